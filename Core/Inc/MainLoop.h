@@ -1,0 +1,7 @@
+// The main loop: one pass after another, for ever; nothing in a pass waits for an event.
+#pragma once
+
+[[noreturn]] void runMainLoop();
+void mainLoopPass();
+// One breathing step of the status LED when 8 ms have passed since the last.
+void pulseLED();

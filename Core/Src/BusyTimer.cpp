@@ -1,0 +1,38 @@
+#include "BusyTimer.h"
+
+#include "ErrorButton.h"
+#include "main.h"
+
+volatile bool BUSYTIMER::busystate = false;
+bool BUSYTIMER::busySignalled = false;
+
+void BUSYTIMER::init(double seconds) {
+    if (busystate && busySignalled) {
+        ErrorButton::setBusyState(false);
+    }
+    busySignalled = false;
+    busystate = false;
+
+    HAL_TIM_Base_Stop_IT(&htim13);
+    htim13.Init.Prescaler = 7199;
+    htim13.Init.CounterMode = TIM_COUNTERMODE_UP;
+    htim13.Init.Period = static_cast<uint16_t>(seconds * 10000 - 1);
+    htim13.Init.ClockDivision = TIM_CLOCKDIVISION_DIV1;
+    htim13.Init.AutoReloadPreload = TIM_AUTORELOAD_PRELOAD_DISABLE;
+    if (HAL_TIM_Base_Init(&htim13) != HAL_OK ||
+        HAL_TIM_OnePulse_Init(&htim13, TIM_OPMODE_SINGLE) != HAL_OK) {
+        Error_Handler();
+    }
+    start();
+}
+
+void BUSYTIMER::start() { HAL_TIM_Base_Start_IT(&htim13); }
+
+void handleBusyTimer() { BUSYTIMER::busystate = true; }
+
+void checkBusy() {
+    if (BUSYTIMER::busystate && !BUSYTIMER::busySignalled) {
+        BUSYTIMER::busySignalled = true;
+        ErrorButton::setBusyState(true);
+    }
+}

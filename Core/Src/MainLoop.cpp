@@ -1,0 +1,53 @@
+#include "MainLoop.h"
+
+#include "BusyTimer.h"
+#include "Clock.h"
+#include "Led.h"
+#include "Restart.h"
+#include "Trace.h"
+#include "WatchdogTimer.h"
+#include "main.h"
+
+namespace {
+constexpr uint64_t kLedStepMs = 8;
+constexpr double kBusyPeriodSeconds = 0.1;
+} // namespace
+
+void pulseLED() {
+    static uint16_t col = 1;
+    static int8_t inc = +1;
+    static uint64_t lastStep = 0;
+
+    uint64_t now = HAL_GetTick();
+    if (now - lastStep < kLedStepMs) {
+        return;
+    }
+    lastStep = now;
+    uint16_t sum = static_cast<uint16_t>(col + inc);
+    if (sum > 255) {
+        col = 255;
+        inc = -1;
+    } else if (sum == 0) {
+        col = 1;
+        inc = +1;
+    } else {
+        col = sum;
+    }
+    uint8_t level = static_cast<uint8_t>(col);
+    LED::SetColor(level, level, level);
+}
+
+void mainLoopPass() {
+    clockUpdate();
+    TraceFlushMessageQueue();
+    pulseLED();
+    checkRestartButton();
+    WatchdogTimer::Refresh();
+    BUSYTIMER::init(kBusyPeriodSeconds);
+}
+
+void runMainLoop() {
+    for (;;) {
+        mainLoopPass();
+    }
+}

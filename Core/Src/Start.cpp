@@ -1,0 +1,130 @@
+#include "Start.h"
+
+#include "Clock.h"
+#include "MainLoop.h"
+#include "RestartRecord.h"
+#include "Scratchpad.h"
+#include "StmAssert.h"
+#include "Trace.h"
+#include "WatchdogTimer.h"
+#include "main.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kSplashMs = 5000;
+
+// Two empty lines, five lines of art, three lines of spaces.
+constexpr const char* kBanner = "\n"
+                                "\n"
+                                "      _  __    _\n"
+                                "     | |/ /___| |_   _____\n"
+                                "     | ' // _ \\ \\ \\ / / _ \\\n"
+                                "     | . \\  __/ |\\ V / (_) |\n"
+                                "     |_|\\_\\___|_| \\_/ \\___/\n"
+                                "                              \n"
+                                "                              \n"
+                                "                              \n";
+
+RestartRecord s_restart;
+
+// The banner with every line end written as "\r\n".
+void printBanner() {
+    const char* line = kBanner;
+    while (const char* end = std::strchr(line, '\n')) {
+        TraceRaw(TraceLevel::Startup, true, "%.*s\r\n", static_cast<int>(end - line), line);
+        line = end + 1;
+    }
+}
+
+void printIdentification() {
+    char serial[7];
+    GetSerialNo(serial);
+    char name[16];
+    std::snprintf(name, sizeof name, "%s-%s", getDeviceName(), serial);
+    TraceRaw(TraceLevel::Startup, true, "%s, ", name);
+    TraceRaw(TraceLevel::Startup, true, "FW-Version: %s,   \r\n", getFWVersion());
+}
+
+// Counts watchdog restarts, shows the fatal code of the previous run once, and collects the
+// flags left for this start.
+RestartRecord bookkeepRestart() {
+    RestartRecord record;
+    record.count = ScratchpadReadNumber(ScratchpadNumber::RestartCount, kScratchpadWorkingCopy);
+    record.watchdogReset = WatchdogTimer::GetResetFlag();
+    record.startupFlag = ScratchpadReadBit(ScratchpadBit::StartupFlag, kScratchpadWorkingCopy);
+    ScratchpadWriteBit(ScratchpadBit::StartupFlag, false);
+    record.serialInterfaceRequested =
+        ScratchpadReadBit(ScratchpadBit::StartSerialInterface, kScratchpadWorkingCopy);
+    ScratchpadWriteBit(ScratchpadBit::StartSerialInterface, false);
+
+    if (record.watchdogReset && !record.startupFlag) {
+        ++record.count;
+        ScratchpadWriteNumber(ScratchpadNumber::RestartCount, record.count);
+    }
+    TraceRaw(TraceLevel::Startup, true, "Restart: %2d,   ", static_cast<int>(record.count));
+    record.fatalCode = ScratchpadReadNumber(ScratchpadNumber::FatalCode, kScratchpadWorkingCopy);
+    if (record.fatalCode != 0) {
+        TraceRaw(TraceLevel::Startup, true, ",   \33[1;31mError: 0x%04x\33[0m",
+                 static_cast<unsigned>(record.fatalCode));
+    }
+    TraceRaw(TraceLevel::Startup, true, "\r\n\n");
+    ScratchpadWriteNumber(ScratchpadNumber::FatalCode, 0);
+
+    if (record.watchdogReset) {
+        TraceTrace(TraceLevel::Error, "Watchdog reset");
+        WatchdogTimer::ClearResetFlag();
+    }
+    return record;
+}
+
+// The time base must agree with the tick: a time base 1 % or more fast fails.
+void testTimer() {
+    const int64_t expected = clockSecondsToTimerClocks(0.1);
+    uint64_t before = clockGetCurrentTime();
+    HAL_Delay(100);
+    int64_t measured = clockDeltaClock(clockGetCurrentTime(), before);
+    double deviation = static_cast<double>(measured - expected) / static_cast<double>(expected);
+    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED",
+                      FatalCode::TimerTest);
+    TraceTrace(TraceLevel::Startup, "Timer test passed");
+}
+
+void waitForSplash(uint32_t splashStart) {
+    while (HAL_GetTick() - splashStart < kSplashMs) {
+        HAL_Delay(100);
+    }
+}
+
+} // namespace
+
+const char* getDeviceName() { return "Kelvo"; }
+
+const char* getFWVersion() { return "1.3.0"; }
+
+void GetSerialNo(char* dst) {
+    unsigned long id = HAL_GetUIDw0() ^ HAL_GetUIDw1() ^ HAL_GetUIDw2();
+    char digits[16];
+    int length = std::snprintf(digits, sizeof digits, "%06lu", id);
+    std::memcpy(dst, digits + length - 6, 7);
+}
+
+const RestartRecord& lastRestart() { return s_restart; }
+
+// The start-up sequence. Subsystems join it at their place in this order: trace log; banner
+// and restart bookkeeping; timer test; watchdog; touch screen and splash; FPGA link; signal
+// generation; EEPROM check; database, command table and recall; USB device; remote channels;
+// the rest of the splash time; screens; generation on; main loop.
+void Start() {
+    TraceInit();
+    printBanner();
+    printIdentification();
+    s_restart = bookkeepRestart();
+    testTimer();
+    WatchdogTimer::Init();
+    const uint32_t splashStart = HAL_GetTick();
+    waitForSplash(splashStart);
+    runMainLoop();
+}

@@ -1,0 +1,14 @@
+#include "StmAssert.h"
+
+#include "Trace.h"
+
+bool StmAssert::bEnable = true;
+
+void StmAssert::Assert(bool condition, const char* function, int line, const char* text,
+                       ERRH_NO code) {
+    if (bEnable && !condition) {
+        TraceTrace(TraceLevel::Error, "Assert: %s (%d): %s", function, line, text);
+        TraceFlushMessageQueue();
+        _Error_Handler(code);
+    }
+}

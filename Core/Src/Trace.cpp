@@ -1,0 +1,190 @@
+#include "Trace.h"
+
+#include "Clock.h"
+#include "Scratchpad.h"
+#include "main.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kLineSize = 1024;
+constexpr size_t kQueueSlots = 64;
+constexpr size_t kSlotSize = 10;
+constexpr uint32_t kConsoleTimeoutMs = 100;
+constexpr double kMaxDeltaMs = 9999.999;
+constexpr const char* kErrorColor = "\33[1;31m";
+constexpr const char* kWarningColor = "\33[36m";
+constexpr const char* kColorOff = "\33[0m";
+
+uint8_t Level = TraceLevel::Info;
+bool ColorsEnabled = true;
+bool QueueEnabled = false;
+bool FlushQueueEnabled = true;
+uint64_t tStart = 0;
+uint64_t tLast = 0;
+
+// One line buffer for the main loop and one for interrupt handlers: interrupts do not nest, so
+// a trace from a handler never overwrites a line the main loop is composing or sending.
+char buffers[2][kLineSize];
+
+char MsgQueue[kQueueSlots][kSlotSize];
+size_t MsgWriteIdx = 0;
+size_t MsgReadIdx = 0;
+bool bMessageQueueFull = false;
+
+char* lineBuffer() { return buffers[__get_IPSR() != 0 ? 1 : 0]; }
+
+void transmit(const char* text, size_t length) {
+    if (length > 0) {
+        // A console error loses the line; nothing else can be done about it.
+        (void)HAL_UART_Transmit(&huart3, reinterpret_cast<const uint8_t*>(text),
+                                static_cast<uint16_t>(length), kConsoleTimeoutMs);
+    }
+}
+
+void enqueue(const char* text) {
+    size_t fill = (MsgWriteIdx + kQueueSlots - MsgReadIdx) % kQueueSlots;
+    if (fill < kQueueSlots - 1 && !bMessageQueueFull) {
+        if (fill == kQueueSlots - 2) {
+            text = "Message queue full\r\n";
+        }
+        // A slot holds 9 characters: a longer text keeps what fits before its ending.
+        char* slot = MsgQueue[MsgWriteIdx];
+        size_t length = std::strlen(text);
+        if (length > kSlotSize - 2) {
+            const char* ending = ColorsEnabled ? "...\33[0m\r\n" : "...\r\n";
+            size_t keep = kSlotSize - 1 - std::strlen(ending);
+            std::memcpy(slot, text, keep);
+            std::strcpy(slot + keep, ending);
+        } else {
+            std::memcpy(slot, text, length + 1);
+        }
+        MsgWriteIdx = (MsgWriteIdx + 1) % kQueueSlots;
+    }
+    bMessageQueueFull = fill > kQueueSlots - 3;
+}
+
+void emit(const char* text, size_t length, bool direct) {
+    if (!QueueEnabled || direct) {
+        transmit(text, length);
+        return;
+    }
+    uint32_t primask = __get_PRIMASK();
+    __disable_irq();
+    enqueue(text);
+    __set_PRIMASK(primask);
+}
+
+// Appends the formatted text at buffer[used], keeping reserve bytes free; the new length.
+size_t appendFormatted(char* buffer, size_t used, size_t reserve, const char* format,
+                       va_list args) {
+    size_t room = kLineSize - reserve - used;
+    int n = std::vsnprintf(buffer + used, room, format, args);
+    return n < 0 ? used : used + std::min(static_cast<size_t>(n), room - 1);
+}
+
+} // namespace
+
+void TraceInit() {
+    tStart = clockGetCurrentTime();
+    tLast = tStart;
+    if (ScratchpadIsBitValid(ScratchpadBit::TraceFlush)) {
+        FlushQueueEnabled = ScratchpadReadBit(ScratchpadBit::TraceFlush, kScratchpadWorkingCopy);
+    }
+    if (ScratchpadIsNumberValid(ScratchpadNumber::TraceLevel)) {
+        int32_t level = ScratchpadReadNumber(ScratchpadNumber::TraceLevel, kScratchpadWorkingCopy);
+        Level = static_cast<uint8_t>(std::clamp<int32_t>(level, 0, TraceLevel::Debug));
+    }
+}
+
+void TraceSetLevel(uint8_t level) {
+    Level = std::min(level, TraceLevel::Debug);
+    ScratchpadWriteNumber(ScratchpadNumber::TraceLevel, Level);
+}
+
+uint8_t TraceGetLevel() { return Level; }
+
+void TraceEnableQueue(bool enabled) { QueueEnabled = enabled; }
+
+void TraceEnableColors(bool enabled) { ColorsEnabled = enabled; }
+
+void TraceTrace(uint8_t level, const char* format, ...) {
+    if (level > Level) {
+        return;
+    }
+    if (tStart == 0) {
+        TraceInit();
+    }
+    uint32_t primask = __get_PRIMASK();
+    __disable_irq();
+    uint64_t now = clockGetCurrentTime();
+    double sinceStart = clockGetDifftimeMs(now, tStart);
+    double sinceLast = std::min(clockGetDifftimeMs(now, tLast), kMaxDeltaMs);
+    tLast = now;
+    __set_PRIMASK(primask);
+
+    const char* prefix = "";
+    const char* suffix = "";
+    if (ColorsEnabled && level == TraceLevel::Error) {
+        prefix = kErrorColor;
+        suffix = kColorOff;
+    } else if (ColorsEnabled && level == TraceLevel::Warning) {
+        prefix = kWarningColor;
+        suffix = kColorOff;
+    }
+
+    char* buffer = lineBuffer();
+    int head = std::snprintf(buffer, kLineSize, "%9.2f ms (%8.2f ms)  %s", sinceStart, sinceLast,
+                             prefix);
+    size_t ending = std::strlen(suffix) + 2;
+    va_list args;
+    va_start(args, format);
+    size_t length = appendFormatted(buffer, static_cast<size_t>(head), ending, format, args);
+    va_end(args);
+    length += static_cast<size_t>(std::snprintf(buffer + length, kLineSize - length, "%s\r\n", suffix));
+    emit(buffer, length, false);
+}
+
+void TraceRaw(uint8_t level, bool direct, const char* format, ...) {
+    if (level > Level) {
+        return;
+    }
+    char* buffer = lineBuffer();
+    va_list args;
+    va_start(args, format);
+    size_t length = appendFormatted(buffer, 0, 0, format, args);
+    va_end(args);
+    emit(buffer, length, direct);
+}
+
+const char* TraceGetMessageFromQueue() {
+    uint32_t primask = __get_PRIMASK();
+    __disable_irq();
+    const char* message = nullptr;
+    if (MsgReadIdx != MsgWriteIdx) {
+        message = MsgQueue[MsgReadIdx];
+        MsgReadIdx = (MsgReadIdx + 1) % kQueueSlots;
+        bMessageQueueFull = false;
+    }
+    __set_PRIMASK(primask);
+    return message;
+}
+
+void TraceFlushMessageQueue() {
+    if (!FlushQueueEnabled) {
+        return;
+    }
+    while (const char* message = TraceGetMessageFromQueue()) {
+        transmit(message, std::strlen(message));
+    }
+}
+
+extern "C" int __io_putchar(int ch) {
+    uint8_t byte = static_cast<uint8_t>(ch);
+    (void)HAL_UART_Transmit(&huart3, &byte, 1, 0xFFFF);
+    return ch;
+}

@@ -1,0 +1,45 @@
+#include "stm32f4xx_it.h"
+
+#include "BusyTimer.h"
+#include "SntpTime.h"
+#include "main.h"
+
+namespace {
+
+// A fault leaves the core in an unknown state: stop here and let the watchdog restart.
+[[noreturn]] void haltOnFault() {
+    for (;;) {
+        __WFI();
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void NMI_Handler() { haltOnFault(); }
+void HardFault_Handler() { haltOnFault(); }
+void MemManage_Handler() { haltOnFault(); }
+void BusFault_Handler() { haltOnFault(); }
+void UsageFault_Handler() { haltOnFault(); }
+
+void SysTick_Handler() { HAL_IncTick(); }
+
+void TIM4_IRQHandler() { HAL_TIM_IRQHandler(&htim4); }
+
+void TIM8_UP_TIM13_IRQHandler() { HAL_TIM_IRQHandler(&htim13); }
+
+void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
+
+void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
+}
+
+void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {
+    if (htim->Instance == TIM13) {
+        handleBusyTimer();
+    }
+}
+
+void HAL_RTC_AlarmAEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(1); }
+
+void HAL_RTCEx_AlarmBEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(2); }

@@ -1,0 +1,191 @@
+#include "Board.h"
+
+#include "VectorTable.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace sim {
+
+std::unique_ptr<Board> Board::s_board;
+
+namespace {
+
+constexpr uint32_t kHseHz = 8000000;
+
+void makeDirectory(const std::string& path) {
+    if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "kelvo-sim: cannot create state directory %s\n", path.c_str());
+    }
+}
+
+} // namespace
+
+Board& Board::create(const BoardConfig& config, const BootState& boot) {
+    s_board.reset();
+    s_board.reset(new Board(config, boot));
+    return *s_board;
+}
+
+Board& Board::instance() {
+    if (!s_board) {
+        create(BoardConfig{});
+    }
+    return *s_board;
+}
+
+Board::Board(const BoardConfig& config, const BootState& boot)
+    : m_config(config), m_boot(boot), m_nextBoot(boot), m_cpu(config.clock, boot.startTime),
+      m_rcc(kHseHz, boot.resetFlags), m_gpio(m_cpu), m_sysTick(m_cpu),
+      m_console(config.consoleFd, config.captureConsole),
+      m_iwdg(m_cpu, [this] { reset(StopCause::WatchdogReset); }),
+      m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
+            config.powerLoss && boot.isPowerOn()),
+      m_powerSwitch(*this) {
+    m_timers = {
+        std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
+        std::make_unique<Timer>(m_cpu, m_rcc, 4, SIM_CLK_TIM4, TIM4_IRQn, false),
+        std::make_unique<Timer>(m_cpu, m_rcc, 5, SIM_CLK_TIM5, TIM5_IRQn, true),
+        std::make_unique<Timer>(m_cpu, m_rcc, 13, SIM_CLK_TIM13, TIM8_UP_TIM13_IRQn, false),
+        std::make_unique<Timer>(m_cpu, m_rcc, 14, SIM_CLK_TIM14, TIM8_TRG_COM_TIM14_IRQn, false),
+    };
+    m_usarts = {
+        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc),
+        std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc),
+    };
+    m_usarts[0]->setSink([this](const uint8_t* data, size_t size) { m_console.write(data, size); });
+
+    m_cpu.addDevice(&m_sysTick);
+    for (auto& timer : m_timers) {
+        m_cpu.addDevice(timer.get());
+    }
+    m_cpu.addDevice(&m_iwdg);
+    m_cpu.addDevice(&m_powerSwitch);
+    sim::installVectorTable(m_cpu);
+}
+
+Board::~Board() { powerOff(); }
+
+std::string Board::statePath(const char* name) const {
+    return m_config.stateDir.empty() ? std::string() : m_config.stateDir + "/" + name;
+}
+
+Timer* Board::timer(const TIM_TypeDef* instance) {
+    for (auto& timer : m_timers) {
+        if (timer->number() == instance->number) {
+            return timer.get();
+        }
+    }
+    return nullptr;
+}
+
+Timer& Board::timer(int number) {
+    TIM_TypeDef instance{static_cast<uint8_t>(number)};
+    return *timer(&instance);
+}
+
+Usart* Board::usart(const USART_TypeDef* instance) {
+    for (auto& usart : m_usarts) {
+        if (usart->number() == instance->number) {
+            return usart.get();
+        }
+    }
+    return nullptr;
+}
+
+void Board::reset(StopCause cause) {
+    constexpr int kPortB = 1;
+    constexpr int kRestartPin = 9;
+    if (m_gpio.isOutput(kPortB, kRestartPin) && m_gpio.outputLatch(kPortB, kRestartPin)) {
+        cause = StopCause::BootloaderReset;
+    }
+    uint32_t flags = m_rcc.resetFlags() | RCC_FLAG_PINRST;
+    flags |= cause == StopCause::WatchdogReset ? RCC_FLAG_IWDGRST : RCC_FLAG_SFTRST;
+    m_nextBoot = BootState{flags, m_cpu.now(), m_boot.bootCount + 1};
+    throw CpuStop{cause};
+}
+
+void Board::pressRestartButton() {
+    m_cpu.post([this] { m_gpio.drive(1, 9, true); });
+}
+
+Nanos Board::PowerSwitch::nextDeadline() const {
+    Nanos hang = m_hung || !m_board.m_boot.isPowerOn() ? kNever : m_board.m_config.hangAfter;
+    return std::min(hang, m_board.m_config.runFor);
+}
+
+void Board::PowerSwitch::onDeadline(Nanos deadline) {
+    if (deadline >= m_board.m_config.runFor) {
+        throw CpuStop{StopCause::PowerOff};
+    }
+    m_hung = true;
+    m_board.m_cpu.hang();
+}
+
+int Board::runProcess(const std::function<void()>& entry, char** argv) {
+    try {
+        entry();
+        return 0;
+    } catch (const CpuStop& stop) {
+        switch (stop.cause) {
+        case StopCause::PowerOff:
+            return 0;
+        case StopCause::BootloaderReset:
+            std::fprintf(stderr, "kelvo-sim: boot loader requested (PB9 high at reset); "
+                                 "powering off\n");
+            return 0;
+        case StopCause::SoftwareReset:
+        case StopCause::WatchdogReset:
+            std::fprintf(stderr, "kelvo-sim: %s\n", toString(stop.cause));
+            reexecute(m_nextBoot, argv);
+        }
+    }
+    return 0;
+}
+
+void Board::powerOn(std::function<void()> entry) {
+    m_cpuThread = std::thread([this, entry = std::move(entry)] {
+        StopCause cause = StopCause::PowerOff;
+        try {
+            entry();
+        } catch (const CpuStop& stop) {
+            cause = stop.cause;
+        }
+        std::lock_guard<std::mutex> lock(m_stopMutex);
+        m_stopCause = cause;
+        m_stopped.notify_all();
+    });
+}
+
+std::optional<StopCause> Board::waitForStop(int hostMillis) {
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    m_stopped.wait_for(lock, std::chrono::milliseconds(hostMillis),
+                       [this] { return m_stopCause.has_value(); });
+    return m_stopCause;
+}
+
+void Board::powerOff() {
+    if (m_cpuThread.joinable()) {
+        m_cpu.requestStop(StopCause::PowerOff);
+        m_cpuThread.join();
+    }
+}
+
+bool Board::call(const std::function<void()>& fn) {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    m_cpu.post([fn, finished] {
+        fn();
+        *finished = true;
+    });
+    std::unique_lock<std::mutex> lock(m_stopMutex);
+    while (!*finished) {
+        if (m_stopCause) {
+            return false;
+        }
+        m_stopped.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+} // namespace sim

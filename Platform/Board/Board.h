@@ -1,0 +1,121 @@
+#pragma once
+
+#include "BootState.h"
+#include "Console.h"
+#include "Cpu.h"
+#include "Gpio.h"
+#include "Iwdg.h"
+#include "Rcc.h"
+#include "Rtc.h"
+#include "Timer.h"
+#include "Usart.h"
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace sim {
+
+struct BoardConfig {
+    ClockMode clock = ClockMode::Virtual;
+    std::string stateDir;                                      // empty: nothing kept on disk
+    std::array<uint32_t, 3> uid{0x00400038, 0x30375112, 0x20383346}; // words 0, 1, 2
+    bool powerLoss = false;   // the backup domain starts cleared
+    Nanos runFor = kNever;    // power off at this simulated time since power-on
+    Nanos hangAfter = kNever; // the first boot's main loop hangs from this time on
+    int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
+    bool captureConsole = true;
+};
+
+// The simulated board: the MCU's core and peripherals and the chips around it. One board exists
+// per process. The firmware reaches it only through the platform headers; tests and the
+// simulator use this class.
+class Board {
+public:
+    static Board& create(const BoardConfig& config, const BootState& boot = BootState::powerOn());
+    // The board of this process; a default one (virtual clock, nothing on disk) on first use.
+    static Board& instance();
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    const BoardConfig& config() const { return m_config; }
+    const BootState& boot() const { return m_boot; }
+
+    Cpu& cpu() { return m_cpu; }
+    Rcc& rcc() { return m_rcc; }
+    Gpio& gpio() { return m_gpio; }
+    SysTick& sysTick() { return m_sysTick; }
+    Timer* timer(const TIM_TypeDef* instance);
+    Timer& timer(int number);
+    Usart* usart(const USART_TypeDef* instance);
+    Console& console() { return m_console; }
+    Iwdg& iwdg() { return m_iwdg; }
+    Rtc& rtc() { return m_rtc; }
+    uint32_t uid(int word) const { return m_config.uid[word]; }
+
+    // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
+    // next boot is in nextBoot(). A reset taken with PB9 driven high becomes a boot-loader reset.
+    [[noreturn]] void reset(StopCause cause);
+    const BootState& nextBoot() const { return m_nextBoot; }
+
+    // The restart request line: PB9 driven high from outside until the next reset.
+    void pressRestartButton();
+
+    // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
+    // the process with argv; returns the exit status after a power-off.
+    int runProcess(const std::function<void()>& entry, char** argv);
+
+    // In a test process: runs the firmware on a CPU thread of its own.
+    void powerOn(std::function<void()> entry);
+    // Waits up to hostMillis for the CPU thread to stop; the cause, or nothing on time-out.
+    std::optional<StopCause> waitForStop(int hostMillis);
+    // Stops the CPU thread, if it runs, and waits for it.
+    void powerOff();
+    // Runs fn on the CPU thread at its next interrupt point and waits for it to finish; false
+    // when the CPU thread stopped first.
+    bool call(const std::function<void()>& fn);
+
+private:
+    Board(const BoardConfig& config, const BootState& boot);
+    std::string statePath(const char* name) const;
+
+    class PowerSwitch : public TimedDevice {
+    public:
+        PowerSwitch(Board& board) : m_board(board) {}
+        Nanos nextDeadline() const override;
+        void onDeadline(Nanos deadline) override;
+
+    private:
+        Board& m_board;
+        bool m_hung = false;
+    };
+
+    static std::unique_ptr<Board> s_board;
+
+    BoardConfig m_config;
+    BootState m_boot;
+    BootState m_nextBoot;
+    Cpu m_cpu;
+    Rcc m_rcc;
+    Gpio m_gpio;
+    SysTick m_sysTick;
+    std::array<std::unique_ptr<Timer>, 5> m_timers;
+    std::array<std::unique_ptr<Usart>, 2> m_usarts;
+    Console m_console;
+    Iwdg m_iwdg;
+    Rtc m_rtc;
+    PowerSwitch m_powerSwitch;
+
+    std::thread m_cpuThread;
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    std::optional<StopCause> m_stopCause;
+};
+
+} // namespace sim

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace sim {
+
+// The debug console on USART3: what the firmware transmits is written to a file descriptor
+// (standard output, a file, or none: -1) and, when capturing, kept for tests, which may wait
+// for a text to appear.
+class Console {
+public:
+    Console(int fd, bool capture) : m_fd(fd), m_capture(capture) {}
+
+    void write(const uint8_t* data, size_t size);
+
+    // Any thread.
+    std::string text() const;
+    bool contains(const std::string& needle) const;
+    // Waits up to hostMillis of host time for needle to appear after position from.
+    bool waitFor(const std::string& needle, int hostMillis, size_t from = 0) const;
+
+private:
+    int m_fd;
+    bool m_capture;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    std::string m_text;
+};
+
+} // namespace sim

@@ -1,0 +1,84 @@
+#include "Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+
+namespace sim {
+
+namespace {
+
+bool parseUid(const std::string& text, std::array<uint32_t, 3>& uid) {
+    if (text.size() != 24 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    for (int word = 0; word < 3; ++word) {
+        uid[word] = static_cast<uint32_t>(std::stoul(text.substr(8 * word, 8), nullptr, 16));
+    }
+    return true;
+}
+
+Nanos toNanos(double seconds) { return static_cast<Nanos>(std::llround(seconds * kSecond)); }
+
+} // namespace
+
+std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
+    SimOptions options;
+    options.board.stateDir = "./kelvo-state";
+    options.board.clock = ClockMode::Real;
+    options.board.captureConsole = false;
+
+    CLI::App app{"kelvo-sim: the Kelvo pulse and pattern generator on a simulated board"};
+    app.option_defaults()->always_capture_default();
+    app.add_option("--state-dir", options.board.stateDir,
+                   "Directory keeping the backup registers and the EEPROM across runs");
+    std::map<std::string, ClockMode> clocks{{"real", ClockMode::Real},
+                                            {"virtual", ClockMode::Virtual}};
+    app.add_option("--clock", options.board.clock,
+                   "real: time follows the host clock; virtual: simulated time only")
+        ->transform(CLI::CheckedTransformer(clocks, CLI::ignore_case))
+        ->default_str("real");
+    double runFor = 0;
+    auto* runForOption = app.add_option("--run-for", runFor,
+                                        "Power off after this many simulated seconds")
+                             ->check(CLI::PositiveNumber);
+    app.add_option("--console", options.console, "Debug console output: a file, or - for stdout");
+    std::string uid;
+    app.add_option("--uid", uid, "96-bit unique device ID: 24 hex digits, words 0, 1, 2")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::array<uint32_t, 3> words;
+                return parseUid(text, words) ? std::string() : "must be 24 hex digits";
+            },
+            "HEX"));
+    app.add_flag("--power-loss", options.board.powerLoss,
+                 "Start with the backup domain cleared, as after a power loss");
+    double hangAfter = 0;
+    auto* hangOption =
+        app.add_option("--hang-after", hangAfter,
+                       "Test hook: the first boot's main loop hangs after this many seconds")
+            ->check(CLI::NonNegativeNumber);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        exitStatus = app.exit(help);
+        return std::nullopt;
+    } catch (const CLI::ParseError& error) {
+        app.exit(error);
+        exitStatus = 2;
+        return std::nullopt;
+    }
+    if (runForOption->count() > 0) {
+        options.board.runFor = toNanos(runFor);
+    }
+    if (hangOption->count() > 0) {
+        options.board.hangAfter = toNanos(hangAfter);
+    }
+    if (!uid.empty()) {
+        parseUid(uid, options.board.uid);
+    }
+    return options;
+}
+
+} // namespace sim

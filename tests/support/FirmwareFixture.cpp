@@ -1,0 +1,44 @@
+#include "FirmwareFixture.h"
+
+#include "Board/FirmwareEntry.h"
+#include "Clock.h"
+#include "Led.h"
+#include "main.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelvo-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary directory");
+    }
+    m_path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void FirmwareFixture::SetUp() {
+    sim::BoardConfig config;
+    config.clock = sim::ClockMode::Virtual;
+    config.stateDir = m_stateDir.path();
+    config.captureConsole = true;
+    m_board = &sim::Board::create(config);
+}
+
+void FirmwareFixture::TearDown() { m_board->powerOff(); }
+
+void FirmwareFixture::bringUp() {
+    BoardInit();
+    clockInit();
+    LedInit();
+}
+
+void FirmwareFixture::boot() { m_board->powerOn([] { kelvo_firmware_main(); }); }
+
+bool FirmwareFixture::waitForConsole(const std::string& text, int hostMillis) {
+    return m_board->console().waitFor(text, hostMillis);
+}

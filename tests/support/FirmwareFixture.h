@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Board/Board.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// A test against the firmware on a fresh simulated board with the virtual clock and a state
+// directory of its own. Either the test calls firmware functions on its own thread after
+// bringUp(), or boot() runs the whole firmware on a CPU thread of its own.
+class FirmwareFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Rebuilds the board with the configuration changed by edit (before bringUp or boot).
+    template <typename Edit> void configure(Edit edit) {
+        sim::BoardConfig config = m_board->config();
+        edit(config);
+        m_board = &sim::Board::create(config);
+    }
+
+    // Board bring-up as main() does it, up to the start-up sequence, on the test thread.
+    void bringUp();
+    // Runs main() on the CPU thread.
+    void boot();
+    // Waits for text to appear on the console (host time).
+    bool waitForConsole(const std::string& text, int hostMillis = 10000);
+    std::string console() const { return m_board->console().text(); }
+
+    sim::Board& board() { return *m_board; }
+    const TempDir& stateDir() const { return m_stateDir; }
+
+private:
+    TempDir m_stateDir;
+    sim::Board* m_board = nullptr;
+};
