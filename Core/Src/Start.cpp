@@ -87,8 +87,7 @@ void testTimer() {
     HAL_Delay(100);
     int64_t measured = clockDeltaClock(clockGetCurrentTime(), before);
     double deviation = static_cast<double>(measured - expected) / static_cast<double>(expected);
-    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED",
-                      FatalCode::TimerTest);
+    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED", FatalCode::TimerTest);
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 

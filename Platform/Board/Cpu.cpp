@@ -171,7 +171,8 @@ void Cpu::sleepUntil(Nanos wakeTime) {
         if (m_mode == ClockMode::Real && current >= wakeTime) {
             return;
         }
-        Nanos sleep = m_mode == ClockMode::Real ? std::min(wakeTime - current, kMaxSleep) : kMaxSleep;
+        Nanos sleep =
+            m_mode == ClockMode::Real ? std::min(wakeTime - current, kMaxSleep) : kMaxSleep;
         m_postSignal.wait_for(lock, std::chrono::nanoseconds(sleep));
         if (m_mode == ClockMode::Virtual) {
             return;

@@ -34,8 +34,7 @@ HAL_StatusTypeDef HAL_UART_Init(UART_HandleTypeDef* huart) {
 HAL_StatusTypeDef HAL_UART_Transmit(UART_HandleTypeDef* huart, const uint8_t* data, uint16_t size,
                                     uint32_t timeout) {
     sim::Usart* usart = model(huart);
-    if (usart == nullptr || huart->gState != HAL_UART_STATE_READY || data == nullptr ||
-        size == 0) {
+    if (usart == nullptr || huart->gState != HAL_UART_STATE_READY || data == nullptr || size == 0) {
         return HAL_ERROR;
     }
     // Bytes that cannot leave within the time-out are not sent.

@@ -37,7 +37,9 @@ void FirmwareFixture::bringUp() {
     LedInit();
 }
 
-void FirmwareFixture::boot() { m_board->powerOn([] { kelvo_firmware_main(); }); }
+void FirmwareFixture::boot() {
+    m_board->powerOn([] { kelvo_firmware_main(); });
+}
 
 bool FirmwareFixture::waitForConsole(const std::string& text, int hostMillis) {
     return m_board->console().waitFor(text, hostMillis);
