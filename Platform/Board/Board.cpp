@@ -22,7 +22,7 @@ void makeDirectory(const std::string& path) {
 
 } // namespace
 
-Board& Board::create(const BoardConfig& config, const BootState& boot) {
+Board& Board::create(BoardConfig config, BootState boot) {
     s_board.reset();
     s_board.reset(new Board(config, boot));
     return *s_board;
@@ -128,6 +128,7 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         entry();
         return 0;
     } catch (const CpuStop& stop) {
+        m_console.flush();
         switch (stop.cause) {
         case StopCause::PowerOff:
             return 0;
@@ -137,7 +138,8 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
             return 0;
         case StopCause::SoftwareReset:
         case StopCause::WatchdogReset:
-            std::fprintf(stderr, "kelvo-sim: %s\n", toString(stop.cause));
+            std::fprintf(stderr, "kelvo-sim: %s at %.3f s\n", toString(stop.cause),
+                         static_cast<double>(m_nextBoot.startTime) / kSecond);
             reexecute(m_nextBoot, argv);
         }
     }

@@ -37,7 +37,9 @@ struct BoardConfig {
 // simulator use this class.
 class Board {
 public:
-    static Board& create(const BoardConfig& config, const BootState& boot = BootState::powerOn());
+    // Replaces the board of this process (taking copies: the arguments may belong to the old
+    // board).
+    static Board& create(BoardConfig config, BootState boot = BootState::powerOn());
     // The board of this process; a default one (virtual clock, nothing on disk) on first use.
     static Board& instance();
     ~Board();

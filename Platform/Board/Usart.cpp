@@ -17,10 +17,13 @@ bool Usart::transmit(const uint8_t* data, size_t size) {
     if (!configured()) {
         return false;
     }
-    if (m_sink) {
-        m_sink(data, size);
+    // Byte by byte, as the transmitter takes them: interrupts may run between two bytes.
+    for (size_t i = 0; i < size; ++i) {
+        if (m_sink) {
+            m_sink(data + i, 1);
+        }
+        m_cpu.charge(frameTime());
     }
-    m_cpu.charge(frameTime() * size);
     return true;
 }
 
