@@ -9,8 +9,7 @@ namespace sim {
 namespace {
 
 bool parseUid(const std::string& text, std::array<uint32_t, 3>& uid) {
-    if (text.size() != 24 ||
-        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (text.size() != 24 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
         return false;
     }
     for (int word = 0; word < 3; ++word) {
@@ -19,9 +18,7 @@ bool parseUid(const std::string& text, std::array<uint32_t, 3>& uid) {
     return true;
 }
 
-Nanos toNanos(double seconds) {
-    return static_cast<Nanos>(std::llround(seconds * kSecond));
-}
+Nanos toNanos(double seconds) { return static_cast<Nanos>(std::llround(seconds * kSecond)); }
 
 } // namespace
 
@@ -42,9 +39,9 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         ->transform(CLI::CheckedTransformer(clocks, CLI::ignore_case))
         ->default_str("real");
     double runFor = 0;
-    auto* runForOption =
-        app.add_option("--run-for", runFor, "Power off after this many simulated seconds")
-            ->check(CLI::PositiveNumber);
+    auto* runForOption = app.add_option("--run-for", runFor,
+                                        "Power off after this many simulated seconds")
+                             ->check(CLI::PositiveNumber);
     app.add_option("--console", options.console, "Debug console output: a file, or - for stdout");
     std::string uid;
     app.add_option("--uid", uid, "96-bit unique device ID: 24 hex digits, words 0, 1, 2")

@@ -25,14 +25,14 @@ namespace sim {
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
-    std::string stateDir;                                            // empty: nothing kept on disk
+    std::string stateDir;                                      // empty: nothing kept on disk
     std::array<uint32_t, 3> uid{0x00400038, 0x30375112, 0x20383346}; // words 0, 1, 2
     bool powerLoss = false;   // the backup domain starts cleared
     Nanos runFor = kNever;    // power off at this simulated time since power-on
     Nanos hangAfter = kNever; // the first boot's main loop hangs from this time on
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
-    bool eepromAbsent = false; // no EEPROM answers on I2C1
+    bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
