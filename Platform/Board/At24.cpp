@@ -98,6 +98,11 @@ void At24::program() {
     persist(page, kPageSize);
 }
 
+void At24::cutPowerAfter(uint64_t count) {
+    m_bytesUntilCut = count;
+    m_powered = m_powered && count > 0;
+}
+
 void At24::load(uint32_t address, const std::vector<uint8_t>& bytes) {
     for (size_t i = 0; i < bytes.size() && address + i < kSize; ++i) {
         m_memory[address + i] = bytes[i];

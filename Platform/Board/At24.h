@@ -48,7 +48,7 @@ public:
     void load(uint32_t address, const std::vector<uint8_t>& bytes);
     // The chip loses its supply once count more data bytes have been latched: those bytes are
     // programmed, then it answers nothing until the board is built anew.
-    void cutPowerAfter(uint64_t count) { m_bytesUntilCut = count; }
+    void cutPowerAfter(uint64_t count);
     bool powered() const { return m_powered; }
     const std::vector<PageWrite>& pageWrites() const { return m_pageWrites; }
 

@@ -37,9 +37,9 @@ TEST_F(At24Model, ReadRunsAcrossPagesAndWrapsAtTheEndOfTheChip) {
     chip().load(sim::At24::kSize - 2, {0x11, 0x22});
     chip().load(0, {0x33, 0x44});
     uint8_t data[4] = {};
-    ASSERT_EQ(HAL_I2C_Mem_Read(&hi2c1, kChip, sim::At24::kSize - 2, I2C_MEMADD_SIZE_16BIT, data,
-                               4, 100),
-              HAL_OK);
+    ASSERT_EQ(
+        HAL_I2C_Mem_Read(&hi2c1, kChip, sim::At24::kSize - 2, I2C_MEMADD_SIZE_16BIT, data, 4, 100),
+        HAL_OK);
     EXPECT_EQ(std::vector<uint8_t>(data, data + 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
 }
 
@@ -78,8 +78,8 @@ TEST_F(At24Model, HalReportsEveryFailureAsTheChipCausesIt) {
          [&] { return HAL_I2C_IsDeviceReady(&hi2c1, 0xA2, 20, 500); }},
         {"read longer than its time limit", HAL_TIMEOUT, HAL_I2C_ERROR_TIMEOUT,
          [&] {
-             return HAL_I2C_Mem_Read(&hi2c1, kChip, 0, I2C_MEMADD_SIZE_16BIT, buffer,
-                                     sizeof buffer, 100);
+             return HAL_I2C_Mem_Read(&hi2c1, kChip, 0, I2C_MEMADD_SIZE_16BIT, buffer, sizeof buffer,
+                                     100);
          }},
         {"no data", HAL_ERROR, HAL_I2C_ERROR_NONE,
          [&] {

@@ -17,7 +17,9 @@ protected:
     sim::At24& chip() { return board().eeprom(); }
 
     // Power off and on: a new board with the same state directory, brought up again.
-    void powerCycle() { rebuild([](sim::BoardConfig&) {}); }
+    void powerCycle() {
+        rebuild([](sim::BoardConfig&) {});
+    }
 
     // A new board with the configuration changed by edit, brought up as after a reset: the
     // HAL handles, which live on in this process, start cleared as the MCU's RAM would.

@@ -17,8 +17,8 @@ TEST(EepromStartup, TracesWhetherTheEepromIsConnected) {
     };
     for (const Case& c : cases) {
         TempDir state;
-        std::vector<std::string> args = {"--clock", "virtual", "--run-for", "6", "--state-dir",
-                                         state.path()};
+        std::vector<std::string> args = {"--clock", "virtual",     "--run-for",
+                                         "6",       "--state-dir", state.path()};
         args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
         SimResult run = runSim(args);
         EXPECT_EQ(run.exitStatus, 0) << run.err;

@@ -1,6 +1,6 @@
 // EEPROM streams and the settings record they carry.
-#include "EepromFixture.h"
 #include "Eeprom.h"
+#include "EepromFixture.h"
 #include "Restart.h"
 
 #include <optional>
@@ -106,8 +106,7 @@ TEST_F(EepromStream, MisuseFailsAndLeavesNoStreamOpen) {
         {"write to a read stream", openRead, [&] { return Stream::Write(buffer, 1); }},
         {"read from a write stream", openWrite, [&] { return Stream::Read(buffer, 1); }},
         {"write without data", openWrite, [&] { return Stream::Write(nullptr, 1); }},
-        {"read past the end of the EEPROM",
-         [] { return Stream::OpenRead(EEPROM::size() - 8); },
+        {"read past the end of the EEPROM", [] { return Stream::OpenRead(EEPROM::size() - 8); },
          [&] { return Stream::Read(buffer, 9); }},
         {"read far past the end", openRead, [&] { return Stream::Read(buffer, 0x1FFFF); }},
         {"open for writing while open", openRead, [] { return Stream::OpenWrite(0, 4, false); }},
