@@ -46,7 +46,6 @@ public:
     static bool Close();
 
 private:
-    static bool writeBytes(unsigned long address, const unsigned char* data, unsigned long length);
     static bool commit();
     static bool fail();
 
@@ -54,7 +53,6 @@ private:
     static unsigned long m_processed;
     static unsigned long m_size;
     static bool m_open;
-    static unsigned long m_recordStart;
     static unsigned char m_marker[4];
 };
 

@@ -29,6 +29,23 @@ bool withinEeprom(unsigned long address, unsigned long length) {
     return address <= size() && length <= size() - address;
 }
 
+// Hands the bytes to the driver's read or write in pieces, each within its own time limit.
+template <typename Byte, typename Transfer>
+bool inPieces(unsigned long address, Byte* data, unsigned long length, Transfer transfer) {
+    for (unsigned long done = 0; done < length;) {
+        unsigned long piece = std::min(length - done, kPiece);
+        if (!transfer(kDevice, address + done, data + done, piece, kTimeoutMs)) {
+            return false;
+        }
+        done += piece;
+    }
+    return true;
+}
+
+bool writeBytes(unsigned long address, const unsigned char* data, unsigned long length) {
+    return inPieces(address, data, length, at24_write);
+}
+
 } // namespace
 
 unsigned long computeUserStorageAddr() {
@@ -62,7 +79,6 @@ unsigned long Stream::m_Address = 0;
 unsigned long Stream::m_processed = 0;
 unsigned long Stream::m_size = 0;
 bool Stream::m_open = false;
-unsigned long Stream::m_recordStart = 0;
 unsigned char Stream::m_marker[4] = {};
 
 bool Stream::OpenWrite(unsigned long address, unsigned long size, bool erase) {
@@ -81,7 +97,6 @@ bool Stream::OpenWrite(unsigned long address, unsigned long size, bool erase) {
         return false;
     }
     storeLittleEndian(invalidCode(), m_marker);
-    m_recordStart = address;
     m_Address = address;
     m_processed = 0;
     m_size = size;
@@ -128,12 +143,8 @@ bool Stream::Read(unsigned char* data, unsigned long length) {
     if (!m_open || m_size != 0 || data == nullptr || !withinEeprom(m_Address, length)) {
         return fail();
     }
-    for (unsigned long done = 0; done < length;) {
-        unsigned long piece = std::min(length - done, kPiece);
-        if (!at24_read(kDevice, m_Address + done, data + done, piece, kTimeoutMs)) {
-            return fail();
-        }
-        done += piece;
+    if (!inPieces(m_Address, data, length, at24_read)) {
+        return fail();
     }
     m_Address += length;
     return true;
@@ -144,17 +155,6 @@ bool Stream::Close() {
     return true;
 }
 
-bool Stream::writeBytes(unsigned long address, const unsigned char* data, unsigned long length) {
-    for (unsigned long done = 0; done < length;) {
-        unsigned long piece = std::min(length - done, kPiece);
-        if (!at24_write(kDevice, address + done, data + done, piece, kTimeoutMs)) {
-            return false;
-        }
-        done += piece;
-    }
-    return true;
-}
-
 // Writes the held-back marker; an invalid one is in place already.
 bool Stream::commit() {
     unsigned char invalid[kMarkerSize];
@@ -162,7 +162,7 @@ bool Stream::commit() {
     if (std::memcmp(m_marker, invalid, kMarkerSize) == 0) {
         return true;
     }
-    return writeBytes(m_recordStart, m_marker, kMarkerSize);
+    return writeBytes(m_Address - m_processed, m_marker, kMarkerSize);
 }
 
 bool Stream::fail() {
