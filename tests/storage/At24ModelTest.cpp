@@ -64,7 +64,7 @@ TEST_F(At24Model, TransferTakesItsBitTimesAt100kHz) {
     EXPECT_NEAR(static_cast<double>(now() - start), kExpected, 0.05 * kExpected);
 }
 
-TEST_F(At24Model, HalReportsEveryFailureAsTheChipCausesIt) {
+TEST_F(At24Model, HalReportsEachFailureWithItsStatusAndErrorCode) {
     uint8_t buffer[2000] = {};
     struct Case {
         const char* name;

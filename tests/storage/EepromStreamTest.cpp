@@ -186,6 +186,37 @@ TEST_F(EepromStream, SaveClosedEarlyLeavesNoValidRecord) {
     EXPECT_EQ(recall(), std::nullopt);
 }
 
+TEST_F(EepromStream, RecallOfForeignHeadersNeverReadsPastTheEeprom) {
+    struct Case {
+        uint32_t marker;
+        uint32_t length;
+        bool valid;
+    };
+    const uint32_t room = static_cast<uint32_t>(EEPROM::size()) - 8;
+    const std::vector<Case> cases = {
+        {0xFFFFFFFF, 0xFFFFFFFF, false}, // never written
+        {EEPROM::invalidCode(), 12, false},
+        {EEPROM::magicCode(), 0, true},
+        {EEPROM::magicCode(), room, true},
+        {EEPROM::magicCode(), room + 1, false}, // the chip would wrap to the header
+        {EEPROM::magicCode(), 0x1FFFF, false},
+        {EEPROM::magicCode(), 0x20000, false},
+    };
+    chip().load(8, pattern(room));
+    for (const Case& c : cases) {
+        std::vector<uint8_t> header = littleEndian(c.marker);
+        std::vector<uint8_t> length = littleEndian(c.length);
+        header.insert(header.end(), length.begin(), length.end());
+        chip().load(0, header);
+        std::optional<std::string> text = recall();
+        EXPECT_EQ(text.has_value(), c.valid) << c.length;
+        if (text) {
+            std::vector<uint8_t> expected = pattern(room);
+            EXPECT_EQ(std::string(expected.begin(), expected.begin() + c.length), *text);
+        }
+    }
+}
+
 // Power fails after every possible number of bytes of a save: the next start finds the
 // previous settings or none, never a mix, and the new ones once the save has finished.
 TEST_F(EepromStream, PowerLossDuringASaveLeavesThePreviousRecordOrNone) {
