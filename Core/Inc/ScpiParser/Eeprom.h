@@ -29,6 +29,8 @@ bool isConnected();
 bool reportConnection();
 
 // One byte stream over the EEPROM at a time. Every failure of Write and Read closes the stream.
+// Reads and writes reach the driver in pieces of 1 KiB, each with a time limit of 1000 ms, so
+// that a hung bus ends a transfer while a long settings text still fits.
 class Stream {
 public:
     // Fails when a stream is open, the EEPROM does not answer, size is 0 or address + size
@@ -38,7 +40,8 @@ public:
     // Fails when a stream is open or the EEPROM does not answer.
     static bool OpenRead(unsigned long address);
     // Fails when no write stream is open, or length exceeds what remains of the announced
-    // size. Once the announced size is written the record is committed and the stream closes.
+    // size. Once the announced size is written the record is committed and the stream closes,
+    // so a further Write fails, even of nothing.
     static bool Write(const unsigned char* data, unsigned long length);
     // Fails when no read stream is open or the bytes lie beyond the EEPROM.
     static bool Read(unsigned char* data, unsigned long length);
