@@ -54,6 +54,8 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
             "HEX"));
     app.add_flag("--power-loss", options.board.powerLoss,
                  "Start with the backup domain cleared, as after a power loss");
+    app.add_flag("--eeprom-absent", options.board.eepromAbsent,
+                 "Run without the EEPROM: nothing answers at its I2C address");
     double hangAfter = 0;
     auto* hangOption =
         app.add_option("--hang-after", hangAfter,

@@ -1,6 +1,7 @@
 #include "Start.h"
 
 #include "Clock.h"
+#include "Eeprom.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "Scratchpad.h"
@@ -124,6 +125,7 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    EEPROM::reportConnection();
     waitForSplash(splashStart);
     runMainLoop();
 }

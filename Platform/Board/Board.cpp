@@ -42,6 +42,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_iwdg(m_cpu, [this] { reset(StopCause::WatchdogReset); }),
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
+      m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
       m_powerSwitch(*this) {
     m_timers = {
         std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
@@ -54,6 +55,9 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc),
         std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc),
     };
+    if (!config.eepromAbsent) {
+        m_i2c1.attach(At24::kAddress, &m_eeprom);
+    }
     m_usarts[0]->setSink([this](const uint8_t* data, size_t size) { m_console.write(data, size); });
 
     m_cpu.addDevice(&m_sysTick);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "At24.h"
 #include "BootState.h"
 #include "Console.h"
 #include "Cpu.h"
 #include "Gpio.h"
+#include "I2cBus.h"
 #include "Iwdg.h"
 #include "Rcc.h"
 #include "Rtc.h"
@@ -30,6 +32,7 @@ struct BoardConfig {
     Nanos hangAfter = kNever; // the first boot's main loop hangs from this time on
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
+    bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -59,6 +62,8 @@ public:
     Console& console() { return m_console; }
     Iwdg& iwdg() { return m_iwdg; }
     Rtc& rtc() { return m_rtc; }
+    I2cBus& i2c1() { return m_i2c1; }
+    At24& eeprom() { return m_eeprom; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -112,6 +117,8 @@ private:
     Console m_console;
     Iwdg m_iwdg;
     Rtc m_rtc;
+    I2cBus m_i2c1;
+    At24 m_eeprom;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;
