@@ -6,9 +6,7 @@ namespace {
 constexpr unsigned kClocksPerByte = 9; // eight data bits and the acknowledge
 } // namespace
 
-void I2cBus::attach(uint8_t address7, I2cDevice* device) {
-    m_devices[address7 & 0x7F] = device;
-}
+void I2cBus::attach(uint8_t address7, I2cDevice* device) { m_devices[address7 & 0x7F] = device; }
 
 void I2cBus::occupy(unsigned clocks) {
     m_cpu.charge(m_clockHz == 0 ? 0 : kSecond * clocks / m_clockHz);

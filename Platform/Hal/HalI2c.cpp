@@ -4,9 +4,7 @@
 
 namespace {
 
-sim::Board& board() {
-    return sim::Board::instance();
-}
+sim::Board& board() { return sim::Board::instance(); }
 
 struct Outcome {
     HAL_StatusTypeDef status;

@@ -16,9 +16,7 @@ constexpr uint32_t kWriteCycleMs = 10;
 constexpr uint32_t kErasePiece = 32;
 
 // The 8-bit bus address of the chip whose address pins are set to device.
-uint16_t busAddress(uint8_t device) {
-    return static_cast<uint16_t>(kBaseAddress + (device << 1));
-}
+uint16_t busAddress(uint8_t device) { return static_cast<uint16_t>(kBaseAddress + (device << 1)); }
 
 bool withinChip(uint32_t address, uint32_t length) {
     return address <= kAt24Size && length <= kAt24Size - address;

@@ -48,22 +48,12 @@ bool writeBytes(unsigned long address, const unsigned char* data, unsigned long 
 
 } // namespace
 
-unsigned long computeUserStorageAddr() {
-    return 0;
-}
-uint32_t magicCode() {
-    return 0x17346FCC;
-}
-uint32_t invalidCode() {
-    return 0xDEADDEAD;
-}
-unsigned long size() {
-    return kAt24Size;
-}
+unsigned long computeUserStorageAddr() { return 0; }
+uint32_t magicCode() { return 0x17346FCC; }
+uint32_t invalidCode() { return 0xDEADDEAD; }
+unsigned long size() { return kAt24Size; }
 
-bool isConnected() {
-    return at24_isConnected(kDevice);
-}
+bool isConnected() { return at24_isConnected(kDevice); }
 
 bool reportConnection() {
     bool connected = isConnected();
