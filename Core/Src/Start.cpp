@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
+#include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "StmAssert.h"
 #include "Trace.h"
@@ -87,8 +88,7 @@ void testTimer() {
     HAL_Delay(100);
     int64_t measured = clockDeltaClock(clockGetCurrentTime(), before);
     double deviation = static_cast<double>(measured - expected) / static_cast<double>(expected);
-    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED",
-                      FatalCode::TimerTest);
+    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED", FatalCode::TimerTest);
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 
@@ -100,9 +100,13 @@ void waitForSplash(uint32_t splashStart) {
 
 } // namespace
 
-const char* getDeviceName() { return "Kelvo"; }
+const char* getDeviceName() {
+    return "Kelvo";
+}
 
-const char* getFWVersion() { return "1.3.0"; }
+const char* getFWVersion() {
+    return "1.3.0";
+}
 
 void GetSerialNo(char* dst) {
     unsigned long id = HAL_GetUIDw0() ^ HAL_GetUIDw1() ^ HAL_GetUIDw2();
@@ -111,7 +115,9 @@ void GetSerialNo(char* dst) {
     std::memcpy(dst, digits + length - 6, 7);
 }
 
-const RestartRecord& lastRestart() { return s_restart; }
+const RestartRecord& lastRestart() {
+    return s_restart;
+}
 
 // The start-up sequence. Subsystems join it at their place in this order: trace log; banner
 // and restart bookkeeping; timer test; watchdog; touch screen and splash; FPGA link; signal
@@ -122,9 +128,14 @@ void Start() {
     printBanner();
     printIdentification();
     s_restart = bookkeepRestart();
+    ScpiStatus::Device.SetBit(3, s_restart.startupFlag);
+    ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    // One rising and one falling edge: Device event bit 6 tells a host that the device started.
+    ScpiStatus::Device.SetBit(6, true);
+    ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
     runMainLoop();
 }
