@@ -3,13 +3,13 @@
 // long (a string for *IDN? and the error texts).
 #pragma once
 
+#include "ConstPointerVector.h"
 #include "Error.h"
 
 #include <any>
 #include <vector>
 
 class Parameter;
-template <typename T> class ConstPointerVector;
 
 namespace CMD {
 
