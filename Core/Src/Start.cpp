@@ -4,6 +4,7 @@
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "Scratchpad.h"
+#include "ScpiStatus.h"
 #include "StmAssert.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -122,9 +123,14 @@ void Start() {
     printBanner();
     printIdentification();
     s_restart = bookkeepRestart();
+    ScpiStatus::Device.SetBit(3, s_restart.startupFlag);
+    ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    // One rising and one falling edge: Device event bit 6 tells a host that the device started.
+    ScpiStatus::Device.SetBit(6, true);
+    ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
     runMainLoop();
 }

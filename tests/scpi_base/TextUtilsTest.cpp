@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,39 @@ TEST(TextUtils, Formats) {
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(computeDoubleFormat(c.min, c.max, c.resolution), c.format) << c.format;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The three number readers agree on every text they all accept, whatever the text; run under
+// the sanitizers this also shows that none reads past its text.
+TEST(TextUtils, NumberReadersAgreeOnArbitraryTexts) {
+    const std::string alphabet = "0123456789999-.eE+umkMGx ";
+    std::mt19937 random(20261220);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(random() % 24, ' ');
+        for (char& ch : text) {
+            ch = alphabet[random() % alphabet.size()];
+        }
+        long integer = 0;
+        double real = 0.0;
+        double withUnit = 0.0;
+        std::string unit;
+        bool isInt = isInteger(text, &integer);
+        bool isReal = isFloat(text, &real);
+        bool hasUnit = valueAndUnit(text, withUnit, unit);
+        if (isInt) {
+            EXPECT_TRUE(isReal) << text;
+            EXPECT_EQ(real, static_cast<double>(integer)) << text;
+        }
+        if (isReal && text.find_first_of("umkMG") == std::string::npos) {
+            EXPECT_TRUE(hasUnit) << text;
+            EXPECT_EQ(unit, "") << text;
+            EXPECT_EQ(withUnit, real) << text;
+        }
     }
 }
 
