@@ -4,6 +4,7 @@
 #include "Eeprom.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
+#include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "StmAssert.h"
 #include "Trace.h"
@@ -122,10 +123,15 @@ void Start() {
     printBanner();
     printIdentification();
     s_restart = bookkeepRestart();
+    ScpiStatus::Device.SetBit(3, s_restart.startupFlag);
+    ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
     EEPROM::reportConnection();
+    // One rising and one falling edge: Device event bit 6 tells a host that the device started.
+    ScpiStatus::Device.SetBit(6, true);
+    ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
     runMainLoop();
 }
