@@ -88,7 +88,8 @@ void testTimer() {
     HAL_Delay(100);
     int64_t measured = clockDeltaClock(clockGetCurrentTime(), before);
     double deviation = static_cast<double>(measured - expected) / static_cast<double>(expected);
-    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED", FatalCode::TimerTest);
+    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED",
+                      FatalCode::TimerTest);
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 
@@ -100,13 +101,9 @@ void waitForSplash(uint32_t splashStart) {
 
 } // namespace
 
-const char* getDeviceName() {
-    return "Kelvo";
-}
+const char* getDeviceName() { return "Kelvo"; }
 
-const char* getFWVersion() {
-    return "1.3.0";
-}
+const char* getFWVersion() { return "1.3.0"; }
 
 void GetSerialNo(char* dst) {
     unsigned long id = HAL_GetUIDw0() ^ HAL_GetUIDw1() ^ HAL_GetUIDw2();
@@ -115,9 +112,7 @@ void GetSerialNo(char* dst) {
     std::memcpy(dst, digits + length - 6, 7);
 }
 
-const RestartRecord& lastRestart() {
-    return s_restart;
-}
+const RestartRecord& lastRestart() { return s_restart; }
 
 // The start-up sequence. Subsystems join it at their place in this order: trace log; banner
 // and restart bookkeeping; timer test; watchdog; touch screen and splash; FPGA link; signal

@@ -18,45 +18,23 @@ namespace {
 
 extern "C" {
 
-void NMI_Handler() {
-    haltOnFault();
-}
-void HardFault_Handler() {
-    haltOnFault();
-}
-void MemManage_Handler() {
-    haltOnFault();
-}
-void BusFault_Handler() {
-    haltOnFault();
-}
-void UsageFault_Handler() {
-    haltOnFault();
-}
+void NMI_Handler() { haltOnFault(); }
+void HardFault_Handler() { haltOnFault(); }
+void MemManage_Handler() { haltOnFault(); }
+void BusFault_Handler() { haltOnFault(); }
+void UsageFault_Handler() { haltOnFault(); }
 
-void SysTick_Handler() {
-    HAL_IncTick();
-}
+void SysTick_Handler() { HAL_IncTick(); }
 
-void TIM4_IRQHandler() {
-    HAL_TIM_IRQHandler(&htim4);
-}
+void TIM4_IRQHandler() { HAL_TIM_IRQHandler(&htim4); }
 
-void TIM8_UP_TIM13_IRQHandler() {
-    HAL_TIM_IRQHandler(&htim13);
-}
+void TIM8_UP_TIM13_IRQHandler() { HAL_TIM_IRQHandler(&htim13); }
 
-void TIM8_TRG_COM_TIM14_IRQHandler() {
-    HAL_TIM_IRQHandler(&htim14);
-}
+void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 
-void RTC_Alarm_IRQHandler() {
-    HAL_RTC_AlarmIRQHandler(&hrtc);
-}
+void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
-void UART4_IRQHandler() {
-    HAL_UART_IRQHandler(&huart4);
-}
+void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {
@@ -65,13 +43,9 @@ void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {
     }
 }
 
-void HAL_RTC_AlarmAEventCallback(RTC_HandleTypeDef*) {
-    SNTPTIME::alarm(1);
-}
+void HAL_RTC_AlarmAEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(1); }
 
-void HAL_RTCEx_AlarmBEventCallback(RTC_HandleTypeDef*) {
-    SNTPTIME::alarm(2);
-}
+void HAL_RTCEx_AlarmBEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(2); }
 
 // The UART callbacks go to the object registered for the handle, if there is one.
 void HAL_UART_RxCpltCallback(UART_HandleTypeDef* huart) {

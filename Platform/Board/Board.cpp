@@ -83,9 +83,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
     sim::installVectorTable(m_cpu);
 }
 
-Board::~Board() {
-    powerOff();
-}
+Board::~Board() { powerOff(); }
 
 std::string Board::statePath(const char* name) const {
     return m_config.stateDir.empty() ? std::string() : m_config.stateDir + "/" + name;

@@ -24,7 +24,7 @@ namespace sim {
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
-    std::string stateDir;                                            // empty: nothing kept on disk
+    std::string stateDir;                                      // empty: nothing kept on disk
     std::array<uint32_t, 3> uid{0x00400038, 0x30375112, 0x20383346}; // words 0, 1, 2
     bool powerLoss = false;   // the backup domain starts cleared
     Nanos runFor = kNever;    // power off at this simulated time since power-on

@@ -5,9 +5,7 @@
 
 namespace {
 
-sim::Board& board() {
-    return sim::Board::instance();
-}
+sim::Board& board() { return sim::Board::instance(); }
 
 sim::Usart* model(UART_HandleTypeDef* huart) {
     return huart && huart->Instance ? board().usart(huart->Instance) : nullptr;
