@@ -1,6 +1,7 @@
 #include "Start.h"
 
 #include "Clock.h"
+#include "FPGA.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "Scratchpad.h"
@@ -125,6 +126,7 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    FPGA::init();
     waitForSplash(splashStart);
     runMainLoop();
 }

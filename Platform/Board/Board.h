@@ -3,6 +3,7 @@
 #include "BootState.h"
 #include "Console.h"
 #include "Cpu.h"
+#include "Fpga.h"
 #include "Gpio.h"
 #include "Iwdg.h"
 #include "Rcc.h"
@@ -30,6 +31,7 @@ struct BoardConfig {
     Nanos hangAfter = kNever; // the first boot's main loop hangs from this time on
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
+    bool fpgaAbsent = false; // the FPGA never answers
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -55,6 +57,7 @@ public:
     Timer& timer(int number);
     Usart* usart(const USART_TypeDef* instance);
     Console& console() { return m_console; }
+    Fpga& fpga() { return *m_fpga; }
     Iwdg& iwdg() { return m_iwdg; }
     Rtc& rtc() { return m_rtc; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
@@ -107,6 +110,7 @@ private:
     SysTick m_sysTick;
     std::array<std::unique_ptr<Timer>, 5> m_timers;
     std::array<std::unique_ptr<Usart>, 2> m_usarts;
+    std::unique_ptr<Fpga> m_fpga;
     Console m_console;
     Iwdg m_iwdg;
     Rtc m_rtc;
