@@ -5,6 +5,7 @@
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "Scratchpad.h"
+#include "SignalGeneration.h"
 #include "StmAssert.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -127,6 +128,7 @@ void Start() {
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
     FPGA::init();
+    SignalGeneration::initialize();
     waitForSplash(splashStart);
     runMainLoop();
 }
