@@ -97,23 +97,42 @@ TEST_F(ControllerTest, AllChannelsOffDownloadsNothing) {
 }
 
 TEST_F(ControllerTest, PulseReachesTheOutputsInExactTicks) {
+    struct Case {
+        SG::tClockMode mode;
+        double requested;
+        double tickRate; // of the PLL as the FPGA decodes it
+        uint64_t delay, pulse, pause;
+    };
+    const Case cases[] = {
+        {SG::CLOCK_DEFAULT, 0, 200e6, 200, 400, 600},
+        {SG::CLOCK_USER, 100e6, 100e6, 100, 200, 300},
+        {SG::CLOCK_USER, 50e6, 50e6, 50, 100, 150},
+        {SG::CLOCK_USER, 260e6, 260e6, 260, 520, 780},
+    };
     pulse(1e-6, 2e-6, 3e-6);
-    ASSERT_TRUE(SG::generate());
-    ASSERT_NE(fpga().lastRun(), nullptr);
-    const sim::FpgaSequence& sequence = fpga().lastRun()->sequence;
-    EXPECT_DOUBLE_EQ(fpga().clock().hz(), 200e6);
-    EXPECT_TRUE(sequence.periodic()); // the whole pattern repeats unless told otherwise
-    EXPECT_EQ(sequence.lengthTicks(), 1200u);
-    std::vector<std::pair<uint64_t, uint8_t>> changes;
-    sequence.forEachChange(1200, [&](uint64_t tick, const sim::FpgaLevels& levels) {
-        if (changes.empty() || changes.back().second != levels.channels) {
-            changes.emplace_back(tick, levels.channels);
-        }
-    });
-    const std::vector<std::pair<uint64_t, uint8_t>> expected = {{0, 0}, {200, 1}, {600, 0}};
-    EXPECT_EQ(changes, expected);
-    EXPECT_EQ(fpga().markerWidth(), 1200 / 50);
-    EXPECT_EQ(SG::getWaveformInfo(), "Clock: 200.000 MHz\nTransitions: 3\nLength: 1200 cycles\n"
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tickRate);
+        SG::setClockMode(c.mode);
+        SG::setClock(c.requested);
+        ASSERT_TRUE(SG::generate());
+        ASSERT_NE(fpga().lastRun(), nullptr);
+        const sim::FpgaSequence& sequence = fpga().lastRun()->sequence;
+        EXPECT_NEAR(fpga().lastRun()->clock.hz(), c.tickRate, 1.0);
+        EXPECT_TRUE(sequence.periodic()); // the whole pattern repeats unless told otherwise
+        const uint64_t length = c.delay + c.pulse + c.pause;
+        EXPECT_EQ(sequence.lengthTicks(), length);
+        std::vector<std::pair<uint64_t, uint8_t>> changes;
+        sequence.forEachChange(length, [&](uint64_t tick, const sim::FpgaLevels& levels) {
+            if (changes.empty() || changes.back().second != levels.channels) {
+                changes.emplace_back(tick, levels.channels);
+            }
+        });
+        const std::vector<std::pair<uint64_t, uint8_t>> expected = {
+            {0, 0}, {c.delay, 1}, {c.delay + c.pulse, 0}};
+        EXPECT_EQ(changes, expected);
+        EXPECT_EQ(fpga().markerWidth(), length / 50);
+    }
+    EXPECT_EQ(SG::getWaveformInfo(), "Clock: 260.000 MHz\nTransitions: 3\nLength: 1560 cycles\n"
                                      "Duration/Period:   6.000 us");
 }
 
