@@ -7,7 +7,9 @@
 #include "Trace.h"
 #include "main.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,21 +189,57 @@ TEST_F(ControllerTest, TriggerSettingsReachTheFpga) {
     }
 }
 
-TEST_F(ControllerTest, TriggerSourcesStartThePattern) {
+TEST_F(ControllerTest, EachTriggerSourceStartsThePatternItsOwnWay) {
+    sim::Fpga& model = fpga();
+    const std::function<void()> bus = [] { SG::bustrigger(); };
+    const std::function<void()> user = [] { SG::usertrigger(); };
+    const std::function<void()> triggerHigh = [&] { model.driveTrigger(true); };
+    const std::function<void()> triggerLow = [&] { model.driveTrigger(false); };
+    const std::function<void()> gateHigh = [&] { model.driveGate(true); };
+    struct Case {
+        const char* name;
+        SG::tTriggerSource source;
+        SG::tTriggerEdge edge;
+        std::vector<std::function<void()>> ignored; // none of these starts the pattern
+        std::function<void()> start;                // nullptr: it starts at once
+    };
+    const Case cases[] = {
+        {"auto", SG::TRIGGER_AUTO, SG::EDGE_RISING, {}, nullptr},
+        {"bus", SG::TRIGGER_BUS, SG::EDGE_RISING, {user, triggerHigh, gateHigh}, bus},
+        {"user", SG::TRIGGER_USER, SG::EDGE_RISING, {bus, triggerHigh, gateHigh}, user},
+        {"external rising",
+         SG::TRIGGER_EXTERNAL,
+         SG::EDGE_RISING,
+         {bus, user, gateHigh},
+         triggerHigh},
+        {"external falling", SG::TRIGGER_EXTERNAL, SG::EDGE_FALLING, {triggerHigh}, triggerLow},
+        {"gate", SG::TRIGGER_GATE, SG::EDGE_RISING, {bus, user, triggerHigh}, gateHigh},
+    };
     pulse(0, 1e-6, 1e-6);
-    SG::setTriggerSource(SG::TRIGGER_BUS);
-    ASSERT_TRUE(SG::generate());
-    EXPECT_FALSE(fpga().playing(board().cpu().now()));
-    SG::bustrigger();
-    HAL_Delay(1);
-    ASSERT_NE(fpga().lastRun(), nullptr);
-
-    SG::setTriggerSource(SG::TRIGGER_USER);
-    ASSERT_TRUE(SG::generate());
-    const sim::Fpga::Run* before = fpga().lastRun();
-    SG::usertrigger();
-    HAL_Delay(1);
-    EXPECT_NE(fpga().lastRun(), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.driveTrigger(false);
+        model.driveGate(false);
+        SG::setTriggerSource(c.source);
+        SG::setTriggerEdge(c.edge);
+        ASSERT_TRUE(SG::generate());
+        HAL_Delay(1);
+        if (!c.start) {
+            EXPECT_TRUE(model.playing(board().cpu().now()));
+            continue;
+        }
+        for (const auto& action : c.ignored) {
+            action();
+            HAL_Delay(1);
+            EXPECT_FALSE(model.playing(board().cpu().now()));
+        }
+        c.start();
+        HAL_Delay(1);
+        EXPECT_TRUE(model.playing(board().cpu().now()));
+    }
+    // The gate plays the pattern only while it is high.
+    model.driveGate(false);
+    EXPECT_FALSE(model.playing(board().cpu().now()));
 }
 
 TEST_F(ControllerTest, OutputDividerBeyondEightBitsFailsThePass) {
