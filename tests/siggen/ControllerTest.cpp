@@ -242,6 +242,36 @@ TEST_F(ControllerTest, EachTriggerSourceStartsThePatternItsOwnWay) {
     EXPECT_FALSE(model.playing(board().cpu().now()));
 }
 
+TEST_F(ControllerTest, PatternsBeyondOneChunk) {
+    struct Case {
+        int segments;
+        bool ok;
+    };
+    const Case cases[] = {{4001, true}, {8000, true}, {8001, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.segments);
+        std::string bits;
+        for (int i = 0; i < c.segments; ++i) {
+            bits += i % 2 == 0 ? '1' : '0';
+        }
+        SG::setChannelMode(0, PSChannel::BITSTREAM);
+        SG::setChannelPeriodic(0, false);
+        SG::setChannelBitstreamTBit(0, 10e-9); // 2 ticks at 200 MHz
+        SG::setChannelBitstreamString(0, bits);
+        EXPECT_EQ(SG::generate(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(fpga().pattern().size(), static_cast<size_t>(c.segments));
+            EXPECT_EQ(fpga().lastRun()->sequence.lengthTicks(), 2u * c.segments);
+            EXPECT_EQ(SG::getTransitionlist().transitionCount(), c.segments);
+            EXPECT_EQ(SG::getTransitionlist().gettotalduration(), 2 * c.segments);
+        } else {
+            EXPECT_TRUE(traced("Max number of Transitions exceeded"));
+            EXPECT_TRUE(traced("combineAndTransformTransitionlists failed"));
+            EXPECT_EQ(SG::getTransitionlist().transitionCount(), 0);
+        }
+    }
+}
+
 TEST_F(ControllerTest, OutputDividerBeyondEightBitsFailsThePass) {
     pulse(0, 10.0, 1e-3); // prescale 120 at 200 MHz: 3 x 120 does not fit
     EXPECT_FALSE(SG::generate());
