@@ -26,8 +26,8 @@ inline void expectSegments(const std::vector<PSTransition>& items, const Segment
 inline TickSegments tickSegments(const PSTickTransitionlist& list) {
     TickSegments segments;
     for (int32_t i = 0; i < list.m_count; ++i) {
-        segments.emplace_back(list.m_items[static_cast<size_t>(i)].m_state,
-                              list.m_items[static_cast<size_t>(i)].m_ticks);
+        const PSTickTransition t = list.m_items[static_cast<size_t>(i)]; // packed: copy out
+        segments.emplace_back(uint8_t{t.m_state}, int32_t{t.m_ticks});
     }
     return segments;
 }
