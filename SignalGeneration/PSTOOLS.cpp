@@ -233,15 +233,17 @@ bool PSTOOLS::merge(const std::vector<PSTickTransitionlist>& tickLists, const Ch
     // Per list: segments played so far across repetitions, how many in all, and the ticks left
     // of the current one. The lists themselves stay untouched.
     struct Cursor {
-        int64_t played = 0;
+        int64_t played = 0; // segments played, across repetitions
         int64_t total = 0;
+        int32_t pos = 0; // index of the current segment
         int32_t left = 0;
     };
     std::array<Cursor, kChannels> cursors{};
     const size_t lists = std::min(tickLists.size(), cursors.size());
     for (size_t i = 0; i < lists; ++i) {
         if (tickLists[i].m_count > 0) {
-            cursors[i] = Cursor{0, tickLists[i].m_count * reps[i], tickLists[i].m_items[0].m_ticks};
+            cursors[i] =
+                Cursor{0, tickLists[i].m_count * reps[i], 0, tickLists[i].m_items[0].m_ticks};
         }
     }
     for (;;) {
@@ -263,7 +265,7 @@ bool PSTOOLS::merge(const std::vector<PSTickTransitionlist>& tickLists, const Ch
             }
             active = true;
             shortest = std::min(shortest, c.left);
-            state |= list.m_items[static_cast<size_t>(c.played % list.m_count)].m_state;
+            state |= list.m_items[static_cast<size_t>(c.pos)].m_state;
         }
         if (!active) {
             return true;
@@ -282,7 +284,8 @@ bool PSTOOLS::merge(const std::vector<PSTickTransitionlist>& tickLists, const Ch
             }
             c.left -= shortest;
             if (c.left == 0 && ++c.played < c.total) {
-                c.left = list.m_items[static_cast<size_t>(c.played % list.m_count)].m_ticks;
+                c.pos = c.pos + 1 < list.m_count ? c.pos + 1 : 0; // a periodic list restarts
+                c.left = list.m_items[static_cast<size_t>(c.pos)].m_ticks;
             }
         }
     }
