@@ -9,31 +9,8 @@ namespace {
 using sim::Fpga;
 using sim::FpgaLevels;
 
-struct Playback {
-    std::vector<std::pair<uint8_t, int32_t>> pattern;
-    bool periodic = true;
-    uint8_t mask = 0;
-    long marker = 2;
-    uint8_t M = 12, D = 1, O = 3;
-    bool (*source)() = FPGA::settriggersourceauto;
-    bool (*edge)() = FPGA::settriggeredgerising;
-};
-
 class FpgaModel : public FpgaFixture {
 protected:
-    // Everything a generation pass sends, in its order, ending with the start.
-    void play(const Playback& setup) {
-        ASSERT_TRUE(FPGA::reset());
-        ASSERT_TRUE(FPGA::setperiodic(setup.periodic));
-        ASSERT_TRUE(FPGA::setinvertoutputmask(setup.mask));
-        ASSERT_TRUE(FPGA::downloadPulsePattern(tickList(setup.pattern)));
-        ASSERT_TRUE(setup.source());
-        ASSERT_TRUE(setup.edge());
-        ASSERT_TRUE(FPGA::setmarkerwidth(setup.marker));
-        FPGA::PllChain chain = FPGA::PllChain::build(setup.M, setup.D, setup.O);
-        ASSERT_TRUE(FPGA::configurePll(&chain));
-        ASSERT_TRUE(FPGA::run());
-    }
     sim::Nanos start() { return fpga().lastRun()->start; }
     // The first nanosecond at or after tick n, for a clock of 50 MHz x M / (D x O).
     static sim::Nanos firstNanoOfTick(uint64_t n, uint64_t M, uint64_t D, uint64_t O) {

@@ -1,6 +1,6 @@
 #include "FpgaTestSupport.h"
 
-#include "FPGA.h"
+#include "PllChain.h"
 #include "Trace.h"
 
 void FpgaFixture::bringUpBoard() {
@@ -12,6 +12,19 @@ void FpgaFixture::startLink() {
     bringUpBoard();
     ASSERT_TRUE(FPGA::init());
     fpga().recordWire(true);
+}
+
+void FpgaFixture::play(const Playback& setup) {
+    ASSERT_TRUE(FPGA::reset());
+    ASSERT_TRUE(FPGA::setperiodic(setup.periodic));
+    ASSERT_TRUE(FPGA::setinvertoutputmask(setup.mask));
+    ASSERT_TRUE(FPGA::downloadPulsePattern(tickList(setup.pattern)));
+    ASSERT_TRUE(setup.source());
+    ASSERT_TRUE(setup.edge());
+    ASSERT_TRUE(FPGA::setmarkerwidth(setup.marker));
+    FPGA::PllChain chain = FPGA::PllChain::build(setup.M, setup.D, setup.O);
+    ASSERT_TRUE(FPGA::configurePll(&chain));
+    ASSERT_TRUE(FPGA::run());
 }
 
 std::string FpgaFixture::wire() {
