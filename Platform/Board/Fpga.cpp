@@ -23,6 +23,9 @@ void Fpga::receive(const uint8_t* data, size_t size, Nanos start, Nanos frame) {
     if (m_absent || !sameRate(frame)) {
         return; // nobody listens, or the FPGA sees only framing errors
     }
+    if (m_recordWire) {
+        m_wire.insert(m_wire.end(), data, data + size);
+    }
     for (size_t i = 0; i < size; ++i) {
         m_incoming.push_back({start + frame * (i + 1), data[i]});
     }

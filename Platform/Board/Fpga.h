@@ -81,6 +81,14 @@ public:
     // Complete commands received, by their letter.
     uint64_t received(char command) const;
 
+    // Test hook: keeps every byte that reaches the FPGA from now on, until taken.
+    void recordWire(bool on) { m_recordWire = on; }
+    std::vector<uint8_t> takeWire() {
+        std::vector<uint8_t> taken;
+        taken.swap(m_wire);
+        return taken;
+    }
+
     // Called each time a pattern starts playing.
     void setRunObserver(std::function<void(const Run&)> observer) {
         m_runObserver = std::move(observer);
@@ -147,6 +155,8 @@ private:
     std::function<void(const Run&)> m_runObserver;
 
     std::map<char, uint64_t> m_received;
+    bool m_recordWire = false;
+    std::vector<uint8_t> m_wire;
     std::map<char, int> m_silentAttempts;
     struct Replacement {
         std::string reply;

@@ -62,6 +62,11 @@ uint64_t FpgaClock::picosOfTick(uint64_t tick) const {
     return static_cast<uint64_t>(picosNumerator(*this, tick) / M);
 }
 
+uint64_t FpgaClock::unitsOfTick(uint64_t tick, uint64_t unitPicos) const {
+    const unsigned __int128 divisor = static_cast<unsigned __int128>(M) * unitPicos;
+    return static_cast<uint64_t>((picosNumerator(*this, tick) + divisor / 2) / divisor);
+}
+
 uint64_t FpgaClock::tickAtPicos(uint64_t picos) const {
     const unsigned __int128 perTick = static_cast<unsigned __int128>(D) * O * 20000U;
     return static_cast<uint64_t>(static_cast<unsigned __int128>(picos) * M / perTick);

@@ -24,6 +24,8 @@ struct FpgaClock {
     // Picoseconds from tick 0 to the start of tick n (rounded down), and the tick at a time.
     uint64_t picosOfTick(uint64_t tick) const;
     uint64_t tickAtPicos(uint64_t picos) const;
+    // The start of tick n in units of unitPicos, rounded to the nearest unit.
+    uint64_t unitsOfTick(uint64_t tick, uint64_t unitPicos) const;
     // True when every tick starts at a whole multiple of unitPicos.
     bool ticksAlignTo(uint64_t unitPicos) const;
 };
