@@ -16,7 +16,7 @@ static_assert(sizeof(PSTickTransition) == 5, "a tick transition is packed into 5
 class PSTickTransitionlist {
 public:
     // Storage for length entries, allocated here once.
-    explicit PSTickTransitionlist(int32_t length);
+    explicit PSTickTransitionlist(int32_t length = 0);
 
     // Appends one entry; false (and nothing written) when the chunk is full.
     bool append(uint8_t state, int32_t ticks);
