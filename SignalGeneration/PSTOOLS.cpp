@@ -16,10 +16,6 @@ constexpr int kMaxPrescale = 255; // the factor is sent to the PLL in 8 bits
 // One chunk may be downloaded during the merge; a second full one is too many.
 constexpr int32_t kMaxChunks = 2;
 
-uint8_t channelMask(int channel) {
-    return channel >= 0 && channel < PSTOOLS::kChannels ? static_cast<uint8_t>(1u << channel) : 0;
-}
-
 int64_t binaryGcd(int64_t a, int64_t b) {
     a = std::llabs(a);
     b = std::llabs(b);
@@ -100,13 +96,13 @@ bool PSTOOLS::computePrescale(const std::vector<PSTransitionlist>& lists, double
         return true;
     }
     const double estimate = clock * maxDur / kMaxSegmentTicks + 0.999;
-    int factor = estimate < kMaxPrescale + 1 ? std::max(1, static_cast<int>(estimate)) : 0;
+    int factor =
+        estimate < kMaxPrescale + 1 ? std::max(1, static_cast<int>(estimate)) : kMaxPrescale + 1;
     // The estimate allows 0.1 % over 24 bits; the wire does not.
-    while (factor != 0 && factor <= kMaxPrescale &&
-           maxDur * clock / factor + 0.5 >= kMaxSegmentTicks + 1.0) {
+    while (factor <= kMaxPrescale && maxDur * clock / factor + 0.5 >= kMaxSegmentTicks + 1.0) {
         ++factor;
     }
-    if (factor == 0 || factor > kMaxPrescale) {
+    if (factor > kMaxPrescale) {
         TraceTrace(TraceLevel::Error, "Prescale factor above %d needed", kMaxPrescale);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "PSTickTransitionlist.h"
 
+#include "PSTransitionlist.h"
+
 #include <algorithm>
 
 PSTickTransitionlist::PSTickTransitionlist(int32_t length)
@@ -47,10 +49,10 @@ void PSTickTransitionlist::wraparound() {
 }
 
 bool PSTickTransitionlist::isActiveChannel(long channel) const {
-    if (channel < 0 || channel >= 8) {
+    const uint8_t mask = channelMask(channel);
+    if (mask == 0) {
         return false;
     }
-    const uint8_t mask = static_cast<uint8_t>(1u << channel);
     for (int32_t i = 0; i < m_count; ++i) {
         if (m_items[static_cast<size_t>(i)].m_state & mask) {
             return true;
