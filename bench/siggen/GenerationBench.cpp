@@ -27,8 +27,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -39,7 +43,9 @@ constexpr int kTargetTransitions = 7999;
 // never closer than 2 ticks.
 constexpr int kSegmentTicks[8] = {202, 206, 214, 218, 226, 254, 262, 274};
 
-bool discardChunk(const PSTickTransitionlist&) { return true; }
+bool discardChunk(const PSTickTransitionlist&) {
+    return true;
+}
 
 struct Pass {
     std::vector<PSChannel> channels;
@@ -64,8 +70,7 @@ struct Pass {
         for (size_t i = 0; i < channels.size(); ++i) {
             channels[i].generate(lists[i]);
         }
-        return PSTOOLS::combineAndTransformTransitionlists(lists, kClock, out, prescale,
-                                                           sequence);
+        return PSTOOLS::combineAndTransformTransitionlists(lists, kClock, out, prescale, sequence);
     }
     int32_t transitions() const { return out.transitionCount(); }
 };
