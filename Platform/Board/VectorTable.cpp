@@ -4,7 +4,8 @@
 
 extern "C" {
 
-static void Default_Handler() { sim::Board::instance().cpu().hang(); }
+// External linkage: clang resolves alias targets by their symbol name.
+void Default_Handler() { sim::Board::instance().cpu().hang(); }
 
 #define KELVO_WEAK_HANDLER(name) void name() __attribute__((weak, alias("Default_Handler")))
 
