@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// A decimal digit run at the cursor: the cursor moves past the whole run, count is the number
-// of digits in the run and value the value of its first min(count, 9) digits, so value always
-// fits 32 bits. A caller that needs all digits compares count with 9. Without a digit at the
-// cursor: false, cursor unchanged. count and value are set to 0 first; value may be null.
+// A decimal digit run at the cursor: the cursor moves past the whole run; count is the number
+// of digits, at most 9, and value the value of those first digits, so it always fits 32 bits.
+// A longer run shows in the cursor's movement; the readers below evaluate such runs in full.
+// Without a digit at the cursor: false, cursor unchanged, count and value 0. value may be null.
 bool Number(char*& cursor, long* value, long* count);
 // "E" or "e", an optional "-" (no "+") and a digit run. On success the cursor is behind the
 // run and value the exponent (a run too large for 32 bits saturates at +-999999999). Without

@@ -83,19 +83,13 @@ long long saturatingValue(const char* digits, long count, long long limit) {
     return std::min(value, limit);
 }
 
-bool number(Cursor& c, long* value, long* count) {
-    long length = 0;
-    while (c.p + length != c.end && isDigit(c.p[length])) {
-        ++length;
+// Moves past the digit run at the cursor; its length, 0 without a digit.
+long digitRun(Cursor& c) {
+    const char* begin = c.p;
+    while (!c.atEnd() && isDigit(*c.p)) {
+        ++c.p;
     }
-    if (count != nullptr) {
-        *count = length;
-    }
-    if (value != nullptr) {
-        *value = digitsValue(c.p, std::min(length, kValueDigits));
-    }
-    c.p += length;
-    return length > 0;
+    return c.p - begin;
 }
 
 bool exponent(Cursor& c, long* value) {
@@ -108,8 +102,8 @@ bool exponent(Cursor& c, long* value) {
     Cursor run{c.p + 1, c.end};
     bool negative = skipMinus(run);
     const char* digits = run.p;
-    long count = 0;
-    if (!number(run, nullptr, &count)) {
+    long count = digitRun(run);
+    if (count == 0) {
         return false;
     }
     c = run;
@@ -161,15 +155,16 @@ struct Decimal {
 bool readDecimal(Cursor& c, Decimal& d) {
     d.negative = skipMinus(c);
     const char* digits = c.p;
-    long count = 0;
-    if (!number(c, nullptr, &count)) {
+    long count = digitRun(c);
+    if (count == 0) {
         return false;
     }
     d.mantissa = runValue(digits, count);
     if (c.at('.')) {
         ++c.p;
         const char* fraction = c.p;
-        if (!number(c, nullptr, &count)) {
+        count = digitRun(c);
+        if (count == 0) {
             return false;
         }
         d.mantissa += fractionValue(fraction, count);
@@ -236,7 +231,18 @@ template <typename Predicate> bool allOf(const std::string& text, Predicate pred
 } // namespace
 
 bool Number(char*& cursor, long* value, long* count) {
-    return onCharCursor(cursor, [&](Cursor& c) { return number(c, value, count); });
+    return onCharCursor(cursor, [&](Cursor& c) {
+        const char* digits = c.p;
+        long length = digitRun(c);
+        long counted = std::min(length, kValueDigits);
+        if (count != nullptr) {
+            *count = counted;
+        }
+        if (value != nullptr) {
+            *value = digitsValue(digits, counted);
+        }
+        return length > 0;
+    });
 }
 
 bool Exponent(char*& cursor, long* value) {
@@ -250,8 +256,8 @@ bool isInteger(const std::string& text, long* value) {
     Cursor c = cursorOf(text);
     bool negative = skipMinus(c);
     const char* digits = c.p;
-    long count = 0;
-    if (!number(c, nullptr, &count)) {
+    long count = digitRun(c);
+    if (count == 0) {
         return false;
     }
     long long magnitude = saturatingValue(digits, count, kInt32Max + 2);
