@@ -132,7 +132,6 @@ private:
     bool m_lineLow = false;
     Nanos m_configuredAt = kNever;
     std::deque<Arrival> m_incoming;
-    Nanos m_lastArrival = 0;
 
     uint8_t m_command = 0;
     std::vector<uint8_t> m_arguments;

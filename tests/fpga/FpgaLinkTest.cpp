@@ -1,6 +1,7 @@
 #include "FPGA.h"
 #include "FpgaTestSupport.h"
 #include "PllChain.h"
+#include "Uart.h"
 #include "main.h"
 
 #include <functional>
@@ -228,6 +229,33 @@ TEST_F(FpgaLink, TheReceiveBufferDropsWhatDoesNotFit) {
     EXPECT_EQ(text, std::string(98, 'x') + "w");
     EXPECT_FALSE(FPGA::g_UartIO.receive(text, 1));
     EXPECT_EQ(text, "");
+}
+
+// A Uart hands each received byte to its receive function and, after each interrupt-driven
+// transmission, sends what its transmit function gives next.
+TEST_F(FpgaLink, UartRoutesBothCallbacksToItsFunctions) {
+    startLink();
+    std::string received;
+    const std::vector<std::string> blocks = {"AB", "V"};
+    size_t next = 0;
+    HAL_UART_AbortReceive(&huart4); // the link's own reception ends; this Uart takes over
+    Uart uart(&huart4);
+    uart.init([&received](const char* text) { received += text; },
+              [&blocks, &next](uint32_t* count) -> const uint8_t* {
+                  *count = 0;
+                  if (next == blocks.size()) {
+                      return nullptr;
+                  }
+                  const std::string& block = blocks[next++];
+                  *count = static_cast<uint32_t>(block.size());
+                  return reinterpret_cast<const uint8_t*>(block.data());
+              });
+    EXPECT_EQ(Uart::getObject(&huart4), &uart);
+    uart.HandleTransmit();
+    HAL_Delay(2);
+    EXPECT_EQ(wire(), "ABV");
+    EXPECT_EQ(received, "ABV1");
+    EXPECT_EQ(next, blocks.size());
 }
 
 } // namespace
