@@ -9,7 +9,8 @@ namespace sim {
 namespace {
 
 bool parseUid(const std::string& text, std::array<uint32_t, 3>& uid) {
-    if (text.size() != 24 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (text.size() != 24 ||
+        text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
         return false;
     }
     for (int word = 0; word < 3; ++word) {
@@ -39,9 +40,9 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         ->transform(CLI::CheckedTransformer(clocks, CLI::ignore_case))
         ->default_str("real");
     double runFor = 0;
-    auto* runForOption = app.add_option("--run-for", runFor,
-                                        "Power off after this many simulated seconds")
-                             ->check(CLI::PositiveNumber);
+    auto* runForOption =
+        app.add_option("--run-for", runFor, "Power off after this many simulated seconds")
+            ->check(CLI::PositiveNumber);
     app.add_option("--console", options.console, "Debug console output: a file, or - for stdout");
     std::string uid;
     app.add_option("--uid", uid, "96-bit unique device ID: 24 hex digits, words 0, 1, 2")
@@ -53,6 +54,8 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
             "HEX"));
     app.add_flag("--power-loss", options.board.powerLoss,
                  "Start with the backup domain cleared, as after a power loss");
+    app.add_flag("--eeprom-absent", options.board.eepromAbsent,
+                 "Run without the EEPROM: nothing answers at its I2C address");
     auto* vcdOption = app.add_option(
         "--vcd", options.vcd,
         "Write the FPGA's outputs ch1..ch8 and the marker as a value-change dump to this file, "

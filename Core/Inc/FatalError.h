@@ -18,6 +18,9 @@ constexpr ERRH_NO LedInit = 12;
 constexpr ERRH_NO LedStart = 13; // + channel index 0..2
 constexpr ERRH_NO LedStop = 16;  // + channel index 0..2
 constexpr ERRH_NO LedColor = 19; // + channel index 0..2
+// Authoring faults of the parameter model and the command tree, found at start-up.
+constexpr ERRH_NO ParameterModel = 26;
+constexpr ERRH_NO CommandTree = 27;
 } // namespace FatalCode
 
 // Traces the code, records it in scratchpad number 2 and halts until the watchdog resets.

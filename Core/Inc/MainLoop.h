@@ -5,3 +5,5 @@
 void mainLoopPass();
 // One breathing step of the status LED when 8 ms have passed since the last.
 void pulseLED();
+// Shows on the error indicator whether the SCPI error queue holds errors, when that changes.
+void monitorErrorQueue();

@@ -2,6 +2,8 @@
 
 #include "BusyTimer.h"
 #include "Clock.h"
+#include "Error.h"
+#include "ErrorButton.h"
 #include "Led.h"
 #include "Restart.h"
 #include "Trace.h"
@@ -37,12 +39,22 @@ void pulseLED() {
     LED::SetColor(level, level, level);
 }
 
+void monitorErrorQueue() {
+    static bool errorstateTm1 = false;
+    bool state = Error::Count() != 0;
+    if (state != errorstateTm1) {
+        ErrorButton::setErrorState(state);
+    }
+    errorstateTm1 = state;
+}
+
 void mainLoopPass() {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
+    monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
 }
 

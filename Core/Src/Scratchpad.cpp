@@ -19,7 +19,9 @@ constexpr int kNumbers = 16;
 uint32_t RegisterCache[2 * kRegisters];
 bool CacheValid = false;
 
-uint32_t* copyOf(int copy) { return RegisterCache + (copy == kScratchpadBootCopy ? 0 : kRegisters); }
+uint32_t* copyOf(int copy) {
+    return RegisterCache + (copy == kScratchpadBootCopy ? 0 : kRegisters);
+}
 uint32_t* working() { return copyOf(kScratchpadWorkingCopy); }
 
 bool validIn(const uint32_t* words, int validWord, int n) {

@@ -13,7 +13,7 @@ SNTPTIME::CalendarTime SNTPTIME::getCurrentTime() {
     // The date must be read after the time: reading the time locks the calendar until then.
     HAL_RTC_GetTime(&hrtc, &time, RTC_FORMAT_BIN);
     HAL_RTC_GetDate(&hrtc, &date, RTC_FORMAT_BIN);
-    return CalendarTime{time.Seconds, time.Minutes, time.Hours, date.Date,
+    return CalendarTime{time.Seconds, time.Minutes, time.Hours,  date.Date,
                         date.Month,   date.Year,    date.WeekDay};
 }
 

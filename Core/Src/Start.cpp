@@ -2,8 +2,10 @@
 
 #include "Clock.h"
 #include "FPGA.h"
+#include "Eeprom.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
+#include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "StmAssert.h"
 #include "Trace.h"
@@ -88,8 +90,7 @@ void testTimer() {
     HAL_Delay(100);
     int64_t measured = clockDeltaClock(clockGetCurrentTime(), before);
     double deviation = static_cast<double>(measured - expected) / static_cast<double>(expected);
-    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED",
-                      FatalCode::TimerTest);
+    StmAssert::Assert(deviation < 0.01, "testTimer", 94, "Timer test FAILED", FatalCode::TimerTest);
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 
@@ -123,10 +124,16 @@ void Start() {
     printBanner();
     printIdentification();
     s_restart = bookkeepRestart();
+    ScpiStatus::Device.SetBit(3, s_restart.startupFlag);
+    ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
     FPGA::init();
+    EEPROM::reportConnection();
+    // One rising and one falling edge: Device event bit 6 tells a host that the device started.
+    ScpiStatus::Device.SetBit(6, true);
+    ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
     runMainLoop();
 }

@@ -138,14 +138,15 @@ void TraceTrace(uint8_t level, const char* format, ...) {
     }
 
     char* buffer = lineBuffer();
-    int head = std::snprintf(buffer, kLineSize, "%9.2f ms (%8.2f ms)  %s", sinceStart, sinceLast,
-                             prefix);
+    int head =
+        std::snprintf(buffer, kLineSize, "%9.2f ms (%8.2f ms)  %s", sinceStart, sinceLast, prefix);
     size_t ending = std::strlen(suffix) + 2;
     va_list args;
     va_start(args, format);
     size_t length = appendFormatted(buffer, static_cast<size_t>(head), ending, format, args);
     va_end(args);
-    length += static_cast<size_t>(std::snprintf(buffer + length, kLineSize - length, "%s\r\n", suffix));
+    length +=
+        static_cast<size_t>(std::snprintf(buffer + length, kLineSize - length, "%s\r\n", suffix));
     emit(buffer, length, false);
 }
 

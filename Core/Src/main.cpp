@@ -1,7 +1,7 @@
+#include "main.h"
 #include "Clock.h"
 #include "Led.h"
 #include "Start.h"
-#include "main.h"
 
 int main(void) {
     BoardInit();

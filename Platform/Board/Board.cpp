@@ -26,7 +26,7 @@ void makeDirectory(const std::string& path) {
 
 } // namespace
 
-Board& Board::create(const BoardConfig& config, const BootState& boot) {
+Board& Board::create(BoardConfig config, BootState boot) {
     s_board.reset();
     s_board.reset(new Board(config, boot));
     return *s_board;
@@ -46,6 +46,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_iwdg(m_cpu, [this] { reset(StopCause::WatchdogReset); }),
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
+      m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
       m_powerSwitch(*this) {
     m_timers = {
         std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
@@ -58,6 +59,9 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, kUsart3Irq),
         std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc, UART4_IRQn),
     };
+    if (!config.eepromAbsent) {
+        m_i2c1.attach(At24::kAddress, &m_eeprom);
+    }
     m_usarts[0]->setSink(
         [this](const uint8_t* data, size_t size, Nanos, Nanos) { m_console.write(data, size); });
     m_fpga = std::make_unique<Fpga>(m_cpu, *m_usarts[1], config.fpgaAbsent);
@@ -146,6 +150,7 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         entry();
         return 0;
     } catch (const CpuStop& stop) {
+        m_console.flush();
         switch (stop.cause) {
         case StopCause::PowerOff:
             return 0;
@@ -155,7 +160,8 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
             return 0;
         case StopCause::SoftwareReset:
         case StopCause::WatchdogReset:
-            std::fprintf(stderr, "kelvo-sim: %s\n", toString(stop.cause));
+            std::fprintf(stderr, "kelvo-sim: %s at %.3f s\n", toString(stop.cause),
+                         static_cast<double>(m_nextBoot.startTime) / kSecond);
             reexecute(m_nextBoot, argv);
         }
     }

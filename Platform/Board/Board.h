@@ -1,10 +1,12 @@
 #pragma once
 
+#include "At24.h"
 #include "BootState.h"
 #include "Console.h"
 #include "Cpu.h"
 #include "Fpga.h"
 #include "Gpio.h"
+#include "I2cBus.h"
 #include "Iwdg.h"
 #include "Rcc.h"
 #include "Rtc.h"
@@ -24,14 +26,15 @@ namespace sim {
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
-    std::string stateDir;                                      // empty: nothing kept on disk
+    std::string stateDir;                                            // empty: nothing kept on disk
     std::array<uint32_t, 3> uid{0x00400038, 0x30375112, 0x20383346}; // words 0, 1, 2
     bool powerLoss = false;   // the backup domain starts cleared
     Nanos runFor = kNever;    // power off at this simulated time since power-on
     Nanos hangAfter = kNever; // the first boot's main loop hangs from this time on
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
-    bool fpgaAbsent = false; // the FPGA never answers
+    bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
+    bool fpgaAbsent = false;   // the FPGA never answers
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -39,7 +42,9 @@ struct BoardConfig {
 // simulator use this class.
 class Board {
 public:
-    static Board& create(const BoardConfig& config, const BootState& boot = BootState::powerOn());
+    // Replaces the board of this process (taking copies: the arguments may belong to the old
+    // board).
+    static Board& create(BoardConfig config, BootState boot = BootState::powerOn());
     // The board of this process; a default one (virtual clock, nothing on disk) on first use.
     static Board& instance();
     ~Board();
@@ -60,6 +65,8 @@ public:
     Fpga& fpga() { return *m_fpga; }
     Iwdg& iwdg() { return m_iwdg; }
     Rtc& rtc() { return m_rtc; }
+    I2cBus& i2c1() { return m_i2c1; }
+    At24& eeprom() { return m_eeprom; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -114,6 +121,8 @@ private:
     Console m_console;
     Iwdg m_iwdg;
     Rtc m_rtc;
+    I2cBus m_i2c1;
+    At24 m_eeprom;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;

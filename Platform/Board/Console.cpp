@@ -5,15 +5,24 @@
 
 namespace sim {
 
+void Console::flush() {
+    size_t done = 0;
+    while (m_fd >= 0 && done < m_pending.size()) {
+        ssize_t n = ::write(m_fd, m_pending.data() + done, m_pending.size() - done);
+        if (n <= 0) {
+            break; // a console nobody reads is not the firmware's problem
+        }
+        done += static_cast<size_t>(n);
+    }
+    m_pending.clear();
+}
+
 void Console::write(const uint8_t* data, size_t size) {
     if (m_fd >= 0) {
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::write(m_fd, data + done, size - done);
-            if (n <= 0) {
-                break; // a console nobody reads is not the firmware's problem
-            }
-            done += static_cast<size_t>(n);
+        constexpr size_t kFlushSize = 512;
+        m_pending.append(reinterpret_cast<const char*>(data), size);
+        if (m_pending.back() == '\n' || m_pending.size() >= kFlushSize) {
+            flush();
         }
     }
     if (!m_capture) {

@@ -14,7 +14,9 @@ class Console {
 public:
     Console(int fd, bool capture) : m_fd(fd), m_capture(capture) {}
 
+    // Output to the descriptor is line-buffered; flush() writes what is pending.
     void write(const uint8_t* data, size_t size);
+    void flush();
 
     // Any thread.
     std::string text() const;
@@ -25,6 +27,7 @@ public:
 private:
     int m_fd;
     bool m_capture;
+    std::string m_pending;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::string m_text;

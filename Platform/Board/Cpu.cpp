@@ -171,7 +171,8 @@ void Cpu::sleepUntil(Nanos wakeTime) {
         if (m_mode == ClockMode::Real && current >= wakeTime) {
             return;
         }
-        Nanos sleep = m_mode == ClockMode::Real ? std::min(wakeTime - current, kMaxSleep) : kMaxSleep;
+        Nanos sleep =
+            m_mode == ClockMode::Real ? std::min(wakeTime - current, kMaxSleep) : kMaxSleep;
         m_postSignal.wait_for(lock, std::chrono::nanoseconds(sleep));
         if (m_mode == ClockMode::Virtual) {
             return;
@@ -179,19 +180,35 @@ void Cpu::sleepUntil(Nanos wakeTime) {
     }
 }
 
-void Cpu::waitForInterrupt() {
+Nanos Cpu::wakeTime(Nanos tickSlack) const {
+    Nanos wake = kNever;
+    for (TimedDevice* device : m_devices) {
+        Nanos deadline = device->nextDeadline();
+        if (device->isTick() && deadline != kNever) {
+            deadline += tickSlack;
+        }
+        wake = std::min(wake, deadline);
+    }
+    return wake;
+}
+
+void Cpu::waitForInterrupt(Nanos tickSlack) {
     interruptPoint();
     if (m_hasPosted) {
         interruptPoint();
         return;
     }
-    Nanos deadline;
-    earliestDevice(deadline);
-    if (m_mode == ClockMode::Virtual && deadline != kNever) {
-        serviceDeadlinesUpTo(deadline);
-        m_virtualNow = std::max(deadline, m_virtualNow.load());
+    if (m_mode == ClockMode::Virtual) {
+        Nanos deadline;
+        earliestDevice(deadline);
+        if (deadline != kNever) {
+            serviceDeadlinesUpTo(deadline);
+            m_virtualNow = std::max(deadline, m_virtualNow.load());
+        } else {
+            sleepUntil(deadline);
+        }
     } else {
-        sleepUntil(deadline);
+        sleepUntil(wakeTime(tickSlack));
     }
     interruptPoint();
 }
@@ -199,9 +216,11 @@ void Cpu::waitForInterrupt() {
 void Cpu::endOfPass() {
     ++m_passes;
     constexpr Nanos kPassCost = 10 * kMicrosecond;
+    // An idle main loop under the real clock wakes every few ticks rather than every tick.
+    constexpr Nanos kIdleTickSlack = 4 * kMillisecond;
     charge(kPassCost);
     if (!m_hasPosted) {
-        waitForInterrupt();
+        waitForInterrupt(kIdleTickSlack);
     }
 }
 

@@ -44,7 +44,9 @@ public:
     // Waits duration of simulated time while interrupts keep being served.
     void delay(Nanos duration);
     // Sleeps until something happens: the next deadline, a posted event or a pending interrupt.
-    void waitForInterrupt();
+    // With the real clock, tickSlack lets the tick's deadlines come that much late, so that an
+    // idle host wakes less often; they are then served one after the other.
+    void waitForInterrupt(Nanos tickSlack = 0);
     // End of a main-loop pass: charges the pass and sleeps when nothing is pending.
     void endOfPass();
     // From the next thread-mode interrupt point on, the firmware never gets control back
@@ -71,6 +73,7 @@ private:
     void checkStop();
     void serviceDeadlinesUpTo(Nanos limit);
     TimedDevice* earliestDevice(Nanos& deadline) const;
+    Nanos wakeTime(Nanos tickSlack) const;
     void drainPosted();
     bool canDispatch() const;
     void dispatch();
@@ -95,7 +98,7 @@ private:
     bool m_primask = false;
     uint32_t m_activeException = 0;
     bool m_hangRequested = false;
-    uint64_t m_passes = 0;
+    std::atomic<uint64_t> m_passes{0};
 };
 
 } // namespace sim

@@ -26,9 +26,7 @@ void Gpio::configure(int port, uint16_t pins, const GPIO_InitTypeDef& init) {
     }
 }
 
-bool Gpio::isOutput(int port, int pin) const {
-    return isOutputMode(m_ports[port].pins[pin].mode);
-}
+bool Gpio::isOutput(int port, int pin) const { return isOutputMode(m_ports[port].pins[pin].mode); }
 
 bool Gpio::levelOf(const Pin& pin) const {
     if (pin.external) {
@@ -36,8 +34,7 @@ bool Gpio::levelOf(const Pin& pin) const {
     }
     if (isOutputMode(pin.mode)) {
         // An open-drain output released high floats to its pull-up.
-        return pin.mode == GPIO_MODE_OUTPUT_OD ? pin.latch && pin.pull != GPIO_PULLDOWN
-                                               : pin.latch;
+        return pin.mode == GPIO_MODE_OUTPUT_OD ? pin.latch && pin.pull != GPIO_PULLDOWN : pin.latch;
     }
     return pin.pull == GPIO_PULLUP;
 }

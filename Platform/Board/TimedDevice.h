@@ -12,6 +12,8 @@ public:
     virtual ~TimedDevice() = default;
     virtual Nanos nextDeadline() const = 0; // kNever when nothing is due
     virtual void onDeadline(Nanos deadline) = 0;
+    // A periodic tick whose deadlines an idle CPU may take late, several at once.
+    virtual bool isTick() const { return false; }
 };
 
 } // namespace sim

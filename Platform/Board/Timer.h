@@ -89,6 +89,7 @@ public:
     void start();
     Nanos nextDeadline() const override { return m_next; }
     void onDeadline(Nanos deadline) override;
+    bool isTick() const override { return true; }
 
 private:
     Cpu& m_cpu;

@@ -28,9 +28,12 @@ bool Usart::transmit(const uint8_t* data, size_t size) {
     if (!configured()) {
         return false;
     }
-    const Nanos done = occupyLine(data, size);
-    const Nanos now = m_cpu.now();
-    m_cpu.delay(done > now ? done - now : 0);
+    // Byte by byte, as the transmitter takes them: interrupts may run between two bytes.
+    for (size_t i = 0; i < size; ++i) {
+        const Nanos done = occupyLine(data + i, 1);
+        const Nanos now = m_cpu.now();
+        m_cpu.delay(done > now ? done - now : 0);
+    }
     return true;
 }
 

@@ -4,7 +4,10 @@
 
 extern "C" {
 
-static void Default_Handler() { sim::Board::instance().cpu().hang(); }
+// A vector the firmware leaves unset: like the start-up code of the chip, it never returns.
+void Default_Handler();
+
+void Default_Handler() { sim::Board::instance().cpu().hang(); }
 
 #define KELVO_WEAK_HANDLER(name) void name() __attribute__((weak, alias("Default_Handler")))
 

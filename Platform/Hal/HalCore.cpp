@@ -36,12 +36,14 @@ uint32_t HAL_GetTick() {
 }
 
 void HAL_Delay(uint32_t delay) {
-    // Waits until the tick has advanced by delay; with the tick interrupt masked that never
-    // happens, as on the chip.
-    const uint32_t start = uwTick;
-    while (uwTick - start < delay) {
-        board().cpu().waitForInterrupt();
+    sim::Cpu& cpu = board().cpu();
+    if (cpu.primask()) {
+        // The tick cannot advance with interrupts masked: the wait never ends, as on the chip.
+        for (;;) {
+            cpu.waitForInterrupt();
+        }
     }
+    cpu.delay(delay * sim::kMillisecond);
 }
 
 uint32_t HAL_GetUIDw0() { return board().uid(0); }

@@ -30,7 +30,9 @@ uint32_t HAL_RCC_GetHCLKFreq() { return board().rcc().hclkHz(); }
 uint32_t HAL_RCC_GetPCLK1Freq() { return board().rcc().pclk1Hz(); }
 uint32_t HAL_RCC_GetPCLK2Freq() { return board().rcc().pclk2Hz(); }
 
-void sim_rcc_enable_clock(SimPeripheralClock clock, bool on) { board().rcc().enableClock(clock, on); }
+void sim_rcc_enable_clock(SimPeripheralClock clock, bool on) {
+    board().rcc().enableClock(clock, on);
+}
 
 bool sim_rcc_get_reset_flag(uint32_t flag) { return (board().rcc().resetFlags() & flag) != 0; }
 

@@ -19,12 +19,8 @@ TEST(SimCommandLine, VirtualRunBootsToTheMainLoopAndPowersOff) {
 
 TEST(SimCommandLine, MalformedCommandLinesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"--clock", "sundial"},
-        {"--run-for", "soon"},
-        {"--run-for", "-1"},
-        {"--uid", "1234"},
-        {"--uid", "00000000000000000000012G"},
+        {"--bogus"},         {"--clock", "sundial"}, {"--run-for", "soon"},
+        {"--run-for", "-1"}, {"--uid", "1234"},      {"--uid", "00000000000000000000012G"},
         {"--state-dir"},
     };
     for (const auto& args : cases) {
@@ -38,8 +34,8 @@ TEST(SimCommandLine, MalformedCommandLinesExitWithStatusTwo) {
 TEST(SimCommandLine, HelpListsTheOptions) {
     SimResult run = runSim({"--help"});
     EXPECT_EQ(run.exitStatus, 0);
-    for (const char* option : {"--state-dir", "--clock", "--run-for", "--console", "--uid",
-                               "--power-loss"}) {
+    for (const char* option :
+         {"--state-dir", "--clock", "--run-for", "--console", "--uid", "--power-loss"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }

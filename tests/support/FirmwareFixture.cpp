@@ -37,7 +37,15 @@ void FirmwareFixture::bringUp() {
     LedInit();
 }
 
-void FirmwareFixture::boot() { m_board->powerOn([] { kelvo_firmware_main(); }); }
+void FirmwareFixture::boot() {
+    m_board->powerOn([] { kelvo_firmware_main(); });
+}
+
+std::optional<sim::StopCause> FirmwareFixture::runUntilStop(std::function<void()> fn,
+                                                            int hostMillis) {
+    m_board->powerOn(std::move(fn));
+    return m_board->waitForStop(hostMillis);
+}
 
 bool FirmwareFixture::waitForConsole(const std::string& text, int hostMillis) {
     return m_board->console().waitFor(text, hostMillis);

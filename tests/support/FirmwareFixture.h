@@ -19,13 +19,19 @@ protected:
     template <typename Edit> void configure(Edit edit) {
         sim::BoardConfig config = m_board->config();
         edit(config);
-        m_board = &sim::Board::create(config);
+        m_board = &sim::Board::create(config, m_board->boot());
+    }
+    // Rebuilds the board as after a reset that left boot (before bringUp or boot).
+    void resetInto(const sim::BootState& boot) {
+        m_board = &sim::Board::create(m_board->config(), boot);
     }
 
     // Board bring-up as main() does it, up to the start-up sequence, on the test thread.
     void bringUp();
     // Runs main() on the CPU thread.
     void boot();
+    // Runs fn on the CPU thread and waits up to hostMillis for the CPU to stop; the cause.
+    std::optional<sim::StopCause> runUntilStop(std::function<void()> fn, int hostMillis = 20000);
     // Waits for text to appear on the console (host time).
     bool waitForConsole(const std::string& text, int hostMillis = 10000);
     std::string console() const { return m_board->console().text(); }

@@ -1,0 +1,70 @@
+// The registry of SCPI commands: header patterns in a tree, looked up per program message unit.
+#pragma once
+
+#include "Error.h"
+#include "Node.h"
+#include "Parameter.h"
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using SetFunc = std::function<Error::Info(const ConstPointerVector<Parameter* const>*,
+                                          std::vector<unsigned long>, std::vector<std::any>)>;
+using GetFunc =
+    std::function<Error::Info(const ConstPointerVector<Parameter* const>*,
+                              std::vector<unsigned long>, std::vector<std::any>, std::any&)>;
+
+// One SCPI command. Commands live in static arrays for the whole run; the tree points at them.
+struct Command {
+    Command(const char* name, const ConstPointerVector<Parameter* const>* params, SetFunc setfunc,
+            GetFunc getfunc)
+        : m_name(name), m_params(params), m_setfunc(std::move(setfunc)),
+          m_getfunc(std::move(getfunc)) {}
+
+    // Header pattern such as "[:SOURce]:CHANnel<chan>:MODE": mixed-case mnemonics (the part in
+    // front of the first lower-case letter is the short form), optional elements in brackets,
+    // numeric-suffix placeholders in angle brackets.
+    const char* m_name;
+    const ConstPointerVector<Parameter* const>* m_params;
+    SetFunc m_setfunc;
+    GetFunc m_getfunc;
+};
+
+class Commands {
+public:
+    // Index value a lookup gives for a numeric suffix that names no instance (0, or a number
+    // too large for 32 bits): no parameter has that many instances, so it is out of range.
+    static constexpr unsigned long invalidIndex = static_cast<unsigned long>(-1);
+
+    Commands();
+
+    void reserve(size_t count) { m_commands.reserve(count); }
+    void add(const Command* cmd);
+    void makeEntry(const std::string& pattern, const Command* cmd);
+    // The command of a header path ("SOUR:CHAN2:PULS:DEL", no '?', no arguments), or null.
+    // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex.
+    const Command* lookup(std::string header, std::vector<unsigned long>& indices) const;
+    const Command* lookup(std::string_view header, std::vector<unsigned long>& indices) const;
+
+    // SYSTem:HELP:HEADers?: every pattern in registration order, one line each, as one
+    // definite-length block delivered in parts of about 3000 bytes (code 1 while parts remain).
+    Error::Info getSystHelpHead(const ConstPointerVector<Parameter* const>* params,
+                                std::vector<unsigned long> indices, std::vector<std::any> args,
+                                std::any& result);
+
+    const std::vector<const Command*>& commands() const { return m_commands; }
+
+    GetFunc m_helpGetfunc;
+
+private:
+    std::shared_ptr<Node> m_root;
+    std::vector<const Command*> m_commands;
+
+    // The listing in progress, shared by all channels: next command to list, bytes not yet
+    // delivered (0: no listing in progress).
+    static unsigned index;
+    static unsigned rest;
+};

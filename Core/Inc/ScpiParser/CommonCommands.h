@@ -1,0 +1,55 @@
+// The handlers of the IEEE 488.2 common commands, the error-queue queries and the STATus
+// subsystem. Set handlers read their first argument as an integer; query handlers answer a
+// long (a string for *IDN? and the error texts).
+#pragma once
+
+#include "ConstPointerVector.h"
+#include "Error.h"
+
+#include <any>
+#include <vector>
+
+class Parameter;
+
+namespace CMD {
+
+using Params = ConstPointerVector<Parameter* const>;
+using Index = std::vector<unsigned long>;
+using Args = std::vector<std::any>;
+
+Error::Info clearStatus(const Params* params, Index index, Args args);
+Error::Info setEse(const Params* params, Index index, Args args);
+Error::Info readEse(const Params* params, Index index, Args args, std::any& out);
+Error::Info readEsr(const Params* params, Index index, Args args, std::any& out);
+Error::Info getIdn(const Params* params, Index index, Args args, std::any& out);
+Error::Info setOpc(const Params* params, Index index, Args args);
+Error::Info readOpc(const Params* params, Index index, Args args, std::any& out);
+Error::Info readStb(const Params* params, Index index, Args args, std::any& out);
+Error::Info setSre(const Params* params, Index index, Args args);
+Error::Info readSre(const Params* params, Index index, Args args, std::any& out);
+Error::Info gotoLocal(const Params* params, Index index, Args args);
+
+Error::Info systErrCount(const Params* params, Index index, Args args, std::any& out);
+Error::Info systErrAll(const Params* params, Index index, Args args, std::any& out);
+Error::Info systErrNext(const Params* params, Index index, Args args, std::any& out);
+Error::Info restart(const Params* params, Index index, Args args);
+
+Error::Info statusPreset(const Params* params, Index index, Args args);
+Error::Info readDevCond(const Params* params, Index index, Args args, std::any& out);
+Error::Info readOperCond(const Params* params, Index index, Args args, std::any& out);
+Error::Info readDevEvent(const Params* params, Index index, Args args, std::any& out);
+Error::Info readOperEvent(const Params* params, Index index, Args args, std::any& out);
+Error::Info setDevEnable(const Params* params, Index index, Args args);
+Error::Info setOperEnable(const Params* params, Index index, Args args);
+Error::Info readDevEnable(const Params* params, Index index, Args args, std::any& out);
+Error::Info readOperEnable(const Params* params, Index index, Args args, std::any& out);
+Error::Info setDevNtr(const Params* params, Index index, Args args);
+Error::Info setOperNtr(const Params* params, Index index, Args args);
+Error::Info readDevNtr(const Params* params, Index index, Args args, std::any& out);
+Error::Info readOperNtr(const Params* params, Index index, Args args, std::any& out);
+Error::Info setDevPtr(const Params* params, Index index, Args args);
+Error::Info setOperPtr(const Params* params, Index index, Args args);
+Error::Info readDevPtr(const Params* params, Index index, Args args, std::any& out);
+Error::Info readOperPtr(const Params* params, Index index, Args args, std::any& out);
+
+} // namespace CMD

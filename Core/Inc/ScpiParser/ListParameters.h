@@ -1,0 +1,135 @@
+// Parameters holding a whole list per instance, written and read as one piece: from separate
+// argument elements or from one definite-length block ("#", digit n, n length digits, bytes).
+#pragma once
+
+#include "Mnemonics.h"
+#include "Parameter.h"
+#include "ScalarParameters.h"
+#include "Units.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using ByteView = std::basic_string_view<unsigned char>;
+
+template <typename T> class ListParameter : public Parameter {
+public:
+    // Clears every instance and notifies once.
+    void reset() override;
+    // Instance (-114), argument present (-109) and a list of T (-104), then storeList.
+    Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
+    // A copy of the stored list, or an empty list for an instance never written.
+    Error::Info getValueParser(const Params* params, const Index& index, const Args& args,
+                               std::any& out) override;
+    void Serialize(Blob& blob) override;
+    void DeSerialize(Blob& blob) override;
+    std::vector<T> getDefault() const { return m_default; }
+    // The stored list, or the default list for an instance never written.
+    std::vector<T> getValue(const Index& index) const;
+
+protected:
+    ListParameter(ParaType type, Index dimensions, std::vector<T> def)
+        : Parameter(type, std::move(dimensions)), m_default(std::move(def)) {}
+
+    // Replaces the instance's list and notifies the observers.
+    virtual void storeList(const Index& index, const std::vector<T>& list);
+
+    // Block conversion with elements of Width bytes, each turned into T by decode (which sees
+    // the bytes least significant first) and checked by accept. Records how many block bytes
+    // are still to come.
+    template <size_t Width, typename Decode, typename Accept>
+    Error::Info convertBlock(ByteView block, bool swapped, std::vector<T>& out, Decode decode,
+                             Accept accept);
+
+    std::map<mapkey, std::vector<T>> m_values;
+    std::vector<T> m_default;
+};
+
+class IntListParameter : public ListParameter<long> {
+public:
+    IntListParameter(Index dimensions, long min, long max, std::vector<long> def);
+
+    // The write protocol of the scalar parameters: update function, store, notify.
+    void setValue(const Index& index, std::vector<long> values, unsigned long flags);
+    // swapped is the parser's byte order; it matters only for blocks.
+    Error::Info validateAndConvert(const std::string& text, bool swapped, long& out) const;
+    // Elements are 32-bit two's-complement values.
+    Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<long>& out);
+
+protected:
+    void storeList(const Index& index, const std::vector<long>& list) override;
+
+private:
+    bool inRange(long value) const { return m_min == m_max || (value >= m_min && value <= m_max); }
+
+    long m_min;
+    long m_max;
+};
+
+class DoubleListParameter : public ListParameter<double>, public RealUnitConversion {
+public:
+    DoubleListParameter(Index dimensions, double min, double max, std::vector<double> def,
+                        double resolution, const UnitDescriptor* unit);
+
+    void setValue(const Index& index, const std::vector<double>& values);
+    std::string getFormat() { return displayFormat(m_min, m_max, m_resolution, nullptr); }
+    Error::Info validateAndConvert(const std::string& text, bool swapped, double& out) const;
+    // Elements are IEEE 754 doubles; values that are not finite are refused as out of range.
+    Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<double>& out);
+
+private:
+    bool inRange(double value) const;
+
+    double m_min;
+    double m_max;
+    double m_resolution;
+};
+
+class ByteListParameter : public ListParameter<unsigned char> {
+public:
+    ByteListParameter(Index dimensions, unsigned char min, unsigned char max,
+                      std::vector<unsigned char> def);
+
+    // The number is reduced to its low 8 bits before the range test.
+    Error::Info validateAndConvert(const std::string& text, unsigned char& out) const;
+    // Bytes are taken as they are, in any byte order.
+    Error::Info validateAndConvertList(ByteView block, std::vector<unsigned char>& out);
+
+private:
+    bool inRange(unsigned char value) const {
+        return m_min == m_max || (value >= m_min && value <= m_max);
+    }
+
+    unsigned char m_min;
+    unsigned char m_max;
+};
+
+// Element conversions and reply helpers of the parser for lists of mnemonics and strings.
+class MnemonicListParameter : public ListParameter<long> {
+public:
+    MnemonicListParameter(Index dimensions, const Mnemonic* table, std::vector<long> def);
+
+    Error::Info validateAndConvert(const std::string& text, long& out) const;
+    long LookupByMnemonic(const std::string& text) const;
+    std::string LookupByValue(long value, bool displayText) const;
+
+private:
+    const Mnemonic* m_table;
+};
+
+class StringListParameter : public ListParameter<std::string> {
+public:
+    StringListParameter(Index dimensions, std::string inDelims, char outDelim,
+                        StringParameter::Validator validator, std::vector<std::string> def);
+
+    // Without accepted delimiters the element is taken as it is.
+    Error::Info validateAndConvert(const std::string& text, std::string& out) const;
+    char getOutDelim() const { return m_outDelim; }
+
+private:
+    std::string m_inDelims;
+    char m_outDelim;
+    StringParameter::Validator m_validator;
+};

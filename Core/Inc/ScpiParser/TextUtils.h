@@ -1,0 +1,61 @@
+// Text and number helpers of the SCPI side and the GUI's editors. Numbers are read here, not by
+// a general-purpose conversion, so the accepted forms are exactly those described below.
+// Letters, digits and case are those of ASCII; nothing keeps state.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A decimal digit run at the cursor: the cursor moves past the whole run; count is the number
+// of digits, at most 9, and value the value of those first digits, so it always fits 32 bits.
+// A longer run shows in the cursor's movement; the readers below evaluate such runs in full.
+// Without a digit at the cursor: false, cursor unchanged, count and value 0. value may be null.
+bool Number(char*& cursor, long* value, long* count);
+// "E" or "e", an optional "-" (no "+") and a digit run. On success the cursor is behind the
+// run and value the exponent (a run too large for 32 bits saturates at +-999999999). Without
+// a run the cursor stays on the "E" and the result is false.
+bool Exponent(char*& cursor, long* value);
+
+// An optional "-" and decimal digits, nothing else, within the signed 32-bit range. value (may
+// be null) is 0 without leading digits, else the value of the leading digits with their sign;
+// a value outside 32 bits is rejected and leaves 0, never a wrapped or shortened value.
+bool isInteger(const std::string& text, long* value);
+
+// An optional "-", an integer part, an optional "." with at least one digit (of which the
+// first nine count), then either an exponent or one scale letter (u m k M G), nothing more.
+// Integer parts of any length are read in full; a result that is not finite is rejected. On
+// success the cursor form leaves the cursor at the end of the text, else where it was.
+bool isFloat(char*& cursor, double* value);
+bool isFloat(const std::string& text, double* value);
+
+template <typename T> bool isValidNumber(const std::string& text, T* value);
+template <> bool isValidNumber<long>(const std::string& text, long* value);
+
+// isInteger's value (also when it fails) for long; isFloat's value or 0 for double.
+template <typename T> T fromString(std::string text);
+template <> long fromString<long>(std::string text);
+template <> double fromString<double>(std::string text);
+
+// A number (optional "-", digits, optional fraction, optional exponent) followed by an optional
+// run of letters, the unit. value is computed and stored also when the result is false; a
+// value that is not finite makes the result false.
+bool valueAndUnit(const std::string& text, double& value, std::string& unit);
+
+bool isHexNumber(const std::string& text);
+bool isBinNumber(const std::string& text);
+bool iequals(const std::string& a, const std::string& b);
+std::string str_toupper(std::string text);
+std::string toString(std::basic_string_view<unsigned char> bytes);
+// text without its leading and trailing occurrences of ch.
+std::string strip(const std::string& text, char ch);
+// Pieces between occurrences of ch; empty pieces are kept only with keepEmpty, except the last
+// piece, which is always kept.
+std::vector<std::string> split(const std::string& text, char ch, bool keepEmpty);
+// Every occurrence of pattern replaced; the search continues behind each replacement. An empty
+// pattern leaves the text as it is.
+std::string replace(std::string text, std::string pattern, std::string replacement);
+// "%Nd": N digits of max (0 when max <= 0), one more for a negative min.
+std::string computeIntegerFormat(long min, long max);
+// "%W.Pf": P decimals for resolution (which must be > 0), W wide enough for max and a sign.
+std::string computeDoubleFormat(double min, double max, double resolution);

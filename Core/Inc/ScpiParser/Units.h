@@ -1,0 +1,43 @@
+// Unit descriptors: the unit suffixes a real-valued setting accepts, each with the conversion
+// into the setting's base unit (In, used when an argument is parsed) and out of it (Out, used
+// for display).
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+
+// The In function first, then the Out function.
+using convfuncpair = std::pair<std::function<double(double)>, std::function<double(double)>>;
+
+class UnitDescriptor {
+public:
+    enum Direction { In = 0, Out = 1 };
+
+    // Suffixes in upper case.
+    UnitDescriptor(std::initializer_list<std::pair<const std::string, convfuncpair>> units);
+
+    // Converts value with the suffix unit (any case) in the given direction; false when the
+    // descriptor has no such suffix, and value is left as it is.
+    bool convert(const std::string& unit, Direction direction, double& value) const;
+
+private:
+    std::map<std::string, convfuncpair> m_units;
+};
+
+// The descriptors of the instrument, built on first use (so other static objects may copy
+// them during their own initialisation).
+namespace Units {
+// Base hertz: HZ, KHZ, MHZ.
+const UnitDescriptor& hertz();
+// Base second: S, MS, US, NS.
+const UnitDescriptor& seconds();
+// Base hour: H, MIN.
+const UnitDescriptor& hours();
+// Base degree: DEG, RAD.
+const UnitDescriptor& degrees();
+// Base percent: PCT.
+const UnitDescriptor& percent();
+} // namespace Units

@@ -1,0 +1,170 @@
+#include "Eeprom.h"
+
+#include "At24.h"
+#include "Restart.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace EEPROM {
+
+namespace {
+
+constexpr uint8_t kDevice = 0;
+constexpr unsigned long kMarkerSize = 4;
+constexpr uint32_t kTimeoutMs = 1000;
+constexpr uint32_t kEraseTimeoutMs = 100;
+// Reads and writes go to the driver in pieces that finish well within the time limit at
+// 100 kHz (16 pages, about 260 ms), so that a long settings text is not cut off by it.
+constexpr unsigned long kPiece = 1024;
+
+void storeLittleEndian(uint32_t value, unsigned char* bytes) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+bool withinEeprom(unsigned long address, unsigned long length) {
+    return address <= size() && length <= size() - address;
+}
+
+// Hands the bytes to the driver's read or write in pieces, each within its own time limit.
+template <typename Byte, typename Transfer>
+bool inPieces(unsigned long address, Byte* data, unsigned long length, Transfer transfer) {
+    for (unsigned long done = 0; done < length;) {
+        unsigned long piece = std::min(length - done, kPiece);
+        if (!transfer(kDevice, address + done, data + done, piece, kTimeoutMs)) {
+            return false;
+        }
+        done += piece;
+    }
+    return true;
+}
+
+bool writeBytes(unsigned long address, const unsigned char* data, unsigned long length) {
+    return inPieces(address, data, length, at24_write);
+}
+
+} // namespace
+
+unsigned long computeUserStorageAddr() { return 0; }
+uint32_t magicCode() { return 0x17346FCC; }
+uint32_t invalidCode() { return 0xDEADDEAD; }
+unsigned long size() { return kAt24Size; }
+
+bool isConnected() { return at24_isConnected(kDevice); }
+
+bool reportConnection() {
+    bool connected = isConnected();
+    if (connected) {
+        TraceTrace(TraceLevel::Startup, "EEprom is connected");
+    } else {
+        TraceTrace(TraceLevel::Error, "EEprom not connected");
+    }
+    return connected;
+}
+
+unsigned long Stream::m_Address = 0;
+unsigned long Stream::m_processed = 0;
+unsigned long Stream::m_size = 0;
+bool Stream::m_open = false;
+unsigned char Stream::m_marker[4] = {};
+
+bool Stream::OpenWrite(unsigned long address, unsigned long size, bool erase) {
+    if (m_open || size == 0 || !withinEeprom(address, size) || !isConnected()) {
+        return false;
+    }
+    const unsigned long marker = size >= kMarkerSize ? kMarkerSize : 0;
+    if (marker > 0) {
+        unsigned char invalid[kMarkerSize];
+        storeLittleEndian(invalidCode(), invalid);
+        if (!writeBytes(address, invalid, kMarkerSize)) {
+            return false;
+        }
+    }
+    if (erase && !at24_erase(kDevice, address + marker, size - marker, kEraseTimeoutMs)) {
+        return false;
+    }
+    storeLittleEndian(invalidCode(), m_marker);
+    m_Address = address;
+    m_processed = 0;
+    m_size = size;
+    m_open = true;
+    return true;
+}
+
+bool Stream::OpenRead(unsigned long address) {
+    if (m_open || !isConnected()) {
+        return false;
+    }
+    m_Address = address;
+    m_processed = 0;
+    m_size = 0;
+    m_open = true;
+    return true;
+}
+
+bool Stream::Write(const unsigned char* data, unsigned long length) {
+    if (!m_open || m_size == 0 || data == nullptr || length > m_size - m_processed) {
+        return fail();
+    }
+    // The part of the marker is held back until the record is complete.
+    const bool record = m_size >= kMarkerSize;
+    unsigned long held =
+        record && m_processed < kMarkerSize ? std::min(length, kMarkerSize - m_processed) : 0;
+    if (held > 0) {
+        std::memcpy(m_marker + m_processed, data, held);
+    }
+    if (!writeBytes(m_Address + held, data + held, length - held)) {
+        return fail();
+    }
+    m_Address += length;
+    m_processed += length;
+    if (m_processed == m_size) {
+        bool committed = !record || commit();
+        Close();
+        return committed;
+    }
+    return true;
+}
+
+bool Stream::Read(unsigned char* data, unsigned long length) {
+    if (!m_open || m_size != 0 || data == nullptr || !withinEeprom(m_Address, length)) {
+        return fail();
+    }
+    if (!inPieces(m_Address, data, length, at24_read)) {
+        return fail();
+    }
+    m_Address += length;
+    return true;
+}
+
+bool Stream::Close() {
+    m_open = false;
+    return true;
+}
+
+// Writes the held-back marker; an invalid one is in place already.
+bool Stream::commit() {
+    unsigned char invalid[kMarkerSize];
+    storeLittleEndian(invalidCode(), invalid);
+    if (std::memcmp(m_marker, invalid, kMarkerSize) == 0) {
+        return true;
+    }
+    return writeBytes(m_Address - m_processed, m_marker, kMarkerSize);
+}
+
+bool Stream::fail() {
+    Close();
+    return false;
+}
+
+} // namespace EEPROM
+
+bool invalidateUserStorage() {
+    unsigned char marker[4];
+    EEPROM::storeLittleEndian(EEPROM::invalidCode(), marker);
+    return EEPROM::Stream::OpenWrite(EEPROM::computeUserStorageAddr(), sizeof marker, false) &&
+           EEPROM::Stream::Write(marker, sizeof marker);
+}

@@ -1,0 +1,104 @@
+#include "Node.h"
+
+#include "FatalError.h"
+#include "StmAssert.h"
+#include "TextUtils.h"
+
+#include <cstdint>
+
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// element, upper-cased, equals form.
+bool equalsUpper(std::string_view element, const std::string& form) {
+    if (element.size() != form.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < element.size(); ++i) {
+        if (upper(element[i]) != form[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a numeric suffix; invalidSuffix for 0 and for values beyond 32 bits.
+long suffixValue(std::string_view digits) {
+    int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX) {
+            return Node::invalidSuffix;
+        }
+    }
+    return value == 0 ? Node::invalidSuffix : static_cast<long>(value);
+}
+
+} // namespace
+
+Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixPos)
+    : m_txt(std::move(txt)), m_node(std::move(node)), m_suffixPos(suffixPos) {
+    const std::string longForm = suffixPos < 0 ? m_txt : m_txt.substr(0, suffixPos);
+    m_longForm = str_toupper(longForm);
+    size_t lower = 0;
+    while (lower < longForm.size() && !(longForm[lower] >= 'a' && longForm[lower] <= 'z')) {
+        ++lower;
+    }
+    m_shortForm = lower == 0 || lower == longForm.size() ? longForm : longForm.substr(0, lower);
+}
+
+const Transition* Node::match(std::string_view element, long& suffix) const {
+    suffix = -1;
+    for (const Transition& tr : m_transitions) {
+        std::string_view needle = element;
+        long value = -1;
+        if (tr.m_suffixPos >= 0) {
+            value = 1;
+            size_t end = needle.size();
+            while (end > 0 && isDigit(needle[end - 1])) {
+                --end;
+            }
+            if (end == 0 && !needle.empty()) {
+                end = 1;
+            }
+            if (end < needle.size()) {
+                value = suffixValue(needle.substr(end));
+                needle = needle.substr(0, end);
+            }
+        }
+        if (equalsUpper(needle, tr.m_longForm) || equalsUpper(needle, tr.m_shortForm)) {
+            suffix = value;
+            return &tr;
+        }
+    }
+    return nullptr;
+}
+
+const Node* Node::findNode(std::string_view element, long& suffix) const {
+    const Transition* tr = match(element, suffix);
+    return tr != nullptr ? tr->m_node.get() : nullptr;
+}
+
+std::shared_ptr<Node> Node::find(std::string_view element, long& suffix) const {
+    const Transition* tr = match(element, suffix);
+    return tr != nullptr ? tr->m_node : nullptr;
+}
+
+std::shared_ptr<Node> Node::find(const std::string& element, long& suffix) const {
+    return find(std::string_view(element), suffix);
+}
+
+std::shared_ptr<Node> Node::findexact(const std::string& element) const {
+    const std::string wanted = str_toupper(element);
+    for (const Transition& tr : m_transitions) {
+        if (str_toupper(tr.m_txt) == wanted) {
+            StmAssert::Assert(tr.m_txt == element, "Node::findexact", __LINE__, "tr.m_txt == s",
+                              FatalCode::CommandTree);
+            return tr.m_node;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,171 @@
+#include "Parameter.h"
+
+#include "Blob.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+std::map<long, Parameter::UpdatefunctionInfo> Parameter::m_UpdatefunctionInfos;
+std::map<long, Parameter::RetrievefunctionInfo> Parameter::m_RetrievefunctionInfos;
+std::map<long, std::set<ParameterObserver*>> Parameter::m_Observers;
+std::map<long, long> Parameter::m__ExpectingMoreBytes;
+
+bool isListType(ParaType t) {
+    return static_cast<uint8_t>(t) >= static_cast<uint8_t>(ParaType::IntList) &&
+           static_cast<uint8_t>(t) <= static_cast<uint8_t>(ParaType::ByteList);
+}
+
+ParaType getParaTypeOf(const std::any& value) {
+    static const std::unordered_map<std::type_index, ParaType> types = {
+        {std::type_index(typeid(long)), ParaType::Int},
+        {std::type_index(typeid(double)), ParaType::Double},
+        {std::type_index(typeid(std::string)), ParaType::String},
+    };
+    const auto it = types.find(std::type_index(value.type()));
+    return it == types.end() ? ParaType::Unknown : it->second;
+}
+
+Parameter::Parameter(ParaType type, Index dimensions)
+    : m_dimensions(std::move(dimensions)), m_type(type) {}
+
+bool Parameter::computeKey(const Index& index, mapkey& key) const {
+    if (index.empty() || index.size() != m_dimensions.size()) {
+        return false;
+    }
+    for (size_t axis = 0; axis < index.size(); ++axis) {
+        if (index[axis] >= m_dimensions[axis]) {
+            return false;
+        }
+    }
+    return mapkey::fromIndex(index, key);
+}
+
+std::string Parameter::computeIndex(const Index& index) const {
+    mapkey key;
+    return computeKey(index, key) ? key.toString() : std::string();
+}
+
+long Parameter::MoreBytesExpected() const {
+    if (!hasFlag(FlagMoreBytes)) {
+        return 0;
+    }
+    const auto it = m__ExpectingMoreBytes.find(m_id);
+    return it == m__ExpectingMoreBytes.end() ? 0 : it->second;
+}
+
+void Parameter::setMoreBytesExpected(long count) {
+    m__ExpectingMoreBytes[m_id] = count;
+    setFlag(FlagMoreBytes, true);
+}
+
+void Parameter::setUpdateFunction(UpdateFunction fn, void* context) {
+    const bool attach = static_cast<bool>(fn);
+    if (attach) {
+        m_UpdatefunctionInfos[m_id] = UpdatefunctionInfo{std::move(fn), context};
+    }
+    setFlag(FlagHasUpdate, attach);
+}
+
+void Parameter::setRetrieveFunction(RetrieveFunction fn, void* context) {
+    const bool attach = static_cast<bool>(fn);
+    if (attach) {
+        m_RetrievefunctionInfos[m_id] = RetrievefunctionInfo{std::move(fn), context};
+    }
+    setFlag(FlagHasRetrieve, attach);
+}
+
+bool Parameter::callUpdateFunction(const std::any& value, const Index& index, unsigned long flags) {
+    if (!hasFlag(FlagHasUpdate) || (flags & ValueFlags::SkipUpdate) != 0) {
+        return false;
+    }
+    const auto it = m_UpdatefunctionInfos.find(m_id);
+    return it != m_UpdatefunctionInfos.end() &&
+           it->second.function(this, value, index, it->second.context);
+}
+
+bool Parameter::callRetrieveFunction(const Index& index, unsigned long flags, std::any& out) {
+    if (!hasFlag(FlagHasRetrieve) || (flags & ValueFlags::SkipRetrieve) != 0) {
+        return false;
+    }
+    const auto it = m_RetrievefunctionInfos.find(m_id);
+    return it != m_RetrievefunctionInfos.end() &&
+           it->second.function(this, index, it->second.context, out);
+}
+
+void Parameter::notifyUnlessSuppressed(unsigned long flags) {
+    if ((flags & ValueFlags::SkipNotify) == 0) {
+        notifyObservers();
+    }
+}
+
+void Parameter::addObserver(ParameterObserver* observer) {
+    if (!hasFlag(FlagObserversInitialised)) {
+        m_Observers[m_id].clear();
+        setFlag(FlagObserversInitialised, true);
+    }
+    m_Observers[m_id].insert(observer);
+}
+
+void Parameter::removeObserver(ParameterObserver* observer) {
+    const auto it = m_Observers.find(m_id);
+    if (it != m_Observers.end()) {
+        it->second.erase(observer);
+    }
+}
+
+void Parameter::notifyObservers() {
+    const auto it = m_Observers.find(m_id);
+    if (it == m_Observers.end()) {
+        return;
+    }
+    // An observer may add or remove observers of this parameter while it runs; walk a copy so
+    // that the iteration stays valid.
+    const std::set<ParameterObserver*> observers = it->second;
+    for (ParameterObserver* observer : observers) {
+        observer->parameterChanged(this);
+    }
+}
+
+Parameter::SetParameterFunction Parameter::setParameterFunc() {
+    return [this](const Params* params, Index index, Args args) {
+        return setValueParser(params, index, args);
+    };
+}
+
+Parameter::GetParameterFunction Parameter::getParameterFunc() {
+    return [this](const Params* params, Index index, Args args, std::any& out) {
+        return getValueParser(params, index, args, out);
+    };
+}
+
+void Parameter::writeRecordHeader(Blob& blob, size_t count) const {
+    blob << m_id;
+    Blob::m_data += '\t';
+    blob << static_cast<unsigned>(count);
+    Blob::m_data += '\n';
+}
+
+bool Parameter::readRecordHeader(Blob& blob, unsigned long& count) const {
+    const unsigned start = blob.position();
+    long id = 0;
+    long n = 0;
+    blob >> id >> n;
+    if (!blob.good() || id != m_id || n < 0) {
+        blob.rewind(start);
+        return false;
+    }
+    count = static_cast<unsigned long>(n);
+    return true;
+}
+
+bool Parameter::readKey(Blob& blob, mapkey& key) const {
+    std::string text;
+    if (!blob.readField(text, Blob::keyFieldLimit) || !mapkey::fromText(text, key)) {
+        return false;
+    }
+    Index index;
+    for (unsigned level = 0; level < mapkey::keysize && key.byte(level) != 0; ++level) {
+        index.push_back(key.byte(level) - 1u);
+    }
+    return computeKey(index, key);
+}

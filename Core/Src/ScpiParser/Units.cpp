@@ -1,0 +1,72 @@
+#include "Units.h"
+
+#include "TextUtils.h"
+
+namespace {
+
+// The double nearest to pi.
+constexpr double kPi = 3.141592653589793;
+
+convfuncpair identity() {
+    return {[](double x) { return x; }, [](double x) { return x; }};
+}
+
+// Multiplications by the given factors (the double nearest to 0.001 and so on, never a
+// division by 1000).
+convfuncpair scaled(double in, double out) {
+    return {[in](double x) { return x * in; }, [out](double x) { return x * out; }};
+}
+
+} // namespace
+
+UnitDescriptor::UnitDescriptor(
+    std::initializer_list<std::pair<const std::string, convfuncpair>> units)
+    : m_units(units) {}
+
+bool UnitDescriptor::convert(const std::string& unit, Direction direction, double& value) const {
+    auto found = m_units.find(str_toupper(unit));
+    if (found == m_units.end()) {
+        return false;
+    }
+    const convfuncpair& functions = found->second;
+    value = direction == In ? functions.first(value) : functions.second(value);
+    return true;
+}
+
+namespace Units {
+
+const UnitDescriptor& hertz() {
+    static const UnitDescriptor descriptor{
+        {"HZ", identity()}, {"KHZ", scaled(1000, 0.001)}, {"MHZ", scaled(1000000, 0.000001)}};
+    return descriptor;
+}
+
+const UnitDescriptor& seconds() {
+    static const UnitDescriptor descriptor{{"S", identity()},
+                                           {"MS", scaled(0.001, 1000)},
+                                           {"US", scaled(0.000001, 1000000)},
+                                           {"NS", scaled(0.000000001, 1000000000)}};
+    return descriptor;
+}
+
+const UnitDescriptor& hours() {
+    static const UnitDescriptor descriptor{
+        {"H", identity()},
+        {"MIN", {[](double x) { return x / 60; }, [](double x) { return x * 60; }}}};
+    return descriptor;
+}
+
+const UnitDescriptor& degrees() {
+    // Multiply first, divide second.
+    static const UnitDescriptor descriptor{
+        {"DEG", identity()},
+        {"RAD", {[](double x) { return x * 180 / kPi; }, [](double x) { return x * kPi / 180; }}}};
+    return descriptor;
+}
+
+const UnitDescriptor& percent() {
+    static const UnitDescriptor descriptor{{"PCT", identity()}};
+    return descriptor;
+}
+
+} // namespace Units

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# CPU time kelvo-sim --clock real spends over 10 s of idling in the main loop, in percent of one
+# core: the run of 15.5 s less the run of 5.5 s (start-up and the 5 s splash), best of three.
+set -euo pipefail
+sim=${1:-build/Simulator/kelvo-sim}
+state=$(mktemp -d)
+trap 'rm -rf "$state"' EXIT
+
+cpu_seconds() {
+    local best=""
+    for _ in 1 2 3; do
+        local t
+        t=$( { /usr/bin/time -f "%U %S" "$sim" --clock real --run-for "$1" --state-dir "$state" \
+                 >/dev/null; } 2>&1 | awk '{print $1 + $2}')
+        if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+    done
+    echo "$best"
+}
+
+short=$(cpu_seconds 5.5)
+long=$(cpu_seconds 15.5)
+awk -v s="$short" -v l="$long" 'BEGIN { printf "idle CPU over 10 s: %.2f %% of one core\n", (l - s) * 10 }'

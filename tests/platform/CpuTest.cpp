@@ -1,0 +1,122 @@
+#include "Board/Board.h"
+#include "stm32f4xx_hal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string g_log;
+
+void logA() { g_log += 'A'; }
+void logB() {
+    g_log += 'B';
+    HAL_NVIC_EnableIRQ(TIM3_IRQn); // an interrupt point inside a handler: nothing nests
+    g_log += 'b';
+}
+
+class CpuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        cpu = &sim::Board::create(sim::BoardConfig{}).cpu();
+        cpu->setHandler(16 + TIM3_IRQn, logA);
+        cpu->setHandler(16 + TIM4_IRQn, logB);
+    }
+    sim::Cpu* cpu = nullptr;
+};
+
+TEST_F(CpuTest, PendingInterruptsRunAtTheNextInterruptPointLowestNumberFirst) {
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    HAL_NVIC_EnableIRQ(TIM4_IRQn);
+    cpu->setPending(TIM4_IRQn);
+    cpu->setPending(TIM3_IRQn);
+    EXPECT_EQ(g_log, "");
+    __NOP();
+    EXPECT_EQ(g_log, "ABb");
+}
+
+TEST_F(CpuTest, HandlersDoNotNest) {
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    HAL_NVIC_EnableIRQ(TIM4_IRQn);
+    cpu->setPending(TIM4_IRQn);
+    __NOP();
+    cpu->setPending(TIM3_IRQn);
+    cpu->setPending(TIM4_IRQn);
+    g_log.clear();
+    cpu->setHandler(16 + TIM4_IRQn, [] {
+        g_log += 'B';
+        sim::Board::instance().cpu().setPending(TIM3_IRQn);
+        __NOP(); // TIM3 must wait until this handler returns
+        g_log += 'b';
+    });
+    cpu->clearPending(TIM3_IRQn);
+    __NOP();
+    EXPECT_EQ(g_log, "BbA");
+}
+
+TEST_F(CpuTest, MaskedAndDisabledInterruptsWait) {
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    __disable_irq();
+    cpu->setPending(TIM3_IRQn);
+    __NOP();
+    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(__get_PRIMASK(), 1u);
+    __enable_irq();
+    EXPECT_EQ(g_log, "A");
+
+    HAL_NVIC_DisableIRQ(TIM3_IRQn);
+    cpu->setPending(TIM3_IRQn);
+    __NOP();
+    EXPECT_EQ(g_log, "A");
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    EXPECT_EQ(g_log, "AA");
+}
+
+TEST_F(CpuTest, IpsrTellsHandlerFromThreadMode) {
+    static uint32_t inside = 0;
+    cpu->setHandler(16 + TIM3_IRQn, [] { inside = __get_IPSR(); });
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    cpu->setPending(TIM3_IRQn);
+    __NOP();
+    EXPECT_EQ(inside, 16u + TIM3_IRQn);
+    EXPECT_EQ(__get_IPSR(), 0u);
+}
+
+TEST_F(CpuTest, VirtualDelayAdvancesExactlyAndCountsEveryTick) {
+    HAL_Init();
+    sim::Nanos before = cpu->now();
+    uint32_t tick = HAL_GetTick();
+    HAL_Delay(5000);
+    EXPECT_EQ(HAL_GetTick() - tick, 5000u);
+    EXPECT_NEAR(static_cast<double>(cpu->now() - before), 5e9, 2e6);
+}
+
+TEST_F(CpuTest, DelayWithTheTickMaskedNeverEnds) {
+    sim::Board& board = sim::Board::instance();
+    board.powerOn([] {
+        HAL_Init();
+        __disable_irq();
+        HAL_Delay(1); // the tick cannot advance: only the watchdog would end this
+    });
+    EXPECT_FALSE(board.waitForStop(200).has_value());
+    board.powerOff();
+}
+
+TEST_F(CpuTest, PostedEventsRunOnTheCpuThread) {
+    sim::Board& board = sim::Board::instance();
+    board.powerOn([] {
+        HAL_Init();
+        for (;;) {
+            __WFI();
+        }
+    });
+    std::thread::id cpuThread;
+    ASSERT_TRUE(board.call([&] { cpuThread = std::this_thread::get_id(); }));
+    EXPECT_NE(cpuThread, std::this_thread::get_id());
+    board.powerOff();
+    EXPECT_EQ(board.waitForStop(0), sim::StopCause::PowerOff);
+}
+
+} // namespace
