@@ -112,9 +112,10 @@ private:
     void handleByte(uint8_t byte);
     void startCommand(uint8_t command);
     void finishCommand();
+    // Carries out the complete command; its reply, empty for none.
+    std::string execute(char command);
     void receivePatternByte(uint8_t byte);
     void reply(char command, const std::string& text);
-    void acknowledge() { reply(static_cast<char>(m_command), std::string(1, m_command)); }
     size_t argumentCount(uint8_t command) const;
     void reset();
     void arm();
