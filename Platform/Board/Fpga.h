@@ -32,9 +32,10 @@ namespace sim {
 //
 // An armed pattern starts at once (auto), on "t" (bus), on "u" (user) or on the chosen edge of
 // the external trigger input; with the gate source it plays while the gate input is high and
-// the outputs return to rest when it falls. A one-shot pattern holds its last state and plays
-// again on the next trigger. At rest the outputs show the inversion mask and the marker is low.
-// Without a locked PLL there is no clock and nothing plays.
+// the outputs return to rest when it falls. A trigger while the pattern plays is ignored; a
+// one-shot pattern holds its last state once played and plays again on the next trigger. At rest
+// the outputs show the inversion mask and the marker is low. Without a locked PLL there is no clock
+// and nothing plays.
 class Fpga : public TimedDevice {
 public:
     static constexpr uint32_t kBaud = 691200;

@@ -2,6 +2,7 @@
 #include "FpgaTestSupport.h"
 #include "PllChain.h"
 #include "Uart.h"
+#include "WatchdogTimer.h"
 #include "main.h"
 
 #include <functional>
@@ -83,15 +84,19 @@ TEST_F(FpgaLink, OnlyTheEntriesNotYetDownloadedAreSent) {
     EXPECT_EQ(wire(), bytes({'D', 2, 0, 1, 9, 0, 0, 2, 9, 0, 0}));
 }
 
-TEST_F(FpgaLink, AFullChunkTakesItsTimeOnTheWire) {
+// The watchdog is refreshed before each group of 100 entries, the last one after 39 groups.
+TEST_F(FpgaLink, AFullChunkTakesItsTimeOnTheWireAndKeepsTheWatchdogRefreshed) {
     startLink();
+    WatchdogTimer::Init();
     std::vector<std::pair<uint8_t, int32_t>> entries(4000, {0x01, 2});
+    const sim::Nanos frame = 10 * sim::kSecond / 691200;
     const sim::Nanos start = now();
     ASSERT_TRUE(FPGA::downloadPulsePattern(tickList(entries)));
     EXPECT_EQ(wire().size(), 16003u);
-    // 16 003 frames of 10 bits at 691 200 baud, then the reply.
-    EXPECT_GE(now() - start, 16003 * 10 * sim::kSecond / 691200);
+    EXPECT_GE(now() - start, 16003 * frame);
     EXPECT_EQ(fpga().pattern().size(), 4000u);
+    const sim::Nanos lastRefresh = board().iwdg().nextDeadline() - board().iwdg().timeout();
+    EXPECT_GE(lastRefresh, start + (3 + 39 * 400) * frame);
 }
 
 TEST_F(FpgaLink, AnAbsentFpgaFailsTheLoopbackTestWithinItsRetries) {
