@@ -1,8 +1,8 @@
 #include "Start.h"
 
 #include "Clock.h"
-#include "FPGA.h"
 #include "Eeprom.h"
+#include "FPGA.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "ScpiStatus.h"
