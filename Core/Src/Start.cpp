@@ -2,11 +2,13 @@
 
 #include "Clock.h"
 #include "Eeprom.h"
+#include "Error.h"
 #include "FPGA.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
+#include "SignalGeneration.h"
 #include "StmAssert.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -129,7 +131,10 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
-    FPGA::init();
+    if (!FPGA::init()) {
+        Error::Signal(Error::Info(Error::CommunicationError, "FPGA not responding"));
+    }
+    SignalGeneration::initialize();
     EEPROM::reportConnection();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
