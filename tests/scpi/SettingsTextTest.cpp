@@ -139,8 +139,7 @@ TEST(SettingsText, DamagedTextsLeaveParametersAsTheyWere) {
         "80\t1\n1\t2\nabc\n",                                // odd hex
         "80\t1\n1\t2\nabzz\n",                               // not hex
         "80\t1\n1\t-1\n\n",                                  // negative count
-        "48\t1\n0\t"
-        "\xff\n", // (accepted: strings are taken as they are)
+        "48\t1\n0\t\xff\n",                                  // strings are taken as they are
     };
     for (const char* text : texts) {
         Settings s;
