@@ -10,6 +10,7 @@
 #include "Led.h"
 #include "SampleDatabase.h"
 #include "Trace.h"
+#include "WatchdogTimer.h"
 #include "main.h"
 
 #include <cstdlib>
@@ -27,6 +28,7 @@ struct Harness {
         clockInit();
         LedInit();
         TraceSetLevel(TraceLevel::Error);
+        WatchdogTimer::Init();
     }
 
     sim::Board* board = nullptr;
@@ -62,6 +64,8 @@ std::vector<uint8_t> image(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& h = harness();
+    // As the main loop does between two commands.
+    WatchdogTimer::Refresh();
     h.database.reset();
     h.sample.table.infodebuglevel.reset();
     h.board->eeprom().load(0, image(data, size));
