@@ -2,10 +2,12 @@
 
 #include "Clock.h"
 #include "Eeprom.h"
+#include "FPGA.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
+#include "SignalGeneration.h"
 #include "StmAssert.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -128,6 +130,8 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    FPGA::init();
+    SignalGeneration::initialize();
     EEPROM::reportConnection();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
