@@ -1,0 +1,50 @@
+#include "ParserFixture.h"
+
+#include <cstring>
+
+namespace {
+
+// A query answered in three parts by a get function of its own.
+class MultiPartAnswer : public ParserFixture {
+protected:
+    void SetUp() override {
+        ParserFixture::SetUp();
+        table.commands().add(&command);
+    }
+
+    std::string next() {
+        std::vector<unsigned char> request(5);
+        std::memcpy(request.data(), ScpiParser::continuationText, 5);
+        table.bindFormat(parser);
+        const auto reply = parser.parse(table.commands(), ByteView(request.data(), 5));
+        return std::string(reply.begin(), reply.end());
+    }
+
+    int part = 0;
+    Parameter* const items[2] = {&table.bytelistpara, nullptr};
+    const ConstPointerVector<Parameter* const> params{items};
+    Command command{"TEST:PARTs", &params, nullptr,
+                    [this](const ConstPointerVector<Parameter* const>*, std::vector<unsigned long>,
+                           std::vector<std::any>, std::any& out) {
+                        static const char* texts[] = {"#16ab", "cd", "ef"};
+                        const std::string text = texts[part];
+                        out = std::vector<unsigned char>(text.begin(), text.end());
+                        return Error::Info(++part < 3 ? Error::AnswerContinues : Error::NoError);
+                    }};
+};
+
+TEST_F(MultiPartAnswer, PartsFollowOnContinuationRequestsWithoutTerminator) {
+    EXPECT_EQ(run("TEST:PART?"), "#16ab");
+    EXPECT_TRUE(parser.moreAnswer());
+    // Entries that arrive meanwhile only ask for the next part.
+    EXPECT_EQ(run("*ESE 5"), "cd");
+    EXPECT_TRUE(parser.moreAnswer());
+    EXPECT_EQ(next(), "ef");
+    EXPECT_FALSE(parser.moreAnswer());
+    EXPECT_EQ(run("*ESE?"), "0\n");
+    // Without a pending answer the continuation request does nothing.
+    EXPECT_EQ(next(), "");
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace

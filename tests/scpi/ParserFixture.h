@@ -1,0 +1,48 @@
+// The parser with the sample command table, on a brought-up board (errors are traced).
+#pragma once
+
+#include "Error.h"
+#include "FirmwareFixture.h"
+#include "SampleCommandTable.h"
+#include "ScpiParser.h"
+
+#include <string>
+#include <vector>
+
+// A command of one parameter with handlers that reach the parameter, added by a test.
+struct ExtraCommand {
+    ExtraCommand(const char* name, Parameter* parameter)
+        : items{parameter, nullptr}, params(items),
+          command(
+              name, &params,
+              [](const ConstPointerVector<Parameter* const>* p, std::vector<unsigned long> i,
+                 std::vector<std::any> a) { return p->back()->setValueParser(p, i, a); },
+              [](const ConstPointerVector<Parameter* const>* p, std::vector<unsigned long> i,
+                 std::vector<std::any> a,
+                 std::any& out) { return p->back()->getValueParser(p, i, a, out); }) {}
+
+    Parameter* const items[2];
+    const ConstPointerVector<Parameter* const> params;
+    Command command;
+};
+
+class ParserFixture : public FirmwareFixture {
+protected:
+    void SetUp() override {
+        FirmwareFixture::SetUp();
+        bringUp();
+        Error::clear();
+    }
+
+    // One line as the line assembler queues it (the entry's zero byte is appended).
+    std::string run(const std::string& line) { return table.run(parser, line); }
+    // Raw bytes of one queue entry, terminator appended.
+    std::string runBytes(const std::vector<unsigned char>& bytes) {
+        return run(std::string(bytes.begin(), bytes.end()));
+    }
+    // Every queued error text, oldest first, separated by ','; empty when there is none.
+    std::string errors() { return Error::Count() == 0 ? std::string() : Error::All(); }
+
+    SampleCommandTable table;
+    ScpiParser parser;
+};
