@@ -1,10 +1,12 @@
 #include "Start.h"
 
+#include "AppDatabase.h"
 #include "Clock.h"
 #include "Eeprom.h"
 #include "FPGA.h"
 #include "MainLoop.h"
 #include "RestartRecord.h"
+#include "ScalarParameters.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "SignalGeneration.h"
@@ -33,6 +35,7 @@ constexpr const char* kBanner = "\n"
                                 "                              \n";
 
 RestartRecord s_restart;
+Database* pDatabase = nullptr;
 
 // The banner with every line end written as "\r\n".
 void printBanner() {
@@ -116,6 +119,19 @@ void GetSerialNo(char* dst) {
 
 const RestartRecord& lastRestart() { return s_restart; }
 
+Database* getDatabase() { return pDatabase; }
+
+void startDatabase() {
+    static AppDatabase database;
+    pDatabase = &database;
+    if (auto* level =
+            dynamic_cast<MnemonicParameter*>(database.lookup(AppDatabase::traceLevelId))) {
+        level->setValue(TraceLevel::Info, 0);
+    }
+    database.initialize();
+    database.recall();
+}
+
 // The start-up sequence. Subsystems join it at their place in this order: trace log; banner
 // and restart bookkeeping; timer test; watchdog; touch screen and splash; FPGA link; signal
 // generation; EEPROM check; database, command table and recall; USB device; remote channels;
@@ -133,6 +149,7 @@ void Start() {
     FPGA::init();
     SignalGeneration::initialize();
     EEPROM::reportConnection();
+    startDatabase();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
