@@ -1,10 +1,12 @@
 #include "Start.h"
 
 #include "AppDatabase.h"
+#include "BusyTimer.h"
 #include "Clock.h"
 #include "Eeprom.h"
 #include "FPGA.h"
 #include "MainLoop.h"
+#include "ParseTable.h"
 #include "RestartRecord.h"
 #include "ScalarParameters.h"
 #include "ScpiStatus.h"
@@ -124,6 +126,7 @@ Database* getDatabase() { return pDatabase; }
 void startDatabase() {
     static AppDatabase database;
     pDatabase = &database;
+    ParseTable::init(&database);
     if (auto* level =
             dynamic_cast<MnemonicParameter*>(database.lookup(AppDatabase::traceLevelId))) {
         level->setValue(TraceLevel::Info, 0);
@@ -154,5 +157,8 @@ void Start() {
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
+    // Switching the output on generates the first pattern.
+    ParseTable::sourstate.setValue(1, 0);
+    SignalGeneration::setBusyCheckCallback(checkBusy);
     runMainLoop();
 }
