@@ -56,6 +56,16 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
                  "Start with the backup domain cleared, as after a power loss");
     app.add_flag("--eeprom-absent", options.board.eepromAbsent,
                  "Run without the EEPROM: nothing answers at its I2C address");
+    auto* vcdOption = app.add_option(
+        "--vcd", options.vcd,
+        "Write the FPGA's outputs ch1..ch8 and the marker as a value-change dump to this file, "
+        "afresh each time a pattern starts");
+    app.add_option("--vcd-periods", options.vcdPeriods,
+                   "Sequences of a periodic pattern in the value-change dump")
+        ->check(CLI::Range(1u, 100000u))
+        ->needs(vcdOption);
+    app.add_flag("--fpga-absent", options.board.fpgaAbsent,
+                 "The FPGA is not fitted: nothing answers on its command link");
     double hangAfter = 0;
     auto* hangOption =
         app.add_option("--hang-after", hangAfter,

@@ -10,6 +10,8 @@ namespace sim {
 struct SimOptions {
     BoardConfig board;
     std::string console = "-"; // a file, or - for standard output
+    std::string vcd;           // where to dump the FPGA's outputs; empty: no dump
+    unsigned vcdPeriods = 2;   // sequences of a periodic pattern in the dump
 };
 
 // Parses the command line. On --help, or a malformed command line, the message is printed and

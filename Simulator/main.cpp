@@ -1,6 +1,7 @@
 // kelvo-sim: the unmodified firmware running on the simulated board.
 #include "Board/FirmwareEntry.h"
 #include "Options.h"
+#include "VcdWriter.h"
 
 #include <csignal>
 #include <cstdio>
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     }
     sim::Board& board = sim::Board::create(options->board, boot);
     g_cpu = &board.cpu();
+    if (!options->vcd.empty()) {
+        sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
+        board.fpga().setRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
+    }
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
     return board.runProcess(kelvo_firmware_main, argv);

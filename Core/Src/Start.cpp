@@ -1,13 +1,17 @@
 #include "Start.h"
 
 #include "AppDatabase.h"
+#include "BusyTimer.h"
 #include "Clock.h"
 #include "Eeprom.h"
+#include "FPGA.h"
 #include "MainLoop.h"
+#include "ParseTable.h"
 #include "RestartRecord.h"
 #include "ScalarParameters.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
+#include "SignalGeneration.h"
 #include "StmAssert.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -122,6 +126,7 @@ Database* getDatabase() { return pDatabase; }
 void startDatabase() {
     static AppDatabase database;
     pDatabase = &database;
+    ParseTable::init(&database);
     if (auto* level =
             dynamic_cast<MnemonicParameter*>(database.lookup(AppDatabase::traceLevelId))) {
         level->setValue(TraceLevel::Info, 0);
@@ -144,11 +149,16 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
+    FPGA::init();
+    SignalGeneration::initialize();
     EEPROM::reportConnection();
     startDatabase();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
+    // Switching the output on generates the first pattern.
+    ParseTable::sourstate.setValue(1, 0);
+    SignalGeneration::setBusyCheckCallback(checkBusy);
     runMainLoop();
 }

@@ -2,6 +2,7 @@
 
 #include "BusyTimer.h"
 #include "SntpTime.h"
+#include "Uart.h"
 #include "main.h"
 
 namespace {
@@ -32,6 +33,8 @@ void TIM8_UP_TIM13_IRQHandler() { HAL_TIM_IRQHandler(&htim13); }
 void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 
 void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
+
+void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {
@@ -43,3 +46,22 @@ void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {
 void HAL_RTC_AlarmAEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(1); }
 
 void HAL_RTCEx_AlarmBEventCallback(RTC_HandleTypeDef*) { SNTPTIME::alarm(2); }
+
+// The UART callbacks go to the object registered for the handle, if there is one.
+void HAL_UART_RxCpltCallback(UART_HandleTypeDef* huart) {
+    if (Uart* uart = Uart::getObject(huart)) {
+        uart->HandleReceive();
+    }
+}
+
+void HAL_UART_TxCpltCallback(UART_HandleTypeDef* huart) {
+    if (Uart* uart = Uart::getObject(huart)) {
+        uart->HandleTransmit();
+    }
+}
+
+void HAL_UART_ErrorCallback(UART_HandleTypeDef* huart) {
+    if (Uart* uart = Uart::getObject(huart)) {
+        uart->HandleError();
+    }
+}

@@ -13,6 +13,10 @@ std::unique_ptr<Board> Board::s_board;
 namespace {
 
 constexpr uint32_t kHseHz = 8000000;
+// USART3's vector; the firmware never enables it.
+constexpr IRQn_Type kUsart3Irq = static_cast<IRQn_Type>(39);
+constexpr int kPortC = 2;
+constexpr int kFpgaReconfigurationPin = 7;
 
 void makeDirectory(const std::string& path) {
     if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -52,18 +56,32 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         std::make_unique<Timer>(m_cpu, m_rcc, 14, SIM_CLK_TIM14, TIM8_TRG_COM_TIM14_IRQn, false),
     };
     m_usarts = {
-        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc),
-        std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc),
+        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, kUsart3Irq),
+        std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc, UART4_IRQn),
     };
     if (!config.eepromAbsent) {
         m_i2c1.attach(At24::kAddress, &m_eeprom);
     }
-    m_usarts[0]->setSink([this](const uint8_t* data, size_t size) { m_console.write(data, size); });
+    m_usarts[0]->setSink(
+        [this](const uint8_t* data, size_t size, Nanos, Nanos) { m_console.write(data, size); });
+    m_fpga = std::make_unique<Fpga>(m_cpu, *m_usarts[1], config.fpgaAbsent);
+    m_usarts[1]->setSink([this](const uint8_t* data, size_t size, Nanos start, Nanos frame) {
+        m_fpga->receive(data, size, start, frame);
+    });
+    m_gpio.setOutputObserver([this](int port, int pin, bool) {
+        if (port == kPortC && pin == kFpgaReconfigurationPin) {
+            m_fpga->setReconfigurationLine(m_gpio.read(port, pin));
+        }
+    });
 
     m_cpu.addDevice(&m_sysTick);
     for (auto& timer : m_timers) {
         m_cpu.addDevice(timer.get());
     }
+    for (auto& usart : m_usarts) {
+        m_cpu.addDevice(usart.get());
+    }
+    m_cpu.addDevice(m_fpga.get());
     m_cpu.addDevice(&m_iwdg);
     m_cpu.addDevice(&m_powerSwitch);
     sim::installVectorTable(m_cpu);

@@ -4,6 +4,7 @@
 #include "BootState.h"
 #include "Console.h"
 #include "Cpu.h"
+#include "Fpga.h"
 #include "Gpio.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
@@ -33,6 +34,7 @@ struct BoardConfig {
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
     bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
+    bool fpgaAbsent = false; // the FPGA never answers
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -60,6 +62,7 @@ public:
     Timer& timer(int number);
     Usart* usart(const USART_TypeDef* instance);
     Console& console() { return m_console; }
+    Fpga& fpga() { return *m_fpga; }
     Iwdg& iwdg() { return m_iwdg; }
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
@@ -114,6 +117,7 @@ private:
     SysTick m_sysTick;
     std::array<std::unique_ptr<Timer>, 5> m_timers;
     std::array<std::unique_ptr<Usart>, 2> m_usarts;
+    std::unique_ptr<Fpga> m_fpga;
     Console m_console;
     Iwdg m_iwdg;
     Rtc m_rtc;

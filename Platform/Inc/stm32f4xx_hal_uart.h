@@ -15,12 +15,16 @@ struct UART_InitTypeDef {
 enum HAL_UART_StateTypeDef {
     HAL_UART_STATE_RESET = 0x00U,
     HAL_UART_STATE_READY = 0x20U,
+    HAL_UART_STATE_BUSY_TX = 0x21U,
     HAL_UART_STATE_BUSY_RX = 0x22U,
 };
 
 struct UART_HandleTypeDef {
     USART_TypeDef* Instance;
     UART_InitTypeDef Init;
+    const uint8_t* pTxBuffPtr;
+    uint16_t TxXferSize;
+    volatile uint16_t TxXferCount;
     uint8_t* pRxBuffPtr;
     uint16_t RxXferSize;
     volatile uint16_t RxXferCount;
@@ -29,6 +33,12 @@ struct UART_HandleTypeDef {
     volatile HAL_UART_StateTypeDef RxState;
     volatile uint32_t ErrorCode;
 };
+
+#define HAL_UART_ERROR_NONE 0x00U
+#define HAL_UART_ERROR_PE 0x01U
+#define HAL_UART_ERROR_NE 0x02U
+#define HAL_UART_ERROR_FE 0x04U
+#define HAL_UART_ERROR_ORE 0x08U
 
 #define UART_WORDLENGTH_8B 0x00U
 #define UART_WORDLENGTH_9B 0x1000U
@@ -47,6 +57,9 @@ HAL_StatusTypeDef HAL_UART_Init(UART_HandleTypeDef* huart);
 // Blocking transmission; each byte occupies the wire for its frame time.
 HAL_StatusTypeDef HAL_UART_Transmit(UART_HandleTypeDef* huart, const uint8_t* data, uint16_t size,
                                     uint32_t timeout);
+// Interrupt-driven transmission; HAL_UART_TxCpltCallback once the last byte has left.
+HAL_StatusTypeDef HAL_UART_Transmit_IT(UART_HandleTypeDef* huart, const uint8_t* data,
+                                       uint16_t size);
 // Interrupt-driven reception of size bytes into data; HAL_UART_RxCpltCallback when complete.
 HAL_StatusTypeDef HAL_UART_Receive_IT(UART_HandleTypeDef* huart, uint8_t* data, uint16_t size);
 HAL_StatusTypeDef HAL_UART_AbortReceive(UART_HandleTypeDef* huart);
@@ -55,4 +68,5 @@ void HAL_UART_IRQHandler(UART_HandleTypeDef* huart);
 // Weak; the firmware overrides what it uses.
 void HAL_UART_MspInit(UART_HandleTypeDef* huart);
 void HAL_UART_RxCpltCallback(UART_HandleTypeDef* huart);
+void HAL_UART_TxCpltCallback(UART_HandleTypeDef* huart);
 void HAL_UART_ErrorCallback(UART_HandleTypeDef* huart);

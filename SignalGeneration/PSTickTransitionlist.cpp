@@ -1,0 +1,62 @@
+#include "PSTickTransitionlist.h"
+
+#include "PSTransitionlist.h"
+
+#include <algorithm>
+
+PSTickTransitionlist::PSTickTransitionlist(int32_t length)
+    : m_items(static_cast<size_t>(std::max<int32_t>(length, 0))), m_length(length) {}
+
+bool PSTickTransitionlist::append(uint8_t state, int32_t ticks) {
+    if (full()) {
+        return false;
+    }
+    m_items[static_cast<size_t>(m_count)] = PSTickTransition{state, ticks};
+    ++m_count;
+    return true;
+}
+
+void PSTickTransitionlist::clear() {
+    m_count = 0;
+    m_wraps = 0;
+    m_totalduration = 0;
+}
+
+int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
+    auto sum = [this](int32_t begin, int32_t end) {
+        begin = std::clamp(begin, 0, m_length);
+        end = std::clamp(end, 0, m_length);
+        int64_t total = 0;
+        for (int32_t i = begin; i < end; ++i) {
+            total += m_items[static_cast<size_t>(i)].m_ticks;
+        }
+        return total;
+    };
+    if (to < from) {
+        return sum(from, m_length) + sum(0, to);
+    }
+    return sum(from, to);
+}
+
+void PSTickTransitionlist::finish() {
+    m_totalduration += duration(0, m_count);
+}
+
+void PSTickTransitionlist::wraparound() {
+    ++m_wraps;
+    finish();
+    m_count = 0;
+}
+
+bool PSTickTransitionlist::isActiveChannel(long channel) const {
+    const uint8_t mask = channelMask(channel);
+    if (mask == 0) {
+        return false;
+    }
+    for (int32_t i = 0; i < m_count; ++i) {
+        if (m_items[static_cast<size_t>(i)].m_state & mask) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,68 @@
+// Generators of the timing modes: clock, single and double pulse, pulse train and sine PWM.
+// Each describes one period (or the single shot) of its channel in seconds.
+#pragma once
+
+#include "PSBase.h"
+#include "PSTransitionlist.h"
+
+#include <vector>
+
+class PSClock : public PSBase {
+public:
+    explicit PSClock(long channel) : PSBase(channel) {}
+    virtual ~PSClock() = default;
+    // One period, always periodic; the phase field is brought into 0..360 first.
+    virtual bool generate(PSTransitionlist& list);
+
+    double m_frequency = 1000.0; // Hz
+    double m_phase = 0.0;        // degrees
+    double m_duty = 50.0;        // percent
+};
+
+class PSPulse : public PSBase {
+public:
+    explicit PSPulse(long channel) : PSBase(channel) {}
+    virtual ~PSPulse() = default;
+    virtual bool generate(PSTransitionlist& list);
+
+    double m_delay = 0.0; // seconds
+    double m_pulse = 0.001;
+    double m_pause = 0.009;
+};
+
+class PSDpulse : public PSBase {
+public:
+    explicit PSDpulse(long channel) : PSBase(channel) {}
+    virtual ~PSDpulse() = default;
+    virtual bool generate(PSTransitionlist& list);
+
+    double m_delay = 0.0; // seconds
+    double m_pulse1 = 0.001;
+    double m_pause1 = 0.009;
+    double m_pulse2 = 0.001;
+    double m_pause2 = 0.009;
+};
+
+class PSPulsetrain : public PSBase {
+public:
+    explicit PSPulsetrain(long channel) : PSBase(channel) {}
+    virtual ~PSPulsetrain() = default;
+    // High for the first duration, low for the next, and so on; a leading 0 starts low.
+    virtual bool generate(PSTransitionlist& list);
+
+    std::vector<double> m_durations{0.001, 0.001}; // seconds
+};
+
+class PSPWM : public PSBase {
+public:
+    static constexpr int kCarrierPeriods = 16;
+
+    explicit PSPWM(long channel) : PSBase(channel) {}
+    virtual ~PSPWM() = default;
+    // One sine period in 16 carrier periods whose duty follows the sine between 0.5 % and
+    // 99.5 %; always periodic.
+    virtual bool generate(PSTransitionlist& list);
+
+    double m_frequency = 1000.0; // Hz
+    double m_phase = 0.0;        // degrees
+};

@@ -1,0 +1,245 @@
+// The generation passes: channels to lists, the choice of the FPGA clock, the combination and
+// everything sent to the FPGA.
+#include "SignalGeneration.h"
+
+#include "FPGA.h"
+#include "PSTOOLS.h"
+#include "PllChain.h"
+#include "PllTable.h"
+#include "Trace.h"
+#include "WatchdogTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kRecordUnit = 10000.0; // Hz per unit of a record's frequency field
+constexpr uint8_t kDefaultM = 12, kDefaultD = 1, kDefaultO = 3; // 200 MHz
+constexpr int kMaxOutputDivider = 255;                          // sent to the PLL in 8 bits
+constexpr int kMarkerDivisor = 50;
+
+double recordFrequency(int record) {
+    return plltable[record].frequency() * kRecordUnit;
+}
+
+double sumOfDurations(const PSTransitionlist& list) {
+    double sum = 0.0;
+    for (const PSTransition& t : list.m_items) {
+        sum += t.m_duration;
+    }
+    return sum;
+}
+
+} // namespace
+
+int SignalGeneration::findPllFrequency(double f, uint8_t& div) {
+    // The smallest divider that lifts div x f above the lowest record; limited so that an
+    // absurd request cannot overflow it.
+    const double quotient = recordFrequency(0) / f;
+    div = quotient >= 0.0 && quotient < kMaxOutputDivider
+              ? static_cast<uint8_t>(static_cast<int>(quotient) + 1)
+              : static_cast<uint8_t>(kMaxOutputDivider);
+    const double target = div * f;
+    int best = -1;
+    double bestDifference = 1e9;
+    for (int i = 0; i < plltablesize; ++i) {
+        const double difference = std::fabs(recordFrequency(i) - target);
+        if (difference < bestDifference) {
+            bestDifference = difference;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int SignalGeneration::findAutoPllRecord(const std::vector<double>& periods) {
+    int choice = -1;
+    double best = 1e9;
+    for (int i = plltablesize - 1; i >= 0; --i) {
+        const double tick = 1.0 / recordFrequency(i);
+        double error = 0.0;
+        bool qualified = false;
+        for (double period : periods) {
+            if (period < 4 * tick) {
+                continue;
+            }
+            qualified = true;
+            const double q = period / tick;
+            const double whole = std::floor(q);
+            error += std::fmod(whole, 2.0) != 0.0 ? 1000.0 : q - whole;
+        }
+        if (qualified && error < best) {
+            choice = i;
+            if (error < 1e-6) {
+                break;
+            }
+            best = error;
+        }
+    }
+    return choice;
+}
+
+SignalGeneration::PllSetting SignalGeneration::pllSetting(int record, uint8_t div) {
+    if (record < 0) {
+        return PllSetting{kDefaultClock, kDefaultM, kDefaultD, kDefaultO, 1};
+    }
+    const PllTableRecord& r = plltable[record];
+    return PllSetting{recordFrequency(record), r.M, r.D, r.O, div};
+}
+
+bool SignalGeneration::fail() {
+    m_combinedTransitionlist.clear();
+    return false;
+}
+
+bool SignalGeneration::generate() {
+    return m_dpmode ? generateDirect() : generateChannels();
+}
+
+bool SignalGeneration::generateChannels() {
+    FPGA::reset();
+    WatchdogTimer::Refresh();
+    m_combinedTransitionlist.clear();
+    std::vector<PSTransitionlist> lists(kChannels);
+    if (m_busyCheckFunc != nullptr) {
+        m_busyCheckFunc();
+    }
+    std::vector<double> periods;
+    uint8_t invertMask = 0;
+    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
+        m_Channels[i].generate(lists[i]);
+        if (!lists[i].m_items.empty() && lists[i].m_periodic) {
+            periods.push_back(sumOfDurations(lists[i]));
+        }
+        if (m_Channels[i].m_invert) {
+            invertMask |= static_cast<uint8_t>(1u << i);
+        }
+    }
+    std::sort(periods.begin(), periods.end());
+    periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
+
+    int record = -1;
+    uint8_t div = 1;
+    if (m_clockmode == CLOCK_AUTO && !periods.empty()) {
+        record = findAutoPllRecord(periods);
+    } else if (m_clockmode == CLOCK_USER) {
+        record = findPllFrequency(m_clock, div);
+    }
+    const PllSetting pll = pllSetting(record, div);
+    const double clock = pll.frequency / pll.div;
+    m_actualclock = clock;
+    TraceTrace(TraceLevel::Info, "Clock = %7.3f MHz", clock / 1e6);
+
+    uint8_t prescale = 0;
+    if (!PSTOOLS::combineAndTransformTransitionlists(lists, clock, m_combinedTransitionlist,
+                                                     prescale, m_maxdurationticks)) {
+        if (m_maxdurationticks != 0) {
+            TraceTrace(TraceLevel::Error, "combineAndTransformTransitionlists failed");
+        }
+        return fail();
+    }
+    if (m_combinedTransitionlist.transitionCount() == 0) {
+        return true; // nothing to play: the FPGA stays reset
+    }
+    m_actualclock = clock / prescale;
+    const int outputDivider = pll.O * pll.div * prescale;
+    if (outputDivider > kMaxOutputDivider) {
+        TraceTrace(TraceLevel::Error, "PLL output divider %d above %d", outputDivider,
+                   kMaxOutputDivider);
+        return fail();
+    }
+    if (!downloadPattern(invertMask)) {
+        return false;
+    }
+    return startPattern(pll, outputDivider);
+}
+
+bool SignalGeneration::generateDirect() {
+    FPGA::reset();
+    WatchdogTimer::Refresh();
+    uint8_t div = 1;
+    const int record = findPllFrequency(m_clock, div);
+    const PllSetting pll = pllSetting(record, div);
+    m_actualclock = pll.frequency / pll.div;
+    if (!downloadPattern(0)) { // no inversion in DP mode
+        return false;
+    }
+    return startPattern(pll, pll.O * pll.div);
+}
+
+bool SignalGeneration::downloadPattern(uint8_t invertMask) {
+    if (!FPGA::setperiodic(m_periodic)) {
+        TraceTrace(TraceLevel::Error, "setperiodic failed");
+        return fail();
+    }
+    if (!FPGA::setinvertoutputmask(invertMask)) {
+        TraceTrace(TraceLevel::Error, "setinvertoutputmask failed");
+        return fail();
+    }
+    TraceTrace(TraceLevel::Info,
+               m_dpmode ? "Download chunk with %d transitions"
+                        : "Download signal with %d transitions",
+               static_cast<int>(m_combinedTransitionlist.m_count));
+    if (!FPGA::downloadPulsePattern(m_combinedTransitionlist)) {
+        TraceTrace(TraceLevel::Error,
+                   m_dpmode ? "generatePulsePattern failed" : "downloadPulsePattern failed");
+        return fail();
+    }
+    return true;
+}
+
+bool SignalGeneration::startPattern(const PllSetting& pll, int outputDivider) {
+    if (m_dpmode) {
+        // DP data is one chunk that may be played again: count its length once.
+        m_combinedTransitionlist.m_totalduration = 0;
+    }
+    m_combinedTransitionlist.finish();
+    if (!downloadTriggerSettings() || !downloadMarkerSettings()) {
+        return false;
+    }
+    if (!configurePll(pll.M, pll.D, static_cast<uint8_t>(outputDivider))) {
+        return fail();
+    }
+    return FPGA::run();
+}
+
+bool SignalGeneration::configurePll(uint8_t M, uint8_t D, uint8_t O) {
+    FPGA::PllChain chain = FPGA::PllChain::build(M, D, O);
+    return FPGA::configurePll(&chain);
+}
+
+bool SignalGeneration::downloadTriggerSettings() {
+    bool sent = false;
+    switch (m_triggersource) {
+    case TRIGGER_BUS:
+        sent = FPGA::settriggersourcebus();
+        break;
+    case TRIGGER_EXTERNAL:
+        sent = FPGA::settriggersourceext();
+        break;
+    case TRIGGER_GATE:
+        sent = FPGA::settriggersourceextgate();
+        break;
+    case TRIGGER_USER:
+        sent = FPGA::settriggersourceuser();
+        break;
+    default:
+        sent = FPGA::settriggersourceauto();
+        break;
+    }
+    if (!sent) {
+        return false;
+    }
+    return m_triggeredge != EDGE_RISING ? FPGA::settriggeredgefalling()
+                                        : FPGA::settriggeredgerising();
+}
+
+bool SignalGeneration::downloadMarkerSettings() {
+    if (!FPGA::setmarkerwidth(m_maxdurationticks / kMarkerDivisor)) {
+        TraceTrace(TraceLevel::Error, "setmarkerwidth failed");
+        m_combinedTransitionlist.clear();
+        return false;
+    }
+    return true;
+}
