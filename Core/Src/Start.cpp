@@ -8,7 +8,6 @@
 #include "MainLoop.h"
 #include "ParseTable.h"
 #include "RestartRecord.h"
-#include "ScalarParameters.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "SignalGeneration.h"
@@ -123,16 +122,14 @@ const RestartRecord& lastRestart() { return s_restart; }
 
 Database* getDatabase() { return pDatabase; }
 
-void startDatabase() {
+Commands& startDatabase() {
     static AppDatabase database;
     pDatabase = &database;
-    ParseTable::init(&database);
-    if (auto* level =
-            dynamic_cast<MnemonicParameter*>(database.lookup(AppDatabase::traceLevelId))) {
-        level->setValue(TraceLevel::Info, 0);
-    }
+    Commands& commands = ParseTable::init(&database);
+    ParseTable::infodebuglevel.setValue(TraceLevel::Info, 0);
     database.initialize();
     database.recall();
+    return commands;
 }
 
 // The start-up sequence. Subsystems join it at their place in this order: trace log; banner

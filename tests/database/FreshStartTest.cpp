@@ -1,42 +1,12 @@
 // Save, power off, and recall in a new process on a new board with the same EEPROM: the
 // firmware's statics start fresh as after a real power cycle.
 #include "AppDatabase.h"
-#include "EepromFixture.h"
+#include "NewProcessFixture.h"
 #include "SampleDatabase.h"
-
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-class FreshStart : public FirmwareFixture {
-protected:
-    // Runs phase in a child process on a board built anew from the state directory; true when
-    // it finished without a failed expectation.
-    bool inNewProcess(const std::function<void()>& phase) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            configure([](sim::BoardConfig&) {});
-            bringUp();
-            phase();
-            _exit(::testing::Test::HasFailure() ? 1 : 0);
-        }
-        int status = -1;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-
-    void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(stateDir().file(name), std::ios::binary) << text;
-    }
-    std::string readFile(const std::string& name) {
-        std::ifstream file(stateDir().file(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-};
+using FreshStart = NewProcessFixture;
 
 TEST_F(FreshStart, EveryPersistentParameterComesBackAndEachObserverHearsOnce) {
     ASSERT_TRUE(inNewProcess([this] {
