@@ -141,4 +141,25 @@ TEST_F(InstrumentSettings, SavedByCommandAndRestoredAtTheNextStart) {
     }));
 }
 
+TEST_F(InstrumentSettings, FactoryPresetByCommandStartsWithEmptyStorageAndDefaults) {
+    ASSERT_TRUE(inNewProcess([this] {
+        Instrument instrument;
+        writeFile("defaults", Instrument::persistentState());
+        for (const char* line : kSettings) {
+            instrument.run(line);
+        }
+        instrument.run("*SAV");
+        auto cause = runUntilStop([&] {
+            bringUp();
+            instrument.run("SYST:FPR");
+        });
+        EXPECT_EQ(cause, sim::StopCause::SoftwareReset);
+    }));
+    ASSERT_TRUE(inNewProcess([this] {
+        Instrument instrument;
+        EXPECT_NE(console().find("  Recall storage is empty\r\n"), std::string::npos);
+        EXPECT_EQ(Instrument::persistentState(), readFile("defaults"));
+    }));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "Eeprom.h"
 #include "Restart.h"
 #include "ScalarParameters.h"
+#include "StmAssert.h"
 #include "Trace.h"
 
 #include <memory>
@@ -49,6 +50,13 @@ void readText(uint32_t length) {
     Blob::m_data.append(reinterpret_cast<const char*>(buffer.get()), length);
 }
 
+// A command bound to the generic handlers names at least one parameter: the command table is
+// built that way, so an empty list is an authoring fault.
+void checkTarget(const AppDatabase::Params* params) {
+    StmAssert::Assert(params != nullptr && params->back() != nullptr, "AppDatabase", __LINE__,
+                      "command without parameter", FatalCode::ParameterModel);
+}
+
 } // namespace
 
 AppDatabase::AppDatabase()
@@ -67,11 +75,13 @@ AppDatabase::AppDatabase()
 
 Error::Info AppDatabase::setValueParser(const Params* params, std::vector<unsigned long> index,
                                         std::vector<std::any> args) {
+    checkTarget(params);
     return params->back()->setParameterFunc()(params, std::move(index), std::move(args));
 }
 
 Error::Info AppDatabase::getValueParser(const Params* params, std::vector<unsigned long> index,
                                         std::vector<std::any> args, std::any& out) {
+    checkTarget(params);
     return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
 }
 
