@@ -1,18 +1,26 @@
-// Save and recall of the settings through the EEPROM: simulated time (bounded by the chip's
-// 10 ms page cycles), text length and page writes, for the default settings and for settings
-// with every instance written. The parameter set is the sample command table's persistent
-// parameters, registered with the instrument's ids.
+// Save and recall of the instrument's settings through the EEPROM: simulated time (bounded by
+// the chip's 10 ms page cycles and the 100 kHz bus), text length and page writes, for the
+// default settings and for settings with every channel configured. The instrument's own
+// command table is registered as start-up does it; generation stays off.
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
 #include "Clock.h"
+#include "Commands.h"
+#include "Error.h"
+#include "FPGA.h"
 #include "Led.h"
-#include "SampleDatabase.h"
+#include "ParseTable.h"
+#include "ScpiParser.h"
+#include "SignalGeneration.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,12 +33,25 @@ struct Bench {
         BoardInit();
         clockInit();
         LedInit();
+        TraceInit();
         TraceSetLevel(TraceLevel::Error);
         WatchdogTimer::Init();
+        FPGA::init();
+        SignalGeneration::initialize();
+        commands = &ParseTable::init(&database);
+        database.initialize();
     }
+
+    void run(const std::string& line) {
+        std::vector<unsigned char> entry(line.begin(), line.end());
+        entry.push_back(0);
+        parser.parse(*commands, ByteView(entry.data(), entry.size()));
+    }
+
     sim::Board* board = nullptr;
     AppDatabase database;
-    SampleDatabase sample{database};
+    Commands* commands = nullptr;
+    ScpiParser parser;
 };
 
 Bench& bench() {
@@ -38,12 +59,52 @@ Bench& bench() {
     return *instance;
 }
 
+// Every channel-specific setting written, with texts of a realistic length.
+void configureEveryChannel() {
+    const char* const settings[] = {
+        "MODE PULS",
+        "PER OFF",
+        "INV ON",
+        "CLOC:FREQ 12.5KHZ",
+        "CLOC:PHAS 33.3",
+        "CLOC:DUTY 25",
+        "PULS:DEL 1.5US",
+        "PULS:PULS 20NS",
+        "PULS:PAUS 7US",
+        "DPUL:DEL 3US",
+        "DPUL:PULS1 1US",
+        "DPUL:PULS2 2US",
+        "DPUL:PAUS1 3US",
+        "DPUL:PAUS2 4US",
+        "UART:BITS DBIT7",
+        "UART:BPS BR9K6",
+        "UART:CRC EVEN",
+        "UART:STR 'Hello, world'",
+        "BITS:TBIT 2US",
+        "BITS:STR '0110100111010011'",
+        "PTR:DUR 1E-6,2.5E-6,0.001,3E-7",
+        "NUMB:VAL -123456789",
+        "NUMB:BITS 32",
+        "NUMB:LSBF OFF",
+        "NUMB:TBIT 3US",
+        "PWM:FREQ 1KHZ",
+        "PWM:P -45",
+    };
+    for (int channel = 1; channel <= 8; ++channel) {
+        for (const char* setting : settings) {
+            bench().run(":CHAN" + std::to_string(channel) + ":" + setting);
+        }
+    }
+}
+
 void prepare(benchmark::State& state) {
-    Bench& b = bench();
-    b.database.reset();
-    b.sample.table.infodebuglevel.reset();
+    Error::clear();
+    bench().run("*RST");
     if (state.range(0) != 0) {
-        b.sample.writeChangedValues();
+        configureEveryChannel();
+    }
+    if (Error::Count() != 0) {
+        state.SkipWithError(Error::All().c_str());
     }
 }
 
@@ -53,7 +114,7 @@ template <typename Op> void measure(benchmark::State& state, Op op) {
     sim::Nanos simulated = 0;
     size_t pages = 0;
     for (auto _ : state) {
-        // The main loop refreshes the watchdog between two operations.
+        // The main loop refreshes the watchdog between two commands.
         WatchdogTimer::Refresh();
         const size_t pagesBefore = b.board->eeprom().pageWrites().size();
         const sim::Nanos start = b.board->cpu().now();
@@ -67,7 +128,7 @@ template <typename Op> void measure(benchmark::State& state, Op op) {
     state.counters["text_bytes"] = static_cast<double>(Blob::m_data.size());
 }
 
-// Argument 0: the default settings; 1: every instance written.
+// Argument 0: the default settings; 1: every channel configured.
 void BM_Save(benchmark::State& state) {
     prepare(state);
     measure(state, [] { bench().database.save(); });
