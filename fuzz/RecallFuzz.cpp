@@ -1,19 +1,25 @@
-// libFuzzer entry point: the recall of the settings over arbitrary EEPROM contents and
-// arbitrary settings texts. The first byte chooses: even, the rest is the settings text behind
-// a valid header; odd, the rest is the EEPROM image from address 0. After the recall the
-// settings must survive a save and a recall unchanged, so nothing read was half applied.
+// libFuzzer entry point: the recall of the instrument's settings over arbitrary EEPROM contents
+// and arbitrary settings texts. Bit 0 of the first byte chooses: clear, the rest is the
+// settings text behind a valid header; set, the rest is the EEPROM image from address 0. With
+// bit 1 set, generation is switched on after the recall as at start-up, so the recalled values
+// drive a generation pass (slow: the pattern goes over the FPGA link). The recalled settings
+// must then survive a save and a recall unchanged.
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
 #include "Clock.h"
 #include "Eeprom.h"
+#include "FPGA.h"
 #include "Led.h"
-#include "SampleDatabase.h"
+#include "ParseTable.h"
+#include "SignalGeneration.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -27,13 +33,36 @@ struct Harness {
         BoardInit();
         clockInit();
         LedInit();
+        TraceInit();
         TraceSetLevel(TraceLevel::Error);
         WatchdogTimer::Init();
+        FPGA::init();
+        SignalGeneration::initialize();
+        ParseTable::init(&database);
+        database.initialize();
+    }
+
+    // The records of every persistent parameter: all stored instances exactly.
+    std::string persistentState() {
+        Blob::m_data.clear();
+        Blob blob;
+        for (uint32_t id = 0; id < 1000; ++id) {
+            Parameter* p = database.lookup(id);
+            if (p != nullptr && p->isPersistent()) {
+                p->Serialize(blob);
+            }
+        }
+        return Blob::m_data;
+    }
+
+    // Factory defaults, the trace level included.
+    void preset() {
+        database.reset();
+        ParseTable::infodebuglevel.reset();
     }
 
     sim::Board* board = nullptr;
     AppDatabase database;
-    SampleDatabase sample{database};
 };
 
 Harness& harness() {
@@ -66,17 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& h = harness();
     // As the main loop does between two commands.
     WatchdogTimer::Refresh();
-    h.database.reset();
-    h.sample.table.infodebuglevel.reset();
+    h.preset();
     h.board->eeprom().load(0, image(data, size));
     h.database.recall();
+    if (size > 0 && (data[0] & 2) != 0) {
+        ParseTable::sourstate.setValue(1, 0);
+        ParseTable::sourstate.setValue(0, 0);
+    }
 
-    const std::string recalled = h.sample.persistentState();
+    const std::string recalled = h.persistentState();
     h.database.save();
-    h.database.reset();
-    h.sample.table.infodebuglevel.reset();
+    h.preset();
     h.database.recall();
-    if (h.sample.persistentState() != recalled) {
+    if (h.persistentState() != recalled) {
         std::abort();
     }
     return 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the recall fuzzer (fuzz/corpus/recall).
 
-The first byte of a seed chooses its form: 0, a settings text placed behind a valid header;
-1, an EEPROM image from address 0. Run from the repository root after changing the seeds.
+Bit 0 of the first byte of a seed chooses its form: 0, a settings text placed behind a valid
+header; 1, an EEPROM image from address 0. Bit 1 switches generation on after the recall.
+Run from the repository root after changing the seeds.
 """
 import os
 import struct
@@ -22,8 +23,8 @@ VALID = (
 )
 
 
-def text(body):
-    return b"\x00" + body.encode("latin-1")
+def text(body, generate=False):
+    return (b"\x02" if generate else b"\x00") + body.encode("latin-1")
 
 
 def image(marker, length, body=b""):
@@ -32,6 +33,13 @@ def image(marker, length, body=b""):
 
 SEEDS = {
     "valid": text(VALID),
+    "valid_generated": text(VALID, generate=True),
+    "extreme_values_generated": text(
+        "23\t8\n0\t1\n1\t2\n2\t3\n3\t4\n4\t5\n5\t6\n6\t7\n7\t99\n"
+        "26\t1\n0\t-1e300\n32\t1\n0\t1e300\n34\t1\n0\t0\n"
+        "44\t1\n4\t-5\n46\t1\n4\t2147483647\n48\t1\n4\t\n"
+        "51\t1\n5\tx2\n52\t1\n6\t3\n-1\tnan\t0\t\n57\t1\n7\t-2147483648\n",
+        generate=True),
     "ends_early": text(VALID[: len(VALID) // 2]),
     "ends_in_list": text("52\t1\n0\t3\n0.1\t0.2"),
     "foreign_ids": text("2\t1\n0\t9\n3\t1\n0\t6\n60\t1\n0\t1\n99\t1\n0\t1\n"),
