@@ -34,6 +34,8 @@ protected:
         return n;
     }
 
+    size_t saveFailures() const { return count("Error writing EEprom") + count(kCannotOpen); }
+
     AppDatabase database;
     SampleDatabase sample{database};
 };
@@ -149,7 +151,10 @@ TEST_F(SettingsStorage, PowerLossDuringASaveRecallsThePreviousSettingsOrNone) {
         if (cut < total) {
             chip().cutPowerAfter(cut);
         }
+        const size_t failures = saveFailures();
         database.save();
+        // A save cut short says so: opening the stream writes the invalid marker first.
+        EXPECT_EQ(saveFailures(), failures + (cut < total ? 1 : 0)) << cut;
         powerCycle();
         database.reset();
         sample.table.infodebuglevel.reset();
