@@ -1,10 +1,13 @@
 #include "Start.h"
 
+#include "AppDatabase.h"
+#include "BusyTimer.h"
 #include "Clock.h"
 #include "Eeprom.h"
 #include "Error.h"
 #include "FPGA.h"
 #include "MainLoop.h"
+#include "ParseTable.h"
 #include "RestartRecord.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
@@ -34,6 +37,7 @@ constexpr const char* kBanner = "\n"
                                 "                              \n";
 
 RestartRecord s_restart;
+Database* pDatabase = nullptr;
 
 // The banner with every line end written as "\r\n".
 void printBanner() {
@@ -117,6 +121,18 @@ void GetSerialNo(char* dst) {
 
 const RestartRecord& lastRestart() { return s_restart; }
 
+Database* getDatabase() { return pDatabase; }
+
+Commands& startDatabase() {
+    static AppDatabase database;
+    pDatabase = &database;
+    Commands& commands = ParseTable::init(&database);
+    ParseTable::infodebuglevel.setValue(TraceLevel::Info, 0);
+    database.initialize();
+    database.recall();
+    return commands;
+}
+
 // The start-up sequence. Subsystems join it at their place in this order: trace log; banner
 // and restart bookkeeping; timer test; watchdog; touch screen and splash; FPGA link; signal
 // generation; EEPROM check; database, command table and recall; USB device; remote channels;
@@ -136,9 +152,13 @@ void Start() {
     }
     SignalGeneration::initialize();
     EEPROM::reportConnection();
+    startDatabase();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
+    // Switching the output on generates the first pattern.
+    ParseTable::sourstate.setValue(1, 0);
+    SignalGeneration::setBusyCheckCallback(checkBusy);
     runMainLoop();
 }

@@ -1,4 +1,5 @@
 #include "Blob.h"
+#include "FirmwareFixture.h"
 #include "ListParameters.h"
 #include "ScalarParameters.h"
 #include "Units.h"
@@ -153,17 +154,47 @@ TEST(SettingsText, DamagedTextsLeaveParametersAsTheyWere) {
     }
 }
 
-TEST(SettingsText, StringsStayWithinTheirField) {
-    Settings s;
-    s.text.setValue({0}, "tab\there\nline", 0);
-    s.text.setValue({1}, std::string(300, 'x'), 0);
-    s.number.setValue({0}, 12, 0);
-    const std::string text = s.save();
-    Settings r;
-    r.recall(text);
-    EXPECT_EQ(r.text.getValue({0}, 0), "tab here line");
-    EXPECT_EQ(r.text.getValue({1}, 0), std::string(255, 'x'));
-    EXPECT_EQ(r.number.getValue({0}, 0), 12);
+// A refused text is traced, so the test runs on a board.
+class SettingsTextOnBoard : public FirmwareFixture {
+protected:
+    void SetUp() override {
+        FirmwareFixture::SetUp();
+        bringUp();
+    }
+};
+
+// A string its field cannot carry is refused rather than changed; the longest that fits, and
+// every other character, read back exactly.
+TEST_F(SettingsTextOnBoard, StringsReadBackExactlyOrRefuseTheText) {
+    const std::string longest(Blob::stringFieldLimit, 'x');
+    const std::string odd = "\x01 \"'\r\xff,;";
+    struct Case {
+        std::string value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"", false},           {odd, false},        {longest, false},
+        {longest + "x", true}, {"tab\there", true}, {"line\nend", true},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.text.setValue({3}, c.value, 0);
+        s.number.setValue({0}, 12, 0);
+        Blob::m_data.clear();
+        Blob blob;
+        for (Parameter* p : s.all()) {
+            p->Serialize(blob);
+        }
+        EXPECT_EQ(blob.writeRefused(), c.refused) << c.value;
+        EXPECT_EQ(console().find("Parameter 48 [3] cannot be saved") != std::string::npos,
+                  c.refused);
+        if (!c.refused) {
+            Settings r;
+            r.recall(Blob::m_data);
+            EXPECT_EQ(r.text.getValue({3}, 0), c.value);
+            EXPECT_EQ(r.number.getValue({0}, 0), 12);
+        }
+    }
 }
 
 TEST(Blob, FieldsAndLimits) {

@@ -32,6 +32,10 @@ public:
     // Reads the LF that ends a line whose last field ended with a TAB.
     bool readLineEnd();
 
+    // A writer that meets a value its record cannot carry refuses the whole text.
+    void refuseWrite() { m_writeRefused = true; }
+    bool writeRefused() const { return m_writeRefused; }
+
     bool good() const { return m_good; }
     unsigned position() const { return m_readPos; }
     // Returns to a position read before and clears the failure mark.
@@ -40,4 +44,5 @@ public:
 private:
     unsigned m_readPos = 0;
     bool m_good = true;
+    bool m_writeRefused = false;
 };

@@ -130,6 +130,8 @@ protected:
     // Reads the key field of an instance line and checks that it names an instance.
     bool readKey(Blob& blob, mapkey& key) const;
     void writeRecordHeader(Blob& blob, size_t count) const;
+    // Traces the instance whose value its record cannot carry and refuses the settings text.
+    void refuseRecord(Blob& blob, const mapkey& key) const;
 
 private:
     enum Flag : uint8_t {

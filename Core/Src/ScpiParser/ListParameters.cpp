@@ -133,6 +133,12 @@ Error::Info ListParameter<T>::getValueParser(const Params*, const Index& index, 
 }
 
 template <typename T> void ListParameter<T>::Serialize(Blob& blob) {
+    for (const auto& [key, list] : m_values) {
+        if (!std::all_of(list.begin(), list.end(), [](const T& v) { return ValueText::fits(v); })) {
+            refuseRecord(blob, key);
+            return;
+        }
+    }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, list] : m_values) {
         Blob::m_data += key.toString();

@@ -1,6 +1,7 @@
 #include "Parameter.h"
 
 #include "Blob.h"
+#include "Trace.h"
 
 #include <typeindex>
 #include <unordered_map>
@@ -143,6 +144,12 @@ void Parameter::writeRecordHeader(Blob& blob, size_t count) const {
     Blob::m_data += '\t';
     blob << static_cast<unsigned>(count);
     Blob::m_data += '\n';
+}
+
+void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
+    TraceTrace(TraceLevel::Error, "Parameter %ld [%s] cannot be saved: TAB, LF or too long", m_id,
+               key.toString().c_str());
+    blob.refuseWrite();
 }
 
 bool Parameter::readRecordHeader(Blob& blob, unsigned long& count) const {

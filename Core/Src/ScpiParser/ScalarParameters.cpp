@@ -138,6 +138,12 @@ Error::Info ScalarParameter<T>::queryValue(const Index& index, std::any& out) {
 }
 
 template <typename T> void ScalarParameter<T>::Serialize(Blob& blob) {
+    for (const auto& [key, value] : m_values) {
+        if (!ValueText::fits(value)) {
+            refuseRecord(blob, key);
+            return;
+        }
+    }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, value] : m_values) {
         Blob::m_data += key.toString();

@@ -18,16 +18,15 @@ inline void append(std::string& text, double value) {
     text += buffer;
 }
 
-// A string is written as it is, but TAB and LF would end its field early and the reader takes
-// at most stringFieldLimit characters: such values are cut and those characters become spaces,
-// so that the record stays readable.
-inline void append(std::string& text, const std::string& value) {
-    const size_t length =
-        value.size() < Blob::stringFieldLimit ? value.size() : Blob::stringFieldLimit;
-    for (size_t i = 0; i < length; ++i) {
-        const char c = value[i];
-        text += (c == '\t' || c == '\n') ? ' ' : c;
-    }
+inline void append(std::string& text, const std::string& value) { text += value; }
+
+// Whether the value reads back exactly from its field: numbers always do; a string only
+// without TAB and LF, which would end its field early, and within the reader's limit.
+template <typename T> bool fits(const T&) { return true; }
+
+inline bool fits(const std::string& value) {
+    return value.size() <= Blob::stringFieldLimit &&
+           value.find_first_of("\t\n") == std::string::npos;
 }
 
 inline bool read(Blob& blob, long& out) {

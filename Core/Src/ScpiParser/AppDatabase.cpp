@@ -1,0 +1,153 @@
+#include "AppDatabase.h"
+
+#include "Blob.h"
+#include "Eeprom.h"
+#include "Restart.h"
+#include "ScalarParameters.h"
+#include "StmAssert.h"
+#include "Trace.h"
+
+#include <memory>
+#include <new>
+
+AppDatabase* AppDatabase::theObject = nullptr;
+
+namespace {
+
+constexpr unsigned long kHeaderSize = 8;
+// Texts announcing this length or more are not settings.
+constexpr uint32_t kLengthLimit = 0x20000;
+
+void storeLittleEndian(uint32_t value, unsigned char* bytes) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+uint32_t loadLittleEndian(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// Reads the text of L bytes behind the header and appends it to the settings text.
+void readText(uint32_t length) {
+    if (length == 0) {
+        return;
+    }
+    // The stream cannot deliver more than the EEPROM holds behind the header.
+    if (length > EEPROM::size() - kHeaderSize) {
+        TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
+        return;
+    }
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[length]);
+    if (!buffer) {
+        TraceTrace(TraceLevel::Error, "No memory for recall");
+        return;
+    }
+    if (!EEPROM::Stream::Read(buffer.get(), length)) {
+        TraceTrace(TraceLevel::Error, "Error reading EEprom");
+        return;
+    }
+    Blob::m_data.append(reinterpret_cast<const char*>(buffer.get()), length);
+}
+
+// A command bound to the generic handlers names at least one parameter: the command table is
+// built that way, so an empty list is an authoring fault.
+void checkTarget(const AppDatabase::Params* params) {
+    StmAssert::Assert(params != nullptr && params->back() != nullptr, "AppDatabase", __LINE__,
+                      "command without parameter", FatalCode::ParameterModel);
+}
+
+} // namespace
+
+AppDatabase::AppDatabase()
+    : m_Setfunc([this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
+          return setValueParser(p, std::move(i), std::move(a));
+      }),
+      m_Getfunc(
+          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a,
+                 std::any& out) { return getValueParser(p, std::move(i), std::move(a), out); }),
+      m_FactoryPresetfunc(
+          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
+              return factoryPresetParser(p, std::move(i), std::move(a));
+          }) {
+    theObject = this;
+}
+
+Error::Info AppDatabase::setValueParser(const Params* params, std::vector<unsigned long> index,
+                                        std::vector<std::any> args) {
+    checkTarget(params);
+    return params->back()->setParameterFunc()(params, std::move(index), std::move(args));
+}
+
+Error::Info AppDatabase::getValueParser(const Params* params, std::vector<unsigned long> index,
+                                        std::vector<std::any> args, std::any& out) {
+    checkTarget(params);
+    return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
+}
+
+Error::Info AppDatabase::factoryPresetParser(const Params*, std::vector<unsigned long>,
+                                             std::vector<std::any>) {
+    if (!invalidateUserStorage()) {
+        TraceTrace(TraceLevel::Error, "Error writing EEprom");
+    }
+    Restart();
+}
+
+void AppDatabase::parameterChanged(const Parameter* parameter) {
+    if (parameter->getId() != static_cast<long>(traceLevelId)) {
+        return;
+    }
+    // The observer interface hands out a const parameter; reading the value does not change it.
+    auto* level = dynamic_cast<MnemonicParameter*>(const_cast<Parameter*>(parameter));
+    if (level != nullptr) {
+        TraceSetLevel(static_cast<uint8_t>(level->getValue(0) & 0xFF));
+    }
+}
+
+void AppDatabase::saveToStorage(Blob&) {
+    const unsigned long length = Blob::m_data.size();
+    if (length > EEPROM::size() - kHeaderSize) {
+        TraceTrace(TraceLevel::Error, "Settings text of %lu bytes does not fit into the EEprom",
+                   length);
+        return;
+    }
+    if (!EEPROM::Stream::OpenWrite(EEPROM::computeUserStorageAddr(), length + kHeaderSize, false)) {
+        TraceTrace(TraceLevel::Error, "Cannot open EEprom");
+        return;
+    }
+    unsigned char header[kHeaderSize];
+    storeLittleEndian(EEPROM::magicCode(), header);
+    storeLittleEndian(static_cast<uint32_t>(length), header + 4);
+    // An empty text needs no write of its own: the header completes the record.
+    const bool written =
+        EEPROM::Stream::Write(header, kHeaderSize) &&
+        (length == 0 || EEPROM::Stream::Write(
+                            reinterpret_cast<const unsigned char*>(Blob::m_data.data()), length));
+    EEPROM::Stream::Close();
+    if (!written) {
+        TraceTrace(TraceLevel::Error, "Error writing EEprom");
+    }
+}
+
+void AppDatabase::recallFromStorage(Blob&) {
+    if (!EEPROM::Stream::OpenRead(EEPROM::computeUserStorageAddr())) {
+        TraceTrace(TraceLevel::Error, "Cannot open EEprom");
+        return;
+    }
+    unsigned char header[kHeaderSize];
+    if (!EEPROM::Stream::Read(header, kHeaderSize)) {
+        TraceTrace(TraceLevel::Error, "Error reading EEprom");
+        EEPROM::Stream::Close();
+        return;
+    }
+    const uint32_t marker = loadLittleEndian(header);
+    const uint32_t length = loadLittleEndian(header + 4);
+    if (marker == EEPROM::magicCode() && length < kLengthLimit) {
+        readText(length);
+    } else if (marker == EEPROM::invalidCode()) {
+        TraceTrace(TraceLevel::Info, "Recall storage is empty");
+    } else {
+        TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
+    }
+    EEPROM::Stream::Close();
+}

@@ -1,0 +1,79 @@
+#include "Database.h"
+
+#include "Blob.h"
+#include "FatalError.h"
+#include "StmAssert.h"
+#include "Trace.h"
+
+#include <string>
+
+namespace {
+
+// The default storage: a copy of the text in RAM.
+std::string g_storage;
+
+} // namespace
+
+void Database::add(Parameter* parameter, uint32_t id, bool persistent, bool resettable) {
+    StmAssert::Assert(m_data.find(id) == m_data.end(), "Database::add", __LINE__,
+                      "m_data.find(id) == m_data.end()", FatalCode::ParameterModel);
+    parameter->setId(static_cast<long>(id));
+    m_data[id] = parameter;
+    parameter->setPersistent(persistent);
+    parameter->setResettable(resettable);
+}
+
+Parameter* Database::lookup(uint32_t id) const {
+    const auto it = m_data.find(id);
+    return it == m_data.end() ? nullptr : it->second;
+}
+
+void Database::reset() {
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isResettable()) {
+            parameter->reset();
+        }
+    }
+}
+
+void Database::save() {
+    Blob::m_data.clear();
+    Blob blob;
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isPersistent()) {
+            parameter->Serialize(blob);
+        }
+    }
+    if (blob.writeRefused()) {
+        TraceTrace(TraceLevel::Error, "Settings not saved");
+        Blob::m_data.clear();
+        return;
+    }
+    saveToStorage(blob);
+}
+
+void Database::recall() {
+    Blob::m_data.clear();
+    Blob blob;
+    recallFromStorage(blob);
+    if (blob.position() >= Blob::m_data.size()) {
+        return;
+    }
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isPersistent()) {
+            parameter->DeSerialize(blob);
+        }
+    }
+}
+
+void Database::updateSettings() {
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->getType() != ParaType::Event) {
+            parameter->notifyObservers();
+        }
+    }
+}
+
+void Database::saveToStorage(Blob&) { g_storage = Blob::m_data; }
+
+void Database::recallFromStorage(Blob&) { Blob::m_data = g_storage; }

@@ -1,0 +1,94 @@
+#include "DbUtil.h"
+
+#include "Database.h"
+#include "FatalError.h"
+#include "ScalarParameters.h"
+#include "StmAssert.h"
+
+namespace {
+
+// The registered parameter of the expected class; anything else is an authoring error.
+template <typename T> T& parameter(long id) {
+    Database* database = getDatabase();
+    T* found = database == nullptr ? nullptr
+                                   : dynamic_cast<T*>(database->lookup(static_cast<uint32_t>(id)));
+    StmAssert::Assert(found != nullptr, "DbUtil", __LINE__, "parameter id and class",
+                      FatalCode::ParameterModel);
+    return *found;
+}
+
+} // namespace
+
+std::string DbUtil::getStringParameter(long id) {
+    return parameter<StringParameter>(id).getValue(0);
+}
+
+std::string DbUtil::getStringParameter(long id, Index index) {
+    return parameter<StringParameter>(id).getValue(index, 0);
+}
+
+std::string DbUtil::getStringParameter(const ParamDesc& desc) {
+    return getStringParameter(desc.id, desc.index);
+}
+
+void DbUtil::setStringParameter(long id, const std::string& value) {
+    parameter<StringParameter>(id).setValue(value, 0);
+}
+
+void DbUtil::setStringParameter(const ParamDesc& desc, const std::string& value) {
+    parameter<StringParameter>(desc.id).setValue(desc.index, value, 0);
+}
+
+std::string DbUtil::getMnemonicParameterMnemonic(long id) {
+    return parameter<MnemonicParameter>(id).getMnemonic(true);
+}
+
+std::string DbUtil::getMnemonicParameterMnemonic(long id, Index index) {
+    return parameter<MnemonicParameter>(id).getMnemonic(index, true);
+}
+
+std::string DbUtil::getMnemonicParameterMnemonic(const ParamDesc& desc) {
+    return getMnemonicParameterMnemonic(desc.id, desc.index);
+}
+
+void DbUtil::setMnemonicParameterMnemonic(const ParamDesc& desc, const std::string& text) {
+    parameter<MnemonicParameter>(desc.id).setValueByMnemonic(desc.index, text);
+}
+
+long DbUtil::getMnemonicParameterValue(long id) {
+    return parameter<MnemonicParameter>(id).getValue(0);
+}
+
+long DbUtil::getMnemonicParameterValue(long id, Index index) {
+    return parameter<MnemonicParameter>(id).getValue(index, 0);
+}
+
+long DbUtil::getMnemonicParameterValue(const ParamDesc& desc) {
+    return getMnemonicParameterValue(desc.id, desc.index);
+}
+
+void DbUtil::setMnemonicParameterValue(long id, long value) {
+    parameter<MnemonicParameter>(id).setValue(value, 0);
+}
+
+void DbUtil::setMnemonicParameterValue(long id, Index index, long value) {
+    parameter<MnemonicParameter>(id).setValue(index, value, 0);
+}
+
+void DbUtil::setMnemonicParameterValue(const ParamDesc& desc, long value) {
+    setMnemonicParameterValue(desc.id, desc.index, value);
+}
+
+void DbUtil::setEventParameter(long id) { parameter<EventParameter>(id).setEvent(0); }
+
+void DbUtil::addObservers(std::vector<long> ids, ParameterObserver* observer) {
+    for (long id : ids) {
+        parameter<Parameter>(id).addObserver(observer);
+    }
+}
+
+void DbUtil::removeObservers(std::vector<long> ids, ParameterObserver* observer) {
+    for (long id : ids) {
+        parameter<Parameter>(id).removeObserver(observer);
+    }
+}

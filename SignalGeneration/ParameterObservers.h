@@ -1,0 +1,174 @@
+// The observers that copy parameter values into the signal-generation controller. A channel
+// observer copies the values of every channel, not only of the one that changed, and then
+// regenerates once when the output is on. The observers hold no state.
+#pragma once
+
+#include "ListParameters.h"
+#include "PSChannel.h"
+#include "PSSerialGenerators.h"
+#include "ScalarParameters.h"
+#include "SignalGeneration.h"
+
+#include <string>
+#include <vector>
+
+// Fires [:SOURce]:GENerate when [:SOURce]:STATe is on; otherwise does nothing.
+void ifStateIsOnGenerate();
+
+// What the observers and update functions ask of the GUI. The screens fill these in; until they
+// exist the requests have no effect.
+namespace GuiRequest {
+// Opens the direct-programming screen (on) or returns to the home screen (off).
+void showDirectProgramming(bool on);
+// Returns to the home screen after a preset.
+void returnHome();
+void setScreensaverEnabled(bool enabled);
+void setScreensaverSeconds(unsigned seconds);
+} // namespace GuiRequest
+
+namespace ObserverDetail {
+
+// Observers are told with a const pointer, but reading a value may run the parameter's retrieve
+// function, so the typed getters are not const. The parameter objects themselves are not const.
+template <typename P> P& typed(const Parameter* parameter) {
+    return static_cast<P&>(const_cast<Parameter&>(*parameter));
+}
+
+inline long read(MnemonicParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
+inline long read(IntParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
+inline double read(DoubleParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
+inline std::string read(StringParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
+inline std::vector<double> read(DoubleListParameter& p, const Parameter::Index& i) {
+    return p.getValue(i);
+}
+
+// Mnemonic values reach enumerated settings by their number and switches as value != 0.
+template <typename Setting, typename Value> Setting as(const Value& value) {
+    return static_cast<Setting>(value);
+}
+
+} // namespace ObserverDetail
+
+// One setting of the whole instrument: Set(value of instance {0}), then regenerate.
+template <typename P, typename Value, void (*Set)(Value)>
+class SettingObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override {
+        using namespace ObserverDetail;
+        Set(as<Value>(read(typed<P>(parameter), {0})));
+        ifStateIsOnGenerate();
+    }
+};
+
+// One setting per channel: Set(i, value of instance {i}) for every channel, then regenerate.
+template <typename P, typename Value, void (*Set)(long, Value)>
+class ChannelObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override {
+        using namespace ObserverDetail;
+        P& p = typed<P>(parameter);
+        const unsigned long channels = p.getDimensions().at(0);
+        for (unsigned long i = 0; i < channels; ++i) {
+            Set(static_cast<long>(i), as<std::decay_t<Value>>(read(p, {i})));
+        }
+        ifStateIsOnGenerate();
+    }
+};
+
+// The two pulses or pauses of a double pulse: Set(i, k, value of instance {i, k}).
+template <void (*Set)(long, long, double)>
+class ChannelPulsePairObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override {
+        using namespace ObserverDetail;
+        DoubleParameter& p = typed<DoubleParameter>(parameter);
+        const Parameter::Index dimensions = p.getDimensions();
+        for (unsigned long i = 0; i < dimensions.at(0); ++i) {
+            for (unsigned long k = 0; k < dimensions.at(1); ++k) {
+                Set(static_cast<long>(i), static_cast<long>(k), read(p, {i, k}));
+            }
+        }
+        ifStateIsOnGenerate();
+    }
+};
+
+using SG = SignalGeneration;
+
+using SourPeriodicObserver = SettingObserver<MnemonicParameter, bool, SG::setPeriodic>;
+using SourClockObserver = SettingObserver<DoubleParameter, double, SG::setClock>;
+using SourClockModeObserver = SettingObserver<MnemonicParameter, SG::tClockMode, SG::setClockMode>;
+using TriggerSourceObserver =
+    SettingObserver<MnemonicParameter, SG::tTriggerSource, SG::setTriggerSource>;
+using TriggerEdgeObserver =
+    SettingObserver<MnemonicParameter, SG::tTriggerEdge, SG::setTriggerEdge>;
+
+using ChannelModeObserver =
+    ChannelObserver<MnemonicParameter, PSChannel::tMode, SG::setChannelMode>;
+using ChannelPeriodicObserver = ChannelObserver<MnemonicParameter, bool, SG::setChannelPeriodic>;
+using ChannelInvertOutputObserver =
+    ChannelObserver<MnemonicParameter, bool, SG::setChannelInvertOutput>;
+using ChannelClockFrequencyObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelClockFrequency>;
+using ChannelClockPhaseObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelClockPhase>;
+using ChannelClockDutyObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelClockDutyPercent>;
+using ChannelPulseDelayObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelPulseDelay>;
+using ChannelPulsePulseObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelPulsePulse>;
+using ChannelPulsePauseObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelPulsePause>;
+using ChannelDpulseDelayObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelDpulseDelay>;
+using ChannelDpulsePulseObserver = ChannelPulsePairObserver<SG::setChannelDpulsePulse>;
+using ChannelDpulsePauseObserver = ChannelPulsePairObserver<SG::setChannelDpulsePause>;
+using ChannelUartBitsObserver = ChannelObserver<MnemonicParameter, long, SG::setChannelUartBits>;
+using ChannelUartStopBitsObserver =
+    ChannelObserver<MnemonicParameter, long, SG::setChannelUartStopBits>;
+using ChannelUartBpsObserver =
+    ChannelObserver<MnemonicParameter, PSUart::tBaudrate, SG::setChannelUartBaudrate>;
+using ChannelUartCrcObserver =
+    ChannelObserver<MnemonicParameter, PSUart::tCRC, SG::setChannelUartCrc>;
+using ChannelUartStringObserver =
+    ChannelObserver<StringParameter, const std::string&, SG::setChannelUartString>;
+using ChannelBitstreamTBitObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelBitstreamTBit>;
+using ChannelBitstreamStringObserver =
+    ChannelObserver<StringParameter, const std::string&, SG::setChannelBitstreamString>;
+using ChannelPulsetrainDurationsObserver =
+    ChannelObserver<DoubleListParameter, const std::vector<double>&,
+                    SG::setChannelPulsetrainDurations>;
+using ChannelNumberValueObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberValue>;
+using ChannelNumberBitsObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberBits>;
+using ChannelNumberLsbFirstObserver =
+    ChannelObserver<MnemonicParameter, bool, SG::setChannelNumberLsbFirst>;
+using ChannelNumberTBitObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelNumberTBit>;
+using ChannelPWMFrequencyObserver =
+    ChannelObserver<DoubleParameter, double, SG::setChannelPWMFrequency>;
+using ChannelPWMPhaseObserver = ChannelObserver<DoubleParameter, double, SG::setChannelPWMPhase>;
+
+// Direct programming: the GUI shows its screen or returns home, then the controller enters or
+// leaves DP mode (entering empties the combined list). No regeneration.
+class DPModeObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override;
+};
+
+// The screen saver's switch and its time in hours, handed to the display.
+class ScreensaverStateObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override;
+};
+
+class ScreensaverTimeObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override;
+};
+
+// Restarts into the boot loader; does not return.
+class SystBootloaderEventObserver : public ParameterObserver {
+public:
+    void parameterChanged(const Parameter* parameter) override;
+};

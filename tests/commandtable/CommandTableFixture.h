@@ -1,0 +1,61 @@
+// The real command table on a brought-up board: the FPGA link and the signal-generation
+// controller initialised, the database registered and its settings pushed to the observers,
+// and one parser whose FORMat settings the FORMat commands reach.
+#pragma once
+
+#include "AppDatabase.h"
+#include "Error.h"
+#include "FPGA.h"
+#include "FirmwareFixture.h"
+#include "ParseTable.h"
+#include "ScpiParser.h"
+#include "SignalGeneration.h"
+#include "Trace.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+class CommandTableFixture : public FirmwareFixture {
+protected:
+    void SetUp() override {
+        FirmwareFixture::SetUp();
+        bringUp();
+        TraceInit();
+        ASSERT_TRUE(FPGA::init());
+        SignalGeneration::initialize();
+        commands = &ParseTable::init(&database);
+        database.initialize();
+        ParseTable::setFormatSetfunc(parser.m_setValueFunc);
+        ParseTable::setFormatBorderSetfunc(parser.m_setValueFunc);
+        ParseTable::setFormatGetfunc(parser.m_getValueFunc);
+        ParseTable::setFormatBorderGetfunc(parser.m_getValueFunc);
+        Error::clear();
+    }
+
+    // One line as the line assembler queues it (the entry's zero byte is appended).
+    std::string run(const std::string& line) {
+        std::vector<unsigned char> entry(line.begin(), line.end());
+        entry.push_back(0);
+        const std::vector<unsigned char> reply =
+            parser.parse(*commands, ByteView(entry.data(), entry.size()));
+        return std::string(reply.begin(), reply.end());
+    }
+    // The request for the next part of an answer, as the main loop sends it.
+    std::string next() {
+        std::vector<unsigned char> request(ScpiParser::continuationText,
+                                           ScpiParser::continuationText +
+                                               std::strlen(ScpiParser::continuationText));
+        const std::vector<unsigned char> reply =
+            parser.parse(*commands, ByteView(request.data(), request.size()));
+        return std::string(reply.begin(), reply.end());
+    }
+    // Every queued error, oldest first, separated by ','; empty when there is none.
+    std::string errors() { return Error::Count() == 0 ? std::string() : Error::All(); }
+
+    sim::Fpga& fpga() { return board().fpga(); }
+
+    AppDatabase database;
+    Commands* commands = nullptr;
+    ScpiParser parser;
+};

@@ -1,0 +1,192 @@
+// Parameters reach the signal-generation controller through their observers and update
+// functions, driven by SCPI commands on the real command table.
+#include "CommandTableFixture.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using SG = SignalGeneration;
+using Segments = std::vector<std::pair<int, uint32_t>>;
+
+constexpr const char* kCannotGenerate =
+    "-220,\"Parameter error;Cannot generate signal for the given parameters\"";
+
+class ObserverTest : public CommandTableFixture {
+protected:
+    // Runs lines that must all succeed without an answer.
+    void set(std::initializer_list<const char*> lines) {
+        for (const char* line : lines) {
+            EXPECT_EQ(run(line), "") << line;
+            EXPECT_EQ(errors(), "") << line;
+        }
+    }
+    Segments pattern() {
+        Segments segments;
+        for (const sim::FpgaSegment& s : fpga().pattern()) {
+            segments.emplace_back(s.state, s.ticks);
+        }
+        return segments;
+    }
+    // Channel 1 as a pulse of 1, 2 and 3 us in a one-shot pattern at a user clock of 100 MHz,
+    // inverted, started by the bus.
+    void storePulseSettings() {
+        set({"CLOC:MODE USER", ":CLOC 100E6", "CHAN1:MODE PULS",
+             "CHAN1:PULS:DEL 1US;PULS 2US;PAUS 3US", "CHAN1:PER OFF", "SOUR:PER OFF",
+             "CHAN1:INV ON", "TRIG:SOUR BUS"});
+    }
+};
+
+TEST_F(ObserverTest, ChangesWhileOffOnlyStoreAndStateOnGeneratesWithAllOfThem) {
+    storePulseSettings();
+    EXPECT_EQ(fpga().received('D'), 0u);
+    EXPECT_FALSE(fpga().armed());
+
+    set({"SOUR:STAT ON"});
+    EXPECT_EQ(pattern(), (Segments{{0, 100}, {1, 200}, {0, 300}}));
+    EXPECT_EQ(fpga().invertMask(), 0x01);
+    EXPECT_FALSE(fpga().periodic());
+    EXPECT_EQ(fpga().triggerSource(), sim::Fpga::TriggerSource::Bus);
+    EXPECT_NEAR(fpga().clock().hz(), 100e6, 1.0);
+    EXPECT_TRUE(fpga().armed());
+    EXPECT_EQ(run("STATE?"), "1\n");
+
+    // While on, each change regenerates at once.
+    set({"CHAN1:PULS:PULS 4US"});
+    EXPECT_EQ(pattern(), (Segments{{0, 100}, {1, 400}, {0, 300}}));
+    EXPECT_EQ(fpga().received('D'), 2u);
+}
+
+TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
+    struct Case {
+        const char* line;
+        std::function<double(const PSChannel&)> field;
+        double value;
+    };
+    const Case cases[] = {
+        {"CHAN3:NUMB:TBIT 1US", [](const PSChannel& c) { return c.m_number.m_tbit; }, 1e-6},
+        {"CHAN3:BITS:TBIT 2US", [](const PSChannel& c) { return c.m_bitstream.m_tbit; }, 2e-6},
+        {"CHAN3:DPUL:PULS2 3US", [](const PSChannel& c) { return c.m_dpulse.m_pulse2; }, 3e-6},
+        {"CHAN3:DPUL:PAUS1 4US", [](const PSChannel& c) { return c.m_dpulse.m_pause1; }, 4e-6},
+        {"CHAN3:CLOC:DUTY 25", [](const PSChannel& c) { return c.m_clock.m_duty; }, 25},
+        {"CHAN3:PWM:FREQ 1KHZ", [](const PSChannel& c) { return c.m_pwm.m_frequency; }, 1e3},
+        {"CHAN3:UART:BPS BR9K6", [](const PSChannel& c) { return c.m_uart.m_baudrate; }, 9600},
+        {"CHAN3:NUMB:BITS 12", [](const PSChannel& c) { return c.m_number.m_bits; }, 12},
+        {"CHAN3:NUMB:LSBF OFF", [](const PSChannel& c) { return c.m_number.m_lsbfirst; }, 0},
+        {"CHAN3:PTR:DUR 1US,2US,3US",
+         [](const PSChannel& c) { return c.m_pulsetrain.m_durations.size(); }, 3},
+        {"CHAN3:MODE NUMB", [](const PSChannel& c) { return c.m_mode; }, PSChannel::NUMBER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<double> before;
+        for (const PSChannel& channel : SG::m_Channels) {
+            before.push_back(c.field(channel));
+        }
+        set({c.line});
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_DOUBLE_EQ(c.field(SG::m_Channels[i]), i == 2 ? c.value : before[i]) << i;
+        }
+    }
+}
+
+TEST_F(ObserverTest, ImpossiblePatternIsRefusedAndTheStateKeepsItsNewValue) {
+    // At 200 MHz, two clocks whose common period needs more segments than the FPGA holds.
+    set({"CLOC:MODE USER", "CHAN2:MODE CLOC", "CHAN2:CLOC:FREQ 66.6KHZ", "CHAN3:MODE CLOC",
+         "CHAN3:CLOC:FREQ 66.7KHZ"});
+    EXPECT_EQ(run("SOUR:STAT ON"), "");
+    EXPECT_EQ(errors(), kCannotGenerate);
+    EXPECT_EQ(run("STATE?"), "1\n");
+    EXPECT_EQ(run("GEN"), "");
+    EXPECT_EQ(errors(), kCannotGenerate);
+    // A change that makes the pattern possible again generates it.
+    set({"CHAN3:MODE OFF"});
+    EXPECT_TRUE(fpga().armed());
+    EXPECT_GT(SG::getTransitionlist().transitionCount(), 0);
+}
+
+TEST_F(ObserverTest, DirectProgrammingEmptiesThePatternAndDownloadsItsData) {
+    storePulseSettings();
+    set({"SOUR:STAT ON"});
+    ASSERT_GT(SG::getTransitionlist().transitionCount(), 0);
+
+    set({"DPR ON"});
+    EXPECT_EQ(SG::getTransitionlist().transitionCount(), 0);
+    EXPECT_EQ(run("DPR?"), "1\n");
+    set({"DPR:DATA 0,1,100,0,100"});
+    EXPECT_EQ(pattern(), (Segments{{1, 100}, {0, 100}}));
+    EXPECT_TRUE(fpga().armed());
+
+    // With the state off the data are only taken; the controller refuses them outside DP mode.
+    set({"SOUR:STAT OFF"});
+    const uint64_t downloads = fpga().received('D');
+    set({"DPR:DATA 0,3,50"});
+    EXPECT_EQ(fpga().received('D'), downloads);
+    set({"DPR OFF"});
+    EXPECT_EQ(run("DPR:DATA 0,1,100"), "");
+    EXPECT_EQ(errors(), kCannotGenerate);
+}
+
+TEST_F(ObserverTest, EventCommandsActOnTheFpga) {
+    storePulseSettings();
+    set({"SOUR:STAT ON"});
+    struct Case {
+        const char* line;
+        char command; // the FPGA command it sends
+    };
+    const Case cases[] = {
+        {"STOP", 'P'}, {"RUN", 'S'}, {"*TRG", 't'}, {"GEN", 'D'}, {"SOUR:STAT OFF", 'P'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const uint64_t before = fpga().received(c.command);
+        set({c.line});
+        EXPECT_EQ(fpga().received(c.command), before + 1);
+    }
+    EXPECT_FALSE(fpga().armed());
+}
+
+TEST_F(ObserverTest, ArmStopsAndRunsWithoutRegenerating) {
+    storePulseSettings();
+    set({"SOUR:STAT ON"});
+    const Segments played = pattern();
+    const uint64_t downloads = fpga().received('D');
+    const uint64_t stops = fpga().received('P');
+    const uint64_t arms = fpga().received('S');
+
+    set({"TRIG:ARM"});
+    EXPECT_EQ(fpga().received('D'), downloads);
+    EXPECT_EQ(fpga().received('P'), stops + 1);
+    EXPECT_EQ(fpga().received('S'), arms + 1);
+    EXPECT_TRUE(fpga().armed());
+    EXPECT_EQ(pattern(), played);
+}
+
+TEST_F(ObserverTest, ActualClockIsTheGeneratorsNotTheStoredValue) {
+    set({"CLOC:MODE USER", ":CLOC 123.456E6", "CHAN1:MODE PULS", "SOUR:STAT ON"});
+    // The PLL reaches the nearest 10 kHz step.
+    EXPECT_EQ(run("CLOC?"), "123456000.000000\n");
+    EXPECT_EQ(run("CLOC:ACT?"), "123460000.000000\n");
+    EXPECT_NEAR(fpga().clock().hz(), 123.46e6, 10e3);
+    EXPECT_EQ(run("CLOC:ACT 100E6"), "");
+    EXPECT_EQ(errors(), "-102,\"Syntax error;Set not allowed\"");
+}
+
+TEST_F(ObserverTest, RecallAndPresetReachTheController) {
+    set({"CHAN1:PULS:PULS 2US", "*SAV", "CHAN1:PULS:PULS 5US"});
+    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 5e-6);
+    set({"*RCL"});
+    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 2e-6);
+
+    storePulseSettings();
+    set({"SOUR:STAT ON", "*RST"});
+    EXPECT_EQ(SG::m_Channels[0].m_mode, PSChannel::OFF);
+    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 0.5e-3);
+    EXPECT_EQ(SG::m_clockmode, SG::CLOCK_AUTO);
+    EXPECT_EQ(run("STATE?"), "0\n");
+    EXPECT_FALSE(fpga().armed());
+}
+
+} // namespace
