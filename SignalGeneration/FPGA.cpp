@@ -113,61 +113,33 @@ bool FPGA::sendAndWaitForReply(const std::string& command, const std::string& ex
     return false;
 }
 
-bool FPGA::reset() {
-    return sendAndWaitForReply("R", "R");
-}
+bool FPGA::reset() { return sendAndWaitForReply("R", "R"); }
 
-bool FPGA::run() {
-    return sendAndWaitForReply("S", "S");
-}
+bool FPGA::run() { return sendAndWaitForReply("S", "S"); }
 
-bool FPGA::stop() {
-    return sendAndWaitForReply("P", "P");
-}
+bool FPGA::stop() { return sendAndWaitForReply("P", "P"); }
 
-bool FPGA::settriggersource(char c) {
-    return sendAndWaitForReply(std::string{'T', c}, "T");
-}
+bool FPGA::settriggersource(char c) { return sendAndWaitForReply(std::string{'T', c}, "T"); }
 
-bool FPGA::settriggersourceauto() {
-    return settriggersource(' ');
-}
+bool FPGA::settriggersourceauto() { return settriggersource(' '); }
 
-bool FPGA::settriggersourceext() {
-    return settriggersource('e');
-}
+bool FPGA::settriggersourceext() { return settriggersource('e'); }
 
-bool FPGA::settriggersourceextgate() {
-    return settriggersource('g');
-}
+bool FPGA::settriggersourceextgate() { return settriggersource('g'); }
 
-bool FPGA::settriggersourcebus() {
-    return settriggersource('b');
-}
+bool FPGA::settriggersourcebus() { return settriggersource('b'); }
 
-bool FPGA::settriggersourceuser() {
-    return settriggersource('u');
-}
+bool FPGA::settriggersourceuser() { return settriggersource('u'); }
 
-bool FPGA::settriggeredge(char c) {
-    return sendAndWaitForReply(std::string{'E', c}, "E");
-}
+bool FPGA::settriggeredge(char c) { return sendAndWaitForReply(std::string{'E', c}, "E"); }
 
-bool FPGA::settriggeredgerising() {
-    return settriggeredge('r');
-}
+bool FPGA::settriggeredgerising() { return settriggeredge('r'); }
 
-bool FPGA::settriggeredgefalling() {
-    return settriggeredge('f');
-}
+bool FPGA::settriggeredgefalling() { return settriggeredge('f'); }
 
-void FPGA::bustrigger() {
-    g_UartIO.transmit(std::string("t"));
-}
+void FPGA::bustrigger() { g_UartIO.transmit(std::string("t")); }
 
-void FPGA::usertrigger() {
-    g_UartIO.transmit(std::string("u"));
-}
+void FPGA::usertrigger() { g_UartIO.transmit(std::string("u")); }
 
 bool FPGA::setperiodic(bool periodic) {
     g_UartIO.transmit(std::string{'M', periodic ? '\0' : 'o'});

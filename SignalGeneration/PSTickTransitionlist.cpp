@@ -38,9 +38,7 @@ int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
     return sum(from, to);
 }
 
-void PSTickTransitionlist::finish() {
-    m_totalduration += duration(0, m_count);
-}
+void PSTickTransitionlist::finish() { m_totalduration += duration(0, m_count); }
 
 void PSTickTransitionlist::wraparound() {
     ++m_wraps;

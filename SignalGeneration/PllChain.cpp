@@ -4,18 +4,10 @@ namespace {
 
 // Each divider N is programmed as its high and low counts (N >> 1 and (N + 1) >> 1), an odd
 // flag, and a bypass flag for N = 1.
-uint32_t high(uint32_t n) {
-    return n >> 1;
-}
-uint32_t low(uint32_t n) {
-    return (n + 1) >> 1;
-}
-uint32_t odd(uint32_t n) {
-    return n & 1U;
-}
-uint32_t bypass(uint32_t n) {
-    return n == 1 ? 1U : 0U;
-}
+uint32_t high(uint32_t n) { return n >> 1; }
+uint32_t low(uint32_t n) { return (n + 1) >> 1; }
+uint32_t odd(uint32_t n) { return n & 1U; }
+uint32_t bypass(uint32_t n) { return n == 1 ? 1U : 0U; }
 
 void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {

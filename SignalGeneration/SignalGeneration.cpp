@@ -38,42 +38,26 @@ void SignalGeneration::initialize() {
     PSTOOLS::setChunkDownloadFunction(FPGA::downloadPulsePattern);
 }
 
-bool SignalGeneration::run() {
-    return FPGA::run();
-}
+bool SignalGeneration::run() { return FPGA::run(); }
 
-bool SignalGeneration::reset() {
-    return FPGA::reset();
-}
+bool SignalGeneration::reset() { return FPGA::reset(); }
 
 bool SignalGeneration::stop() {
     m_combinedTransitionlist.clear();
     return FPGA::stop();
 }
 
-void SignalGeneration::bustrigger() {
-    FPGA::bustrigger();
-}
+void SignalGeneration::bustrigger() { FPGA::bustrigger(); }
 
-void SignalGeneration::usertrigger() {
-    FPGA::usertrigger();
-}
+void SignalGeneration::usertrigger() { FPGA::usertrigger(); }
 
-void SignalGeneration::setPeriodic(bool periodic) {
-    m_periodic = periodic;
-}
+void SignalGeneration::setPeriodic(bool periodic) { m_periodic = periodic; }
 
-void SignalGeneration::setClockMode(tClockMode mode) {
-    m_clockmode = mode;
-}
+void SignalGeneration::setClockMode(tClockMode mode) { m_clockmode = mode; }
 
-void SignalGeneration::setTriggerSource(tTriggerSource source) {
-    m_triggersource = source;
-}
+void SignalGeneration::setTriggerSource(tTriggerSource source) { m_triggersource = source; }
 
-void SignalGeneration::setTriggerEdge(tTriggerEdge edge) {
-    m_triggeredge = edge;
-}
+void SignalGeneration::setTriggerEdge(tTriggerEdge edge) { m_triggeredge = edge; }
 
 void SignalGeneration::setDPMode(bool on) {
     m_dpmode = on;
@@ -88,9 +72,7 @@ void SignalGeneration::setClock(double hz) {
     m_actualclock = hz;
 }
 
-double SignalGeneration::getActualClock() {
-    return m_actualclock;
-}
+double SignalGeneration::getActualClock() { return m_actualclock; }
 
 void SignalGeneration::setChannelMode(long number, PSChannel::tMode value) {
     withChannel(number, [=](PSChannel& c) { c.m_mode = value; });

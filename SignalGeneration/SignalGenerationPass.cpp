@@ -19,9 +19,7 @@ constexpr uint8_t kDefaultM = 12, kDefaultD = 1, kDefaultO = 3; // 200 MHz
 constexpr int kMaxOutputDivider = 255;                          // sent to the PLL in 8 bits
 constexpr int kMarkerDivisor = 50;
 
-double recordFrequency(int record) {
-    return plltable[record].frequency() * kRecordUnit;
-}
+double recordFrequency(int record) { return plltable[record].frequency() * kRecordUnit; }
 
 double sumOfDurations(const PSTransitionlist& list) {
     double sum = 0.0;
@@ -93,9 +91,7 @@ bool SignalGeneration::fail() {
     return false;
 }
 
-bool SignalGeneration::generate() {
-    return m_dpmode ? generateDirect() : generateChannels();
-}
+bool SignalGeneration::generate() { return m_dpmode ? generateDirect() : generateChannels(); }
 
 bool SignalGeneration::generateChannels() {
     FPGA::reset();

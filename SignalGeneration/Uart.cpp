@@ -19,9 +19,7 @@ Uart* Uart::getObject(UART_HandleTypeDef* handle) {
     return found == hdlmap.end() ? nullptr : found->second;
 }
 
-void Uart::startReception() {
-    HAL_UART_Receive_IT(m_handle, m_buffer, 1);
-}
+void Uart::startReception() { HAL_UART_Receive_IT(m_handle, m_buffer, 1); }
 
 void Uart::HandleReceive() {
     const uint8_t byte = m_buffer[0];
@@ -47,6 +45,4 @@ void Uart::HandleTransmit() {
     }
 }
 
-void Uart::HandleError() {
-    startReception();
-}
+void Uart::HandleError() { startReception(); }

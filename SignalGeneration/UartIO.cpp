@@ -39,9 +39,7 @@ void UartIO::transmit(const std::string& text) {
     transmit(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void UartIO::transmit(const std::vector<uint8_t>& bytes) {
-    transmit(bytes.data(), bytes.size());
-}
+void UartIO::transmit(const std::vector<uint8_t>& bytes) { transmit(bytes.data(), bytes.size()); }
 
 bool UartIO::receive(std::string& out, unsigned n) {
     const uint32_t start = HAL_GetTick();

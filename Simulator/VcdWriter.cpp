@@ -1,6 +1,7 @@
 #include "VcdWriter.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 namespace sim {
@@ -25,11 +26,16 @@ TimeUnit unitFor(const FpgaClock& clock) {
     return {1, "1 ps"};
 }
 
-template <typename... Values> void appendf(std::string& out, const char* format, Values... values) {
+void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void appendf(std::string& out, const char* format, ...) {
     char line[128];
-    int n = std::snprintf(line, sizeof line, format, values...);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
     if (n > 0) {
-        out.append(line, std::min<size_t>(static_cast<size_t>(n), sizeof line - 1));
+        out.append(line, std::min(static_cast<size_t>(n), sizeof line - 1));
     }
 }
 

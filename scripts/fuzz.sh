@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+# Coverage instrumentation for all code, so that the fuzzer sees into the firmware.
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DKELVO_FUZZ=ON -DKELVO_SANITIZE=ON \
-    -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link
 for fuzzer in scpi_parser; do
     corpus="build-fuzz/corpus/${fuzzer}"
     mkdir -p "$corpus"

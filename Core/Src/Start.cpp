@@ -4,6 +4,7 @@
 #include "BusyTimer.h"
 #include "Clock.h"
 #include "Eeprom.h"
+#include "Error.h"
 #include "FPGA.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
@@ -149,7 +150,9 @@ void Start() {
     testTimer();
     WatchdogTimer::Init();
     const uint32_t splashStart = HAL_GetTick();
-    FPGA::init();
+    if (!FPGA::init()) {
+        Error::Signal(Error::Info(Error::CommunicationError, "FPGA not responding"));
+    }
     SignalGeneration::initialize();
     EEPROM::reportConnection();
     startDatabase();

@@ -34,7 +34,7 @@ struct BoardConfig {
     int consoleFd = -1;       // where USART3's bytes go; -1: nowhere
     bool captureConsole = true;
     bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
-    bool fpgaAbsent = false; // the FPGA never answers
+    bool fpgaAbsent = false;   // the FPGA never answers
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists

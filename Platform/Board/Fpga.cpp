@@ -150,31 +150,39 @@ void Fpga::receivePatternByte(uint8_t byte) {
 
 void Fpga::finishCommand() {
     const char command = static_cast<char>(m_command);
-    const uint8_t argument = m_arguments.empty() ? 0 : m_arguments[0];
     ++m_received[command];
-    bool known = true;
+    const std::string answer = execute(command);
+    m_command = 0;
+    m_arguments.clear();
+    if (!answer.empty()) {
+        reply(command, answer);
+    }
+}
+
+std::string Fpga::execute(char command) {
+    const std::string acknowledgement(1, command);
+    const uint8_t argument = m_arguments.empty() ? 0 : m_arguments[0];
     switch (command) {
     case 'A':
     case 'B':
-        break;
+        return acknowledgement;
     case 'V':
-        reply('V', std::string{'V', kVersion});
-        m_command = 0;
-        return;
+        return std::string{'V', kVersion};
     case 'R':
         reset();
-        break;
+        return acknowledgement;
     case 'S':
         arm();
-        break;
+        return acknowledgement;
     case 'P':
         stop();
-        break;
+        return acknowledgement;
     case 't':
+        trigger(TriggerSource::Bus);
+        return "";
     case 'u':
-        m_command = 0;
-        trigger(command == 't' ? TriggerSource::Bus : TriggerSource::User);
-        return;
+        trigger(TriggerSource::User);
+        return "";
     case 'T': {
         static const std::map<uint8_t, TriggerSource> kSources = {{' ', TriggerSource::Auto},
                                                                   {'e', TriggerSource::External},
@@ -182,44 +190,39 @@ void Fpga::finishCommand() {
                                                                   {'b', TriggerSource::Bus},
                                                                   {'u', TriggerSource::User}};
         auto source = kSources.find(argument);
-        known = source != kSources.end();
-        if (known) {
-            m_triggerSource = source->second;
+        if (source == kSources.end()) {
+            return "";
         }
-        break;
+        m_triggerSource = source->second;
+        return acknowledgement;
     }
     case 'E':
-        known = argument == 'r' || argument == 'f';
-        if (known) {
-            m_triggerEdge = argument == 'r' ? TriggerEdge::Rising : TriggerEdge::Falling;
+        if (argument != 'r' && argument != 'f') {
+            return "";
         }
-        break;
+        m_triggerEdge = argument == 'r' ? TriggerEdge::Rising : TriggerEdge::Falling;
+        return acknowledgement;
     case 'M':
-        known = argument == 0x00 || argument == 'o';
-        if (known) {
-            m_periodic = argument == 0x00;
+        if (argument != 0x00 && argument != 'o') {
+            return "";
         }
-        break;
+        m_periodic = argument == 0x00;
+        return acknowledgement;
     case 'I':
         m_invertMask = argument;
-        break;
+        return acknowledgement;
     case 'K':
         m_markerWidth = static_cast<uint16_t>(m_arguments[0] | (m_arguments[1] << 8));
-        break;
+        return acknowledgement;
     case 'L': {
         uint8_t chain[FpgaClock::kChainSize];
         std::copy(m_arguments.begin(), m_arguments.end(), chain);
         m_clock = FpgaClock::fromChain(chain);
-        break;
+        return acknowledgement;
     }
-    case 'D':
-        break;
+    default: // 'D': the pattern is in
+        return acknowledgement;
     }
-    if (known) {
-        acknowledge();
-    }
-    m_command = 0;
-    m_arguments.clear();
 }
 
 void Fpga::reply(char command, const std::string& text) {

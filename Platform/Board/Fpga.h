@@ -32,9 +32,10 @@ namespace sim {
 //
 // An armed pattern starts at once (auto), on "t" (bus), on "u" (user) or on the chosen edge of
 // the external trigger input; with the gate source it plays while the gate input is high and
-// the outputs return to rest when it falls. A one-shot pattern holds its last state and plays
-// again on the next trigger. At rest the outputs show the inversion mask and the marker is low.
-// Without a locked PLL there is no clock and nothing plays.
+// the outputs return to rest when it falls. A trigger while the pattern plays is ignored; a
+// one-shot pattern holds its last state once played and plays again on the next trigger. At rest
+// the outputs show the inversion mask and the marker is low. Without a locked PLL there is no clock
+// and nothing plays.
 class Fpga : public TimedDevice {
 public:
     static constexpr uint32_t kBaud = 691200;
@@ -112,9 +113,10 @@ private:
     void handleByte(uint8_t byte);
     void startCommand(uint8_t command);
     void finishCommand();
+    // Carries out the complete command; its reply, empty for none.
+    std::string execute(char command);
     void receivePatternByte(uint8_t byte);
     void reply(char command, const std::string& text);
-    void acknowledge() { reply(static_cast<char>(m_command), std::string(1, m_command)); }
     size_t argumentCount(uint8_t command) const;
     void reset();
     void arm();
@@ -132,7 +134,6 @@ private:
     bool m_lineLow = false;
     Nanos m_configuredAt = kNever;
     std::deque<Arrival> m_incoming;
-    Nanos m_lastArrival = 0;
 
     uint8_t m_command = 0;
     std::vector<uint8_t> m_arguments;

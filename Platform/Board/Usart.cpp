@@ -30,9 +30,13 @@ bool Usart::transmit(const uint8_t* data, size_t size) {
     }
     // Byte by byte, as the transmitter takes them: interrupts may run between two bytes.
     for (size_t i = 0; i < size; ++i) {
-        const Nanos done = occupyLine(data + i, 1);
-        const Nanos now = m_cpu.now();
-        m_cpu.delay(done > now ? done - now : 0);
+        occupyLine(data + i, 1);
+        m_cpu.charge(frameTime());
+    }
+    // The real clock does not advance by charges: wait until the last byte has left.
+    const Nanos now = m_cpu.now();
+    if (m_lineFreeAt > now) {
+        m_cpu.delay(m_lineFreeAt - now);
     }
     return true;
 }

@@ -27,12 +27,8 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,9 +39,7 @@ constexpr int kTargetTransitions = 7999;
 // never closer than 2 ticks.
 constexpr int kSegmentTicks[8] = {202, 206, 214, 218, 226, 254, 262, 274};
 
-bool discardChunk(const PSTickTransitionlist&) {
-    return true;
-}
+bool discardChunk(const PSTickTransitionlist&) { return true; }
 
 struct Pass {
     std::vector<PSChannel> channels;

@@ -1,6 +1,8 @@
 #include "FPGA.h"
 #include "FpgaTestSupport.h"
 #include "PllChain.h"
+#include "Uart.h"
+#include "WatchdogTimer.h"
 #include "main.h"
 
 #include <functional>
@@ -82,15 +84,19 @@ TEST_F(FpgaLink, OnlyTheEntriesNotYetDownloadedAreSent) {
     EXPECT_EQ(wire(), bytes({'D', 2, 0, 1, 9, 0, 0, 2, 9, 0, 0}));
 }
 
-TEST_F(FpgaLink, AFullChunkTakesItsTimeOnTheWire) {
+// The watchdog is refreshed before each group of 100 entries, the last one after 39 groups.
+TEST_F(FpgaLink, AFullChunkTakesItsTimeOnTheWireAndKeepsTheWatchdogRefreshed) {
     startLink();
+    WatchdogTimer::Init();
     std::vector<std::pair<uint8_t, int32_t>> entries(4000, {0x01, 2});
+    const sim::Nanos frame = 10 * sim::kSecond / 691200;
     const sim::Nanos start = now();
     ASSERT_TRUE(FPGA::downloadPulsePattern(tickList(entries)));
     EXPECT_EQ(wire().size(), 16003u);
-    // 16 003 frames of 10 bits at 691 200 baud, then the reply.
-    EXPECT_GE(now() - start, 16003 * 10 * sim::kSecond / 691200);
+    EXPECT_GE(now() - start, 16003 * frame);
     EXPECT_EQ(fpga().pattern().size(), 4000u);
+    const sim::Nanos lastRefresh = board().iwdg().nextDeadline() - board().iwdg().timeout();
+    EXPECT_GE(lastRefresh, start + (3 + 39 * 400) * frame);
 }
 
 TEST_F(FpgaLink, AnAbsentFpgaFailsTheLoopbackTestWithinItsRetries) {
@@ -181,6 +187,9 @@ TEST_F(FpgaLink, WrongOrLateAcknowledgementsAreRetriedAsSpecifiedPerCommand) {
          FPGA::reset, 'R', true, 5},
         {"late acknowledgement before the reply", [](sim::Fpga& f) { f.replaceReply('R', "PR"); },
          FPGA::reset, 'R', true, 2},
+        {"a flood longer than the receive buffer",
+         [](sim::Fpga& f) { f.replaceReply('R', std::string(300, 'x')); }, FPGA::reset, 'R', true,
+         2},
         {"always wrong", [](sim::Fpga& f) { f.replaceReply('S', "s", 1000); }, FPGA::run, 'S',
          false, 100},
         {"marker answered late", [](sim::Fpga& f) { f.answerFromAttempt('K', 3); },
@@ -228,6 +237,33 @@ TEST_F(FpgaLink, TheReceiveBufferDropsWhatDoesNotFit) {
     EXPECT_EQ(text, std::string(98, 'x') + "w");
     EXPECT_FALSE(FPGA::g_UartIO.receive(text, 1));
     EXPECT_EQ(text, "");
+}
+
+// A Uart hands each received byte to its receive function and, after each interrupt-driven
+// transmission, sends what its transmit function gives next.
+TEST_F(FpgaLink, UartRoutesBothCallbacksToItsFunctions) {
+    startLink();
+    std::string received;
+    const std::vector<std::string> blocks = {"AB", "V"};
+    size_t next = 0;
+    HAL_UART_AbortReceive(&huart4); // the link's own reception ends; this Uart takes over
+    Uart uart(&huart4);
+    uart.init([&received](const char* text) { received += text; },
+              [&blocks, &next](uint32_t* count) -> const uint8_t* {
+                  *count = 0;
+                  if (next == blocks.size()) {
+                      return nullptr;
+                  }
+                  const std::string& block = blocks[next++];
+                  *count = static_cast<uint32_t>(block.size());
+                  return reinterpret_cast<const uint8_t*>(block.data());
+              });
+    EXPECT_EQ(Uart::getObject(&huart4), &uart);
+    uart.HandleTransmit();
+    HAL_Delay(2);
+    EXPECT_EQ(wire(), "ABV");
+    EXPECT_EQ(received, "ABV1");
+    EXPECT_EQ(next, blocks.size());
 }
 
 } // namespace

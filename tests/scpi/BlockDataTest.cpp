@@ -105,6 +105,16 @@ TEST_F(BlockData, DataNoCommandTakesAreDroppedNotParsed) {
     EXPECT_EQ(run("*ESE?"), "3\n");
 }
 
+TEST_F(BlockData, ListThatIsNotTheLastParameterCannotWaitForMoreBytes) {
+    ExtraCommand twoParameters{"TEST:TWO", &list, &table.intpara};
+    table.commands().add(&twoParameters.command);
+    EXPECT_EQ(run("TEST:TWO #18" + bytes({1, 0, 0, 0})), "");
+    EXPECT_EQ(errors(), "-102,\"Syntax error;Too few DBL data\"");
+    EXPECT_EQ(run("abcd"), ""); // the announced data are dropped
+    EXPECT_EQ(run("*ESE 2;*ESE?"), "2\n");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(BlockData, ContinuationRequestCancelsAPendingBlock) {
     run("TEST:LIST #18" + bytes({5, 0, 0, 0}));
     EXPECT_EQ(parser.bytesExpected(), 4u);

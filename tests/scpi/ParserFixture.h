@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-// A command of one parameter with handlers that reach the parameter, added by a test.
+// A command of one or two parameters with handlers that reach the last one, added by a test.
 struct ExtraCommand {
-    ExtraCommand(const char* name, Parameter* parameter)
-        : items{parameter, nullptr}, params(items),
+    ExtraCommand(const char* name, Parameter* parameter, Parameter* last = nullptr)
+        : items{parameter, last, nullptr}, params(items),
           command(
               name, &params,
               [](const ConstPointerVector<Parameter* const>* p, std::vector<unsigned long> i,
@@ -21,7 +21,7 @@ struct ExtraCommand {
                  std::vector<std::any> a,
                  std::any& out) { return p->back()->getValueParser(p, i, a, out); }) {}
 
-    Parameter* const items[2];
+    Parameter* const items[3];
     const ConstPointerVector<Parameter* const> params;
     Command command;
 };

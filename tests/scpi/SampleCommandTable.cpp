@@ -23,9 +23,7 @@ Error::Info dbGet(const Params* params, Index index, Args args, std::any& out) {
     return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
 }
 
-Error::Info noAction(const Params*, Index, Args) {
-    return Error::Info();
-}
+Error::Info noAction(const Params*, Index, Args) { return Error::Info(); }
 
 DoubleParameter seconds(const Index& dims, double min, double def) {
     return DoubleParameter(dims, min, 10, def, 1e-9, &Units::seconds(), "us");

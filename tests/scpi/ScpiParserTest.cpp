@@ -164,6 +164,13 @@ TEST_F(ListReplies, FormatIsKeptPerParser) {
     EXPECT_EQ(run("TEST:LIST?").substr(0, 4), "#212");
 }
 
+TEST_F(ScpiParserTest, AnswerOfAClassWithoutReplyForm) {
+    ExtraCommand event{"TEST:EVENt", &table.save};
+    table.commands().add(&event.command);
+    EXPECT_EQ(run("TEST:EVEN?"), "\n");
+    EXPECT_EQ(errors(), "-102,\"Syntax error;unhandled data type\"");
+}
+
 TEST_F(ScpiParserTest, HeaderListingIsOneBlock) {
     const std::string reply = run("SYST:HELP:HEAD?");
     ASSERT_GT(reply.size(), 6u);

@@ -46,7 +46,6 @@ public:
     void makeEntry(const std::string& pattern, const Command* cmd);
     // The command of a header path ("SOUR:CHAN2:PULS:DEL", no '?', no arguments), or null.
     // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex.
-    const Command* lookup(std::string header, std::vector<unsigned long>& indices) const;
     const Command* lookup(std::string_view header, std::vector<unsigned long>& indices) const;
 
     // SYSTem:HELP:HEADers?: every pattern in registration order, one line each, as one

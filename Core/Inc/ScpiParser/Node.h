@@ -30,7 +30,6 @@ public:
 
     // The child whose transition matches element (any case), or an empty pointer. suffix is -1
     // for an element without placeholder, else the numeric suffix written (1 when none is).
-    std::shared_ptr<Node> find(const std::string& element, long& suffix) const;
     std::shared_ptr<Node> find(std::string_view element, long& suffix) const;
     // The child whose transition text equals element ignoring case; the table must spell each
     // element one way only, which is asserted.

@@ -6,6 +6,7 @@
 #include "ConstPointerVector.h"
 #include "Error.h"
 #include "MapKey.h"
+#include "ParamDesc.h"
 
 #include <any>
 #include <cstdint>
@@ -41,12 +42,6 @@ class ParameterObserver {
 public:
     virtual void parameterChanged(const Parameter* parameter) = 0;
     virtual ~ParameterObserver() = default;
-};
-
-// Names one parameter instance.
-struct ParamDesc {
-    long id = 0;
-    std::vector<unsigned long> index;
 };
 
 // Bits of the flags argument of the typed setters and getters.

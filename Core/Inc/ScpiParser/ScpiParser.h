@@ -95,7 +95,6 @@ private:
     uint8_t m_byteOrder = 0;
     uint8_t m_dataFormat = 0;
     uint32_t m_bytesExpected = 0;
-    SetFunc m_SetfuncForMoreBytes;
     const Params* m_moreParams = nullptr;
     std::vector<unsigned long> m_moreIndices;
     GetFunc m_GetfuncForMoreBytes;

@@ -107,10 +107,6 @@ void Commands::makeEntry(const std::string& pattern, const Command* cmd) {
     node->m_cmd = cmd;
 }
 
-const Command* Commands::lookup(std::string header, std::vector<unsigned long>& indices) const {
-    return lookup(std::string_view(header), indices);
-}
-
 const Command* Commands::lookup(std::string_view header,
                                 std::vector<unsigned long>& indices) const {
     indices.clear();

@@ -87,10 +87,6 @@ std::shared_ptr<Node> Node::find(std::string_view element, long& suffix) const {
     return tr != nullptr ? tr->m_node : nullptr;
 }
 
-std::shared_ptr<Node> Node::find(const std::string& element, long& suffix) const {
-    return find(std::string_view(element), suffix);
-}
-
 std::shared_ptr<Node> Node::findexact(const std::string& element) const {
     const std::string wanted = str_toupper(element);
     for (const Transition& tr : m_transitions) {

@@ -137,7 +137,6 @@ Error::Info convertArgument(Parameter* parameter, ByteView arg, bool swapped,
 Error::Info ScpiParser::processArguments(const Command* cmd, const Request& unit,
                                          std::vector<std::any>& values) {
     m_bytesExpected = 0;
-    m_SetfuncForMoreBytes = nullptr;
     const Params& params = *cmd->m_params;
     const size_t count = params.size();
     ListCollector lists;

@@ -213,7 +213,6 @@ Error::Info ScpiParser::holdBlock(const Command* cmd, const Request& unit) {
         return Error::Info(Error::TooMuchData);
     }
     m_blockCommand = cmd;
-    m_SetfuncForMoreBytes = cmd->m_setfunc;
     m_moreParams = cmd->m_params;
     m_moreIndices = m_indices;
     m_blockText.clear();
@@ -264,7 +263,6 @@ Error::Info ScpiParser::finishBlock() {
 
 void ScpiParser::dropBlock() {
     m_blockCommand = nullptr;
-    m_SetfuncForMoreBytes = nullptr;
     std::vector<unsigned char>().swap(m_blockText);
     m_blockArgs.clear();
 }
