@@ -21,7 +21,12 @@ void ScreensaverStateObserver::parameterChanged(const Parameter* parameter) {
 }
 
 void ScreensaverTimeObserver::parameterChanged(const Parameter* parameter) {
-    const double hours = ObserverDetail::typed<DoubleParameter>(parameter).getValue(0);
+    DoubleParameter& time = ObserverDetail::typed<DoubleParameter>(parameter);
+    double hours = time.getValue(0);
+    // A recalled text may hold any number; outside the limits the default applies.
+    if (!(hours >= time.getMin() && hours <= time.getMax())) {
+        hours = time.getDefault();
+    }
     GuiRequest::setScreensaverSeconds(static_cast<unsigned>(hours * 3600));
 }
 

@@ -10,6 +10,7 @@
 #include "SignalGeneration.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Fires [:SOURce]:GENerate when [:SOURce]:STATe is on; otherwise does nothing.
@@ -42,9 +43,14 @@ inline std::vector<double> read(DoubleListParameter& p, const Parameter::Index& 
     return p.getValue(i);
 }
 
-// Mnemonic values reach enumerated settings by their number and switches as value != 0.
+// Mnemonic values reach enumerated settings by their number, as the enumeration's 8-bit type
+// (a recalled value outside it stays defined), and switches as value != 0.
 template <typename Setting, typename Value> Setting as(const Value& value) {
-    return static_cast<Setting>(value);
+    if constexpr (std::is_enum_v<Setting>) {
+        return static_cast<Setting>(static_cast<std::underlying_type_t<Setting>>(value));
+    } else {
+        return static_cast<Setting>(value);
+    }
 }
 
 } // namespace ObserverDetail
@@ -67,7 +73,7 @@ public:
     void parameterChanged(const Parameter* parameter) override {
         using namespace ObserverDetail;
         P& p = typed<P>(parameter);
-        const unsigned long channels = p.getDimensions().at(0);
+        const unsigned long channels = p.getDimensions()[0];
         for (unsigned long i = 0; i < channels; ++i) {
             Set(static_cast<long>(i), as<std::decay_t<Value>>(read(p, {i})));
         }
@@ -83,8 +89,8 @@ public:
         using namespace ObserverDetail;
         DoubleParameter& p = typed<DoubleParameter>(parameter);
         const Parameter::Index dimensions = p.getDimensions();
-        for (unsigned long i = 0; i < dimensions.at(0); ++i) {
-            for (unsigned long k = 0; k < dimensions.at(1); ++k) {
+        for (unsigned long i = 0; i < dimensions[0]; ++i) {
+            for (unsigned long k = 0; k < dimensions[1]; ++k) {
                 Set(static_cast<long>(i), static_cast<long>(k), read(p, {i, k}));
             }
         }

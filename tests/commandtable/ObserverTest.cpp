@@ -1,5 +1,6 @@
 // Parameters reach the signal-generation controller through their observers and update
 // functions, driven by SCPI commands on the real command table.
+#include "Blob.h"
 #include "CommandTableFixture.h"
 
 #include <cstdio>
@@ -187,6 +188,31 @@ TEST_F(ObserverTest, RecallAndPresetReachTheController) {
     EXPECT_EQ(SG::m_clockmode, SG::CLOCK_AUTO);
     EXPECT_EQ(run("STATE?"), "0\n");
     EXPECT_FALSE(fpga().armed());
+}
+
+// A settings text from the EEPROM may hold any number: the observers hand such values on
+// without undefined conversions (the sanitizer build checks this).
+TEST_F(ObserverTest, RecalledValuesOutsideTheirLimitsReachTheControllerDefined) {
+    struct Case {
+        Parameter* parameter;
+        const char* record;
+    };
+    const Case cases[] = {
+        {&ParseTable::chanmode, "23\t1\n0\t258\n"},
+        {&ParseTable::chanuartbps, "46\t1\n0\t-1\n"},
+        {&ParseTable::triggersource, "20\t1\n0\t1000\n"},
+        {&ParseTable::screensavertime, "8\t1\n0\tnan\n"},
+        {&ParseTable::screensavertime, "8\t1\n0\t-1e300\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        Blob::m_data = c.record;
+        Blob blob;
+        c.parameter->DeSerialize(blob);
+        EXPECT_TRUE(blob.good());
+    }
+    EXPECT_EQ(SG::m_Channels[0].m_uart.m_baudrate, 115200);
+    EXPECT_EQ(run("SOUR:STAT ON"), "");
 }
 
 } // namespace

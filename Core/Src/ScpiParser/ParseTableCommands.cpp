@@ -15,7 +15,6 @@ GetFunc ParseTable::m_FormatBorderGetfunc;
 
 namespace {
 
-using PT = ParseTable;
 using Params = Parameter::Params;
 
 // The parameter list of a command: one parameter and the terminator.
@@ -30,6 +29,12 @@ struct ArgList {
 
 Parameter* const emptyitems[] = {nullptr};
 const Params emptyarglist(emptyitems);
+
+// The generic lists, shared by the commands whose handlers read their arguments themselves.
+const ArgList intarglist(&ParseTable::intpara);
+const ArgList optionalintarglist(&ParseTable::optionalintpara);
+const ArgList stringarglist(&ParseTable::stringpara);
+const ArgList bytelistarglist(&ParseTable::bytelistpara);
 
 template <size_t N> void addAll(const Command (&table)[N]) {
     for (const Command& command : table) {
@@ -69,9 +74,6 @@ Commands& ParseTable::init(AppDatabase* database) {
 }
 
 void ParseTable::registerCommonCommands(AppDatabase* database) {
-    static const ArgList intarglist(&intpara);
-    static const ArgList optionalintarglist(&optionalintpara);
-    static const ArgList stringarglist(&stringpara);
     static const ArgList savearglist(&save);
     static const ArgList recallarglist(&recall);
     static const ArgList presetarglist(&preset);
@@ -95,9 +97,6 @@ void ParseTable::registerCommonCommands(AppDatabase* database) {
 }
 
 void ParseTable::registerSystemCommands(AppDatabase* database) {
-    static const ArgList intarglist(&intpara);
-    static const ArgList stringarglist(&stringpara);
-    static const ArgList bytelistarglist(&bytelistpara);
     static const ArgList usbresourcearglist(&usbresource);
     static const ArgList infodebuglevelarglist(&infodebuglevel);
     // The screen-saver commands reach the screen saver's own parameters: the state, and the
@@ -122,7 +121,6 @@ void ParseTable::registerSystemCommands(AppDatabase* database) {
 }
 
 void ParseTable::registerStatusCommands() {
-    static const ArgList intarglist(&intpara);
     static const Command table[] = {
         {"STATus:PRESet", &intarglist.list, CMD::statusPreset, nullptr},
         {"STATus:DEVice:CONDition", &intarglist.list, nullptr, CMD::readDevCond},

@@ -213,7 +213,6 @@ void ParseTable::initDatabase(AppDatabase* database) {
     // The parser tells the FORMat parameters apart by id; they hold no value of their own.
     byteorder.setId(0);
     dataformat.setId(1);
-    optionalintpara.setOptional(true);
     for (const Registration& r : kRegistrations) {
         database->add(r.parameter, r.id, r.persistent, r.resettable);
     }
