@@ -5,7 +5,7 @@
 //
 //   bench_commandtable                       Google Benchmark: lines per second, allocations
 //   bench_commandtable --callgrind-mixes=N   runs N mixes inside kelvo_bench_table_mixes only,
-//                                            for callgrind.sh (instructions per line)
+//                                            for bench/callgrind.sh commandtable
 #include "AppDatabase.h"
 #include "Board/Board.h"
 #include "Clock.h"

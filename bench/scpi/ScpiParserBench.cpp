@@ -3,7 +3,7 @@
 //
 //   scpi_parser_bench                       Google Benchmark: lines per second, allocations
 //   scpi_parser_bench --callgrind-mixes=N   runs N mixes inside kelvo_bench_parse_mixes only,
-//                                           for callgrind.sh (instructions per line)
+//                                           for bench/callgrind.sh scpi (instructions per line)
 #include "Board/Board.h"
 #include "Clock.h"
 #include "Error.h"

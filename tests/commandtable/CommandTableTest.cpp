@@ -128,9 +128,11 @@ TEST_F(CommandTableTest, InstancesLimitsAndUnits) {
         {"CHAN1:DPUL:PULS3 1E-6", "", kSuffix},
         {"CHAN1:DPUL:PULS2 2E-6;PULS2?;PULS1?", "0.000002,0.000500\n", ""},
         {"CHAN2:DPUL:PAUS 7US;PAUS1?;PAUS2?", "0.000007,0.000500\n", ""},
-        // Pulse and pause at least three ticks of the fastest clock (11.54 ns).
+        // Pulse and pause at least three ticks of the fastest clock (11.54 ns), in whole ns.
         {"CHAN1:PULS:PULS 1E-9", "", kRange},
         {"CHAN1:PULS:PULS 11E-9", "", kRange},
+        {"CHAN1:PULS:PULS 12E-9", "", ""},
+        {"CHAN1:PULS:PULS 12NS", "", ""},
         {"CHAN1:PULS:PULS 13E-9", "", ""},
         {"CHAN1:PULS:PAUS 20E-9", "", ""},
         {"CHAN1:PULS:PULS 10.000000001", "", kRange},

@@ -6,6 +6,7 @@
 #include "TextUtils.h"
 #include "ValueText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -314,11 +315,29 @@ std::string RealUnitConversion::displayFormat(double min, double max, double res
     return m_format;
 }
 
+namespace {
+
+// value moved to a whole number of resolution steps by round (std::ceil or std::floor). A
+// quotient within rounding noise of a whole number is that number, and a resolution of 1/n is
+// applied by dividing by n, so that a limit of 12 steps of 1e-9 is exactly the 12e-9 a user
+// types, not one bit above it.
+double toWholeSteps(double value, double resolution, double (*round)(double)) {
+    double steps = value / resolution;
+    double nearest = std::nearbyint(steps);
+    steps = std::fabs(steps - nearest) <= 1e-9 * std::max(1.0, std::fabs(nearest)) ? nearest
+                                                                                   : round(steps);
+    double perUnit = std::nearbyint(1.0 / resolution);
+    bool wholePerUnit = perUnit >= 1 && std::fabs(1.0 / resolution - perUnit) <= 1e-9 * perUnit;
+    return wholePerUnit ? steps / perUnit : steps * resolution;
+}
+
+} // namespace
+
 DoubleParameter::DoubleParameter(Index dimensions, double min, double max, double def,
                                  double resolution, const UnitDescriptor* unit, const char* unitOut)
     : NumericParameter(ParaType::Double, std::move(dimensions),
-                       std::ceil(min / resolution) * resolution,
-                       std::floor(max / resolution) * resolution, def),
+                       toWholeSteps(min, resolution, std::ceil),
+                       toWholeSteps(max, resolution, std::floor), def),
       RealUnitConversion(unit), m_resolution(resolution) {
     if (unit != nullptr && unitOut != nullptr) {
         m_unitOut = unitOut;
