@@ -83,6 +83,9 @@ void At24::stop() {
         return;
     }
     program();
+    if (m_pageWrites.size() == kPageWriteLog) {
+        m_pageWrites.erase(m_pageWrites.begin(), m_pageWrites.begin() + kPageWriteLog / 2);
+    }
     m_pageWrites.push_back({m_pageStart, m_received});
     m_busyUntil = m_cpu.now() + kWriteCycle;
 }

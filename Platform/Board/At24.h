@@ -50,7 +50,9 @@ public:
     // programmed, then it answers nothing until the board is built anew.
     void cutPowerAfter(uint64_t count);
     bool powered() const { return m_powered; }
+    // The page writes of this run, the most recent kPageWriteLog at the most.
     const std::vector<PageWrite>& pageWrites() const { return m_pageWrites; }
+    static constexpr size_t kPageWriteLog = 65536;
 
 private:
     enum class Phase { AddressHigh, AddressLow, Data, Read };
