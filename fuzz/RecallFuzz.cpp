@@ -7,15 +7,11 @@
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
-#include "Clock.h"
 #include "Eeprom.h"
-#include "FPGA.h"
-#include "Led.h"
 #include "ParseTable.h"
+#include "QuietFirmware.h"
 #include "SignalGeneration.h"
-#include "Trace.h"
 #include "WatchdogTimer.h"
-#include "main.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,18 +22,8 @@ namespace {
 
 struct Harness {
     Harness() {
-        sim::BoardConfig config;
-        config.clock = sim::ClockMode::Virtual;
-        config.captureConsole = false;
-        board = &sim::Board::create(config);
-        BoardInit();
-        clockInit();
-        LedInit();
-        TraceInit();
-        TraceSetLevel(TraceLevel::Error);
-        WatchdogTimer::Init();
-        FPGA::init();
-        SignalGeneration::initialize();
+        board = &bringUpQuietFirmware();
+        startQuietSignalGeneration();
         ParseTable::init(&database);
         database.initialize();
     }

@@ -1,13 +1,9 @@
 #include "ScpiParserInput.h"
 
-#include "Board/Board.h"
-#include "Clock.h"
 #include "Error.h"
-#include "Led.h"
+#include "QuietFirmware.h"
 #include "SampleCommandTable.h"
 #include "ScpiParser.h"
-#include "Trace.h"
-#include "main.h"
 
 #include <cstring>
 #include <memory>
@@ -19,14 +15,7 @@ constexpr int kMaxAnswerParts = 64;
 
 SampleCommandTable& table() {
     static SampleCommandTable* instance = [] {
-        sim::BoardConfig config;
-        config.clock = sim::ClockMode::Virtual;
-        config.captureConsole = false;
-        sim::Board::create(config);
-        BoardInit();
-        clockInit();
-        LedInit();
-        TraceSetLevel(TraceLevel::Error);
+        bringUpQuietFirmware();
         return new SampleCommandTable;
     }();
     return *instance;

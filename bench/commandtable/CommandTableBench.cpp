@@ -6,27 +6,20 @@
 //   bench_commandtable                       Google Benchmark: lines per second, allocations
 //   bench_commandtable --callgrind-mixes=N   runs N mixes inside kelvo_bench_table_mixes only,
 //                                            for bench/callgrind.sh commandtable
+#include "AllocationCounter.h"
 #include "AppDatabase.h"
-#include "Board/Board.h"
-#include "Clock.h"
-#include "Led.h"
 #include "ParseTable.h"
+#include "QuietFirmware.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
-#include "Trace.h"
-#include "main.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
-
-std::atomic<unsigned long> allocations{0};
 
 const char* const mix[] = {
     "*IDN?",
@@ -46,14 +39,7 @@ constexpr size_t mixLines = sizeof mix / sizeof mix[0];
 // after start-up with the output off.
 struct Bench {
     Bench() {
-        sim::BoardConfig config;
-        config.clock = sim::ClockMode::Virtual;
-        config.captureConsole = false;
-        sim::Board::create(config);
-        BoardInit();
-        clockInit();
-        LedInit();
-        TraceInit();
+        bringUpQuietFirmware();
         SignalGeneration::initialize();
         ParseTable::init(&database);
         database.initialize();
@@ -74,20 +60,6 @@ Bench& bench() {
 
 } // namespace
 
-// Every allocation of the process is counted; the operators pair malloc with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned long mixes) {
     Bench& b = bench();
     size_t bytes = 0;
@@ -107,14 +79,14 @@ extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned lon
 
 static void BM_CommandTableMix(benchmark::State& state) {
     kelvo_bench_table_mixes(1); // first-use statics out of the measurement
-    const unsigned long before = allocations.load();
+    const unsigned long before = heapAllocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(kelvo_bench_table_mixes(1));
     }
     const double lines = static_cast<double>(state.iterations() * mixLines);
     state.SetItemsProcessed(static_cast<int64_t>(lines));
     state.counters["allocs/line"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / lines);
+        benchmark::Counter(static_cast<double>(heapAllocations() - before) / lines);
 }
 BENCHMARK(BM_CommandTableMix);
 

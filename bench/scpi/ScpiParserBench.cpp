@@ -4,27 +4,20 @@
 //   scpi_parser_bench                       Google Benchmark: lines per second, allocations
 //   scpi_parser_bench --callgrind-mixes=N   runs N mixes inside kelvo_bench_parse_mixes only,
 //                                           for bench/callgrind.sh scpi (instructions per line)
-#include "Board/Board.h"
-#include "Clock.h"
+#include "AllocationCounter.h"
 #include "Error.h"
-#include "Led.h"
+#include "QuietFirmware.h"
 #include "SampleCommandTable.h"
 #include "ScpiParser.h"
-#include "Trace.h"
-#include "main.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<unsigned long> allocations{0};
 
 const char* const mix[] = {
     "*IDN?",
@@ -47,15 +40,7 @@ struct NoOpObserver : ParameterObserver {
 // The board, the table and one channel's parser, as the main loop uses them.
 struct Bench {
     Bench() {
-        sim::BoardConfig config;
-        config.clock = sim::ClockMode::Virtual;
-        config.captureConsole = false;
-        sim::Board::create(config);
-        BoardInit();
-        clockInit();
-        LedInit();
-        // The instrument's trace level after start-up (the setting's default).
-        TraceSetLevel(TraceLevel::Error);
+        bringUpQuietFirmware();
         table = new SampleCommandTable;
         for (Parameter* p : std::initializer_list<Parameter*>{
                  &table->chanpulsedelay, &table->chanpulsepulse, &table->chanpulsepause,
@@ -82,20 +67,6 @@ Bench& bench() {
 
 } // namespace
 
-// Every allocation of the process is counted; the operators pair malloc with free.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
 extern "C" __attribute__((noinline)) size_t kelvo_bench_parse_mixes(unsigned long mixes) {
     Bench& b = bench();
     size_t bytes = 0;
@@ -111,14 +82,14 @@ extern "C" __attribute__((noinline)) size_t kelvo_bench_parse_mixes(unsigned lon
 
 static void BM_ParseMix(benchmark::State& state) {
     kelvo_bench_parse_mixes(1); // first-use statics out of the measurement
-    const unsigned long before = allocations.load();
+    const unsigned long before = heapAllocations();
     for (auto _ : state) {
         benchmark::DoNotOptimize(kelvo_bench_parse_mixes(1));
     }
     const double lines = static_cast<double>(state.iterations() * mixLines);
     state.SetItemsProcessed(static_cast<int64_t>(lines));
     state.counters["allocs/line"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / lines);
+        benchmark::Counter(static_cast<double>(heapAllocations() - before) / lines);
 }
 BENCHMARK(BM_ParseMix);
 

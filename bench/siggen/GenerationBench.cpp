@@ -1,6 +1,7 @@
 // One generation pass without the wire: eight channel generators and the combination, for
 // eight channels whose merged pattern has 7 999 transitions (one below the limit). Reports the
 // time per pass and the heap allocations per pass.
+#include "AllocationCounter.h"
 #include "Clock.h"
 #include "PSChannel.h"
 #include "PSTOOLS.h"
@@ -9,26 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -96,9 +79,9 @@ void BM_GenerationPassWithoutWire(benchmark::State& state) {
     }
     long allocations = 0;
     for (auto _ : state) {
-        const long before = g_allocations.load(std::memory_order_relaxed);
+        const long before = static_cast<long>(heapAllocations());
         benchmark::DoNotOptimize(pass.run());
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += static_cast<long>(heapAllocations()) - before;
     }
     state.counters["transitions"] = pass.transitions();
     state.counters["allocs/pass"] =

@@ -5,17 +5,13 @@
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
-#include "Clock.h"
 #include "Commands.h"
 #include "Error.h"
-#include "FPGA.h"
-#include "Led.h"
 #include "ParseTable.h"
+#include "QuietFirmware.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
-#include "Trace.h"
 #include "WatchdogTimer.h"
-#include "main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,18 +22,8 @@ namespace {
 
 struct Bench {
     Bench() {
-        sim::BoardConfig config;
-        config.clock = sim::ClockMode::Virtual;
-        config.captureConsole = false;
-        board = &sim::Board::create(config);
-        BoardInit();
-        clockInit();
-        LedInit();
-        TraceInit();
-        TraceSetLevel(TraceLevel::Error);
-        WatchdogTimer::Init();
-        FPGA::init();
-        SignalGeneration::initialize();
+        board = &bringUpQuietFirmware();
+        startQuietSignalGeneration();
         commands = &ParseTable::init(&database);
         database.initialize();
     }
