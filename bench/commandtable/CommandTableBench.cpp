@@ -46,10 +46,7 @@ extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned lon
     for (unsigned long m = 0; m < mixes; ++m) {
         for (const auto& entry : b.entries) {
             // The main loop binds the FORMat commands to the channel's parser before each line.
-            ParseTable::setFormatSetfunc(b.parser.m_setValueFunc);
-            ParseTable::setFormatBorderSetfunc(b.parser.m_setValueFunc);
-            ParseTable::setFormatGetfunc(b.parser.m_getValueFunc);
-            ParseTable::setFormatBorderGetfunc(b.parser.m_getValueFunc);
+            ParseTable::bindFormat(b.parser);
             bytes +=
                 b.parser.parse(ParseTable::commands, ByteView(entry.data(), entry.size())).size();
         }

@@ -9,6 +9,7 @@
 #include "Error.h"
 #include "ParseTable.h"
 #include "QuietFirmware.h"
+#include "ScpiLine.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
 #include "WatchdogTimer.h"
@@ -28,11 +29,7 @@ struct Bench {
         database.initialize();
     }
 
-    void run(const std::string& line) {
-        std::vector<unsigned char> entry(line.begin(), line.end());
-        entry.push_back(0);
-        parser.parse(*commands, ByteView(entry.data(), entry.size()));
-    }
+    void run(const std::string& line) { parseLine(parser, *commands, line); }
 
     sim::Board* board = nullptr;
     AppDatabase database;

@@ -8,6 +8,7 @@
 #include "FPGA.h"
 #include "FirmwareFixture.h"
 #include "ParseTable.h"
+#include "ScpiLine.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
 #include "Trace.h"
@@ -26,21 +27,12 @@ protected:
         SignalGeneration::initialize();
         commands = &ParseTable::init(&database);
         database.initialize();
-        ParseTable::setFormatSetfunc(parser.m_setValueFunc);
-        ParseTable::setFormatBorderSetfunc(parser.m_setValueFunc);
-        ParseTable::setFormatGetfunc(parser.m_getValueFunc);
-        ParseTable::setFormatBorderGetfunc(parser.m_getValueFunc);
+        ParseTable::bindFormat(parser);
         Error::clear();
     }
 
     // One line as the line assembler queues it (the entry's zero byte is appended).
-    std::string run(const std::string& line) {
-        std::vector<unsigned char> entry(line.begin(), line.end());
-        entry.push_back(0);
-        const std::vector<unsigned char> reply =
-            parser.parse(*commands, ByteView(entry.data(), entry.size()));
-        return std::string(reply.begin(), reply.end());
-    }
+    std::string run(const std::string& line) { return parseLine(parser, *commands, line); }
     // The request for the next part of an answer, as the main loop sends it.
     std::string next() {
         std::vector<unsigned char> request(ScpiParser::continuationText,

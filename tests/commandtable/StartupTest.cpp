@@ -5,6 +5,7 @@
 #include "BusyTimer.h"
 #include "Error.h"
 #include "ParseTable.h"
+#include "ScpiLine.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
 #include "TempDir.h"
@@ -43,11 +44,7 @@ protected:
         std::string reply;
         onCpu([&] {
             ScpiParser parser;
-            std::vector<unsigned char> entry(line.begin(), line.end());
-            entry.push_back(0);
-            const auto bytes =
-                parser.parse(ParseTable::commands, ByteView(entry.data(), entry.size()));
-            reply.assign(bytes.begin(), bytes.end());
+            reply = parseLine(parser, ParseTable::commands, line);
         });
         return reply;
     }

@@ -8,6 +8,7 @@
 #include "NewProcessFixture.h"
 #include "ParseTable.h"
 #include "SampleDatabase.h"
+#include "ScpiLine.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
 #include "Start.h"
@@ -22,19 +23,10 @@ struct Instrument {
         FPGA::init();
         SignalGeneration::initialize();
         commands = &startDatabase();
-        ParseTable::setFormatSetfunc(parser.m_setValueFunc);
-        ParseTable::setFormatBorderSetfunc(parser.m_setValueFunc);
-        ParseTable::setFormatGetfunc(parser.m_getValueFunc);
-        ParseTable::setFormatBorderGetfunc(parser.m_getValueFunc);
+        ParseTable::bindFormat(parser);
     }
 
-    std::string run(const std::string& line) {
-        std::vector<unsigned char> entry(line.begin(), line.end());
-        entry.push_back(0);
-        const std::vector<unsigned char> reply =
-            parser.parse(*commands, ByteView(entry.data(), entry.size()));
-        return std::string(reply.begin(), reply.end());
-    }
+    std::string run(const std::string& line) { return parseLine(parser, *commands, line); }
 
     // The records of every registered persistent parameter: all stored instances exactly.
     static std::string persistentState() {

@@ -1,4 +1,5 @@
 #include "SampleCommandTable.h"
+#include "ScpiLine.h"
 
 #include "CommonCommands.h"
 #include "Units.h"
@@ -224,9 +225,5 @@ void SampleCommandTable::bindFormat(ScpiParser& parser) {
 
 std::string SampleCommandTable::run(ScpiParser& parser, const std::string& text) {
     bindFormat(parser);
-    std::vector<unsigned char> entry(text.begin(), text.end());
-    entry.push_back(0);
-    const std::vector<unsigned char> reply =
-        parser.parse(m_commands, ByteView(entry.data(), entry.size()));
-    return std::string(reply.begin(), reply.end());
+    return parseLine(parser, m_commands, text);
 }

@@ -4,6 +4,7 @@
 #include "CommonCommands.h"
 #include "FirmwareFixture.h"
 #include "ScalarParameters.h"
+#include "ScpiLine.h"
 #include "ScpiParser.h"
 #include "ScpiStatus.h"
 
@@ -33,12 +34,7 @@ protected:
     }
 
     // One queue entry: the line and the zero byte that ends it.
-    std::string send(const std::string& line) {
-        std::vector<unsigned char> entry(line.begin(), line.end());
-        entry.push_back(0);
-        std::vector<unsigned char> response = parser.parse(commands, {entry.data(), entry.size()});
-        return std::string(response.begin(), response.end());
-    }
+    std::string send(const std::string& line) { return parseLine(parser, commands, line); }
 
     IntParameter intpara{{1}, 0, 0, 0};
     IntParameter optionalintpara{{1}, 0, 0, 0};

@@ -9,6 +9,8 @@
 #include "ScalarParameters.h"
 #include "Units.h"
 
+class ScpiParser;
+
 class AppDatabase;
 
 class ParseTable {
@@ -24,6 +26,8 @@ public:
     static void setFormatBorderSetfunc(SetFunc func) { m_FormatBorderSetfunc = std::move(func); }
     static void setFormatGetfunc(GetFunc func) { m_FormatGetfunc = std::move(func); }
     static void setFormatBorderGetfunc(GetFunc func) { m_FormatBorderGetfunc = std::move(func); }
+    // All four at once, to the value functions of parser.
+    static void bindFormat(ScpiParser& parser);
 
     static Error::Info formatSetFunc(const Parameter::Params* params, Parameter::Index index,
                                      Parameter::Args args);

@@ -2,6 +2,8 @@
 // SYSTem:HELP:HEADers? listing, and the FORMat forwarders.
 #include "ParseTable.h"
 
+#include "ScpiParser.h"
+
 #include "AppDatabase.h"
 #include "CommonCommands.h"
 
@@ -227,4 +229,11 @@ Error::Info ParseTable::borderSetFunc(const Params* params, Parameter::Index ind
 Error::Info ParseTable::borderGetFunc(const Params* params, Parameter::Index index,
                                       Parameter::Args args, std::any& out) {
     return forwardGet(m_FormatBorderGetfunc, params, std::move(index), std::move(args), out);
+}
+
+void ParseTable::bindFormat(ScpiParser& parser) {
+    setFormatSetfunc(parser.m_setValueFunc);
+    setFormatBorderSetfunc(parser.m_setValueFunc);
+    setFormatGetfunc(parser.m_getValueFunc);
+    setFormatBorderGetfunc(parser.m_getValueFunc);
 }
