@@ -1,7 +1,7 @@
 #include "SampleCommandTable.h"
-#include "ScpiLine.h"
 
 #include "CommonCommands.h"
+#include "ScpiLine.h"
 #include "Units.h"
 
 namespace {

@@ -2,10 +2,9 @@
 // SYSTem:HELP:HEADers? listing, and the FORMat forwarders.
 #include "ParseTable.h"
 
-#include "ScpiParser.h"
-
 #include "AppDatabase.h"
 #include "CommonCommands.h"
+#include "ScpiParser.h"
 
 #include <deque>
 
