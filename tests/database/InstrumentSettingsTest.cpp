@@ -1,6 +1,7 @@
 // The instrument's own command table: settings written by SCPI commands, saved with *SAV,
 // and restored by the recall at the next start in a new process.
 #include "Blob.h"
+#include "Board/Board.h"
 #include "Commands.h"
 #include "Database.h"
 #include "Error.h"
@@ -55,6 +56,22 @@ struct Instrument {
             }
         }
         return result;
+    }
+
+    // What the FPGA model was told: clock dividers, trigger, marker, inversion, the pattern.
+    static std::string fpgaState() {
+        const sim::Fpga& fpga = sim::Board::instance().fpga();
+        std::string text = std::to_string(fpga.clock().M) + "/" + std::to_string(fpga.clock().D) +
+                           "/" + std::to_string(fpga.clock().O) + " periodic " +
+                           std::to_string(fpga.periodic()) + " invert " +
+                           std::to_string(fpga.invertMask()) + " trigger " +
+                           std::to_string(static_cast<int>(fpga.triggerSource())) + "/" +
+                           std::to_string(static_cast<int>(fpga.triggerEdge())) + " marker " +
+                           std::to_string(fpga.markerWidth()) + " pattern";
+        for (const sim::FpgaSegment& segment : fpga.pattern()) {
+            text += " " + std::to_string(segment.state) + ":" + std::to_string(segment.ticks);
+        }
+        return text;
     }
 
     Commands* commands = nullptr;
@@ -130,6 +147,34 @@ TEST_F(InstrumentSettings, SavedByCommandAndRestoredAtTheNextStart) {
         }
         EXPECT_GE(observer.total(), 25);
         EXPECT_EQ(Instrument::persistentState(), readFile("saved"));
+    }));
+}
+
+TEST_F(InstrumentSettings, SavedPatternPlaysAgainAtTheNextStart) {
+    // A pulse and a clock of one common period of 10 us, inverted, externally triggered.
+    const char* const settings[] = {
+        ":CLOC:MODE USER",       ":CLOC 150MHZ",
+        "TRIG:SOUR EXT",         "TRIG:EDGE FALL",
+        ":CHAN1:MODE PULS",      ":CHAN1:PULS:DEL 1.5US",
+        ":CHAN1:PULS:PULS 20NS", ":CHAN1:PULS:PAUS 8.48US",
+        ":CHAN2:MODE CLOC",      ":CHAN2:CLOC:FREQ 100KHZ",
+        ":CHAN2:CLOC:PHAS 33.3", ":CHAN2:INV ON",
+    };
+    ASSERT_TRUE(inNewProcess([&] {
+        Instrument instrument;
+        for (const char* line : settings) {
+            instrument.run(line);
+        }
+        instrument.run("*SAV");
+        instrument.run(":STATE ON"); // as start-up does after the recall
+        EXPECT_EQ(Error::Count(), 0) << Error::All();
+        EXPECT_FALSE(sim::Board::instance().fpga().pattern().empty());
+        writeFile("pattern", Instrument::fpgaState());
+    }));
+    ASSERT_TRUE(inNewProcess([this] {
+        Instrument instrument;
+        instrument.run(":STATE ON");
+        EXPECT_EQ(Instrument::fpgaState(), readFile("pattern"));
     }));
 }
 
