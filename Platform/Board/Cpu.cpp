@@ -154,9 +154,7 @@ void Cpu::delay(Nanos duration) {
         return;
     }
     while (now() < target) {
-        Nanos deadline;
-        earliestDevice(deadline);
-        sleepUntil(std::min(target, deadline));
+        sleepUntil(std::min(target, wakeTime(kTickSlack)));
         interruptPoint();
     }
 }
@@ -216,11 +214,9 @@ void Cpu::waitForInterrupt(Nanos tickSlack) {
 void Cpu::endOfPass() {
     ++m_passes;
     constexpr Nanos kPassCost = 10 * kMicrosecond;
-    // An idle main loop under the real clock wakes every few ticks rather than every tick.
-    constexpr Nanos kIdleTickSlack = 4 * kMillisecond;
     charge(kPassCost);
     if (!m_hasPosted) {
-        waitForInterrupt(kIdleTickSlack);
+        waitForInterrupt(kTickSlack);
     }
 }
 

@@ -23,6 +23,10 @@ class Cpu {
 public:
     using Handler = void (*)();
     static constexpr int kExceptionCount = 16 + 82;
+    // Under the real clock, a CPU that waits (an idle main loop, a delay) wakes every few ticks
+    // rather than every tick: waking the host costs far more than the tick itself. The ticks
+    // come late, all of them and in order; anything posted wakes the CPU at once.
+    static constexpr Nanos kTickSlack = 8 * kMillisecond;
 
     Cpu(ClockMode mode, Nanos startTime);
 
