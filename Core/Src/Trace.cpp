@@ -59,7 +59,7 @@ void enqueue(const char* text) {
             const char* ending = ColorsEnabled ? "...\33[0m\r\n" : "...\r\n";
             size_t keep = kSlotSize - 1 - std::strlen(ending);
             std::memcpy(slot, text, keep);
-            std::strcpy(slot + keep, ending);
+            std::memcpy(slot + keep, ending, std::strlen(ending) + 1);
         } else {
             std::memcpy(slot, text, length + 1);
         }
