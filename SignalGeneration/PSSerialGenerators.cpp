@@ -14,36 +14,78 @@ void encode(PSTransitionlist& list, double bitTime, int32_t channel,
     list.m_items = PSTOOLS::transitionsFromStatelist(bitTime, static_cast<int8_t>(channel), bits);
 }
 
-} // namespace
+// Runs of equal bits, counted rather than listed: a bit count recalled from storage far
+// beyond its limits costs its runs, not its bits. Encodes as transitionsFromStatelist does.
+class BitRuns {
+public:
+    void add(bool bit, uint64_t count = 1) {
+        if (count == 0) {
+            return;
+        }
+        if (!m_runs.empty() && m_runs.back().first == bit) {
+            m_runs.back().second += count;
+        } else {
+            m_runs.emplace_back(bit, count);
+        }
+    }
 
-void PSUart::appendFrame(std::vector<bool>& bits, char c) const {
+    void encode(PSTransitionlist& list, double bitTime, int32_t channel) const {
+        const uint8_t mask = channelMask(static_cast<int8_t>(channel));
+        list.m_items.clear();
+        list.m_items.reserve(m_runs.size());
+        for (const auto& [bit, count] : m_runs) {
+            list.m_items.push_back(
+                PSTransition{bit ? mask : uint8_t{0}, static_cast<double>(count) * bitTime});
+        }
+    }
+
+private:
+    std::vector<std::pair<bool, uint64_t>> m_runs;
+};
+
+// Adds count copies of a bit to a list of single bits.
+struct BitList {
+    std::vector<bool>& bits;
+    void add(bool bit, uint64_t count = 1) { bits.insert(bits.end(), count, bit); }
+};
+
+template <typename Bits>
+void addFrame(Bits& bits, char c, int32_t dataBits, int32_t stopBits, PSUart::tCRC crc) {
     const uint8_t data = static_cast<uint8_t>(c);
-    bits.push_back(false);
+    bits.add(false);
     bool parity = false;
-    for (int32_t i = 0; i < m_bits; ++i) {
-        // The test mask has 8 bits: data bits beyond the eighth are 0.
-        const bool bit = i < 8 && (data & (1u << i)) != 0;
+    for (int32_t i = 0; i < dataBits && i < 8; ++i) {
+        const bool bit = (data & (1u << i)) != 0;
         parity ^= bit;
-        bits.push_back(bit);
+        bits.add(bit);
     }
-    if (m_crc != NONE) {
-        bits.push_back(m_crc == EVEN ? parity : !parity);
+    // The test mask has 8 bits: data bits beyond the eighth are 0.
+    if (dataBits > 8) {
+        bits.add(false, static_cast<uint64_t>(dataBits) - 8);
     }
-    bits.insert(bits.end(), static_cast<size_t>(m_stopbits > 0 ? m_stopbits : 0), true);
+    if (crc != PSUart::NONE) {
+        bits.add(crc == PSUart::EVEN ? parity : !parity);
+    }
+    if (stopBits > 0) {
+        bits.add(true, static_cast<uint64_t>(stopBits));
+    }
 }
+
+} // namespace
 
 std::vector<bool> PSUart::UartChar(char c) const {
     std::vector<bool> bits;
-    appendFrame(bits, c);
+    BitList list{bits};
+    addFrame(list, c, m_bits, m_stopbits, m_crc);
     return bits;
 }
 
 bool PSUart::generate(PSTransitionlist& list) {
-    std::vector<bool> bits;
+    BitRuns runs;
     for (char c : m_text) {
-        appendFrame(bits, c);
+        addFrame(runs, c, m_bits, m_stopbits, m_crc);
     }
-    encode(list, 1.0 / m_baudrate, m_channel, bits);
+    runs.encode(list, 1.0 / m_baudrate, m_channel);
     return true;
 }
 
@@ -58,12 +100,21 @@ bool PSBitstream::generate(PSTransitionlist& list) {
 }
 
 bool PSNumber::generate(PSTransitionlist& list) {
-    std::vector<bool> bits;
+    BitRuns runs;
     const uint32_t value = static_cast<uint32_t>(m_value);
-    for (int32_t i = 0; i < m_bits; ++i) {
-        const int32_t bit = m_lsbfirst ? i : m_bits - 1 - i;
-        bits.push_back(bit < 32 && (value & (1u << bit)) != 0);
+    const int32_t valueBits = m_bits < 32 ? m_bits : 32;
+    // Bits beyond the 32 of the value are 0.
+    const uint64_t beyond = m_bits > 32 ? static_cast<uint64_t>(m_bits) - 32 : 0;
+    if (!m_lsbfirst) {
+        runs.add(false, beyond);
     }
-    encode(list, m_tbit, m_channel, bits);
+    for (int32_t i = 0; i < valueBits; ++i) {
+        const int32_t bit = m_lsbfirst ? i : valueBits - 1 - i;
+        runs.add((value & (1u << bit)) != 0);
+    }
+    if (m_lsbfirst) {
+        runs.add(false, beyond);
+    }
+    runs.encode(list, m_tbit, m_channel);
     return true;
 }

@@ -46,9 +46,6 @@ public:
     tCRC m_crc = NONE;
     std::string m_text = "G";
     int32_t m_baudrate = 115200; // bit/s
-
-private:
-    void appendFrame(std::vector<bool>& bits, char c) const;
 };
 
 class PSBitstream : public PSBase {

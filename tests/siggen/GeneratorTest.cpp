@@ -4,6 +4,7 @@
 #include "PSChannel.h"
 #include "Trace.h"
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -237,6 +238,90 @@ TEST_F(GeneratorTest, BitstreamsAndNumbers) {
             segment.second *= bit;
         }
         expectSegments(generate(channel).m_items, expected);
+    }
+}
+
+// Settings recalled from storage are not held to their limits: a bit count of two thousand
+// million costs its runs, not its bits.
+TEST_F(GeneratorTest, HugeRecalledBitCountsAreEncodedByTheirRuns) {
+    const double bit = 1 * us;
+    constexpr int32_t huge = 2000000000;
+    struct Case {
+        const char* name;
+        PSChannel::tMode mode;
+        int32_t bits;      // UART data bits or number bits
+        int32_t stopbits;  // UART only
+        bool lsbFirst;     // number only
+        Segments expected; // channel 1, mask 2, in bit times
+    };
+    // UART "GG"; number 71 = 0b1000111.
+    const Case cases[] = {
+        {"UART data bits",
+         PSChannel::UART,
+         huge,
+         1,
+         true,
+         {{0, 1},
+          {2, 3},
+          {0, 3},
+          {2, 1},
+          {0, huge - 7.0},
+          {2, 1},
+          {0, 1},
+          {2, 3},
+          {0, 3},
+          {2, 1},
+          {0, huge - 7.0},
+          {2, 1}}},
+        {"UART stop bits",
+         PSChannel::UART,
+         8,
+         huge,
+         true,
+         {{0, 1},
+          {2, 3},
+          {0, 3},
+          {2, 1},
+          {0, 1},
+          {2, huge},
+          {0, 1},
+          {2, 3},
+          {0, 3},
+          {2, 1},
+          {0, 1},
+          {2, huge}}},
+        {"number LSB first",
+         PSChannel::NUMBER,
+         huge,
+         0,
+         true,
+         {{2, 3}, {0, 3}, {2, 1}, {0, huge - 7.0}}},
+        {"number MSB first",
+         PSChannel::NUMBER,
+         huge,
+         0,
+         false,
+         {{0, huge - 7.0}, {2, 1}, {0, 3}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PSChannel channel(1);
+        channel.m_mode = c.mode;
+        channel.m_uart.m_text = "GG";
+        channel.m_uart.m_bits = c.bits;
+        channel.m_uart.m_stopbits = c.stopbits;
+        channel.m_uart.m_baudrate = 1000000;
+        channel.m_number.m_bits = c.bits;
+        channel.m_number.m_lsbfirst = c.lsbFirst;
+        channel.m_number.m_tbit = bit;
+        Segments expected = c.expected;
+        for (auto& segment : expected) {
+            segment.second *= bit;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const PSTransitionlist list = generate(channel);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        expectSegments(list.m_items, expected);
     }
 }
 
