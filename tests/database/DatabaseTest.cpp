@@ -185,4 +185,47 @@ TEST_F(DatabaseTest, TraceLevelFollowsParameterThree) {
     EXPECT_EQ(TraceGetLevel(), 4);
 }
 
+// A database whose storage holds a given settings text.
+class TextDatabase : public Database {
+public:
+    std::string text;
+    void recallFromStorage(Blob&) override { Blob::m_data = text; }
+};
+
+// A record whose value field cannot be read is not taken, and the intact records behind it are,
+// whatever kind of field it was.
+TEST_F(DatabaseTest, DamagedValueFieldLosesOnlyItsOwnRecord) {
+    const std::string longString(Blob::stringFieldLimit + 1, 's');
+    const struct {
+        const char* what;
+        std::string record;
+    } cases[] = {
+        {"integer", "5\t1\n0\tx\n"},
+        {"integer too long", "5\t1\n0\t123456789012\n"},
+        {"real", "6\t1\n0\t1.5e\n"},
+        {"string too long", "7\t1\n0\t" + longString + "\n"},
+    };
+    for (const auto& c : cases) {
+        TextDatabase database;
+        IntParameter integer{{1}, -100, 100, 1};
+        DoubleParameter real{{1}, -100, 100, 1, 0.001, nullptr, ""};
+        StringParameter string{{1}, "\"", '"', nullptr, "d"};
+        IntParameter last{{1}, -100, 100, 1};
+        database.add(&integer, 5, true, true);
+        database.add(&real, 6, true, true);
+        database.add(&string, 7, true, true);
+        database.add(&last, 8, true, true);
+        const std::string intact[] = {"5\t1\n0\t9\n", "6\t1\n0\t2.5\n", "7\t1\n0\tok\n"};
+        for (const std::string& record : intact) {
+            database.text += record[0] == c.record[0] ? c.record : record;
+        }
+        database.text += "8\t1\n0\t8\n";
+        database.recall();
+        EXPECT_EQ(integer.getValue({0}, 0), c.record[0] == '5' ? 1 : 9) << c.what;
+        EXPECT_EQ(real.getValue({0}, 0), c.record[0] == '6' ? 1.0 : 2.5) << c.what;
+        EXPECT_EQ(string.getValue({0}, 0), c.record[0] == '7' ? "d" : "ok") << c.what;
+        EXPECT_EQ(last.getValue({0}, 0), 8) << c.what;
+    }
+}
+
 } // namespace

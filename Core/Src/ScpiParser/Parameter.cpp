@@ -154,6 +154,8 @@ void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
 
 bool Parameter::readRecordHeader(Blob& blob, unsigned long& count) const {
     const unsigned start = blob.position();
+    // A field an earlier record could not read belongs to that record, not to this one.
+    blob.rewind(start);
     long id = 0;
     long n = 0;
     blob >> id >> n;
