@@ -38,3 +38,12 @@ struct SPI_HandleTypeDef {
 
 HAL_StatusTypeDef HAL_SPI_Init(SPI_HandleTypeDef* hspi);
 void HAL_SPI_MspInit(SPI_HandleTypeDef* hspi); // weak
+
+// Blocking transmit of size bytes; HAL_TIMEOUT when the bus did not take them within timeout ms.
+HAL_StatusTypeDef HAL_SPI_Transmit(SPI_HandleTypeDef* hspi, uint8_t* pData, uint16_t size,
+                                   uint32_t timeout);
+// Starts a transmit of size bytes by the handle's transmit DMA stream; its completion interrupt
+// (the stream's IRQ handler calling HAL_DMA_IRQHandler) ends in HAL_SPI_TxCpltCallback. The
+// bytes are read from pData while the transfer runs. HAL_BUSY while a transfer is in flight.
+HAL_StatusTypeDef HAL_SPI_Transmit_DMA(SPI_HandleTypeDef* hspi, uint8_t* pData, uint16_t size);
+void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef* hspi); // weak; the firmware overrides it
