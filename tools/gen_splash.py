@@ -8,7 +8,8 @@ with anti-aliasing, their coverage cut into a few steps that each have a palette
 between the text and the background. The runs are (length, palette index) byte pairs; no run
 crosses a row. The data is always RLE_SIZE bytes: runs are split (which leaves the picture
 unchanged) until the pairs fill it, so the flash layout does not move when the picture is
-redrawn. Needs python3-pil; with --png FILE it also writes the picture for a look.
+redrawn. Needs python3-pil. With --png FILE it also writes the picture as the panel shows it:
+tests/display/golden/splash.png is made so, and the firmware's drawing must match it.
 Usage: gen_splash.py [--png FILE] [output directory]
 """
 import argparse
@@ -58,6 +59,15 @@ class Palette:
     def entries(self):
         padded = self.colours + [BACKGROUND] * (PALETTE_SIZE - len(self.colours))
         return [rgb565(colour) for colour in padded]
+
+    def shown(self):
+        """The entries as the panel shows them, widened to 8 bits a field by repeating each
+        field's top bits (as the simulator's screenshots do)."""
+        flat = []
+        for entry in self.entries():
+            r, g, b = entry >> 11, (entry >> 5) & 0x3F, entry & 0x1F
+            flat += [r << 3 | r >> 2, g << 2 | g >> 4, b << 3 | b >> 2]
+        return flat
 
 
 def draw_text(picture, text, font_path, size, centre_y, ramp):
@@ -200,11 +210,8 @@ def main():
     pairs = fill_to_size(runs(picture))
     (pathlib.Path(args.out) / "SplashPicture.cpp").write_text(source(palette, pairs))
     if args.png:
-        flat = []
-        for colour in palette.colours + [BACKGROUND] * (PALETTE_SIZE - len(palette.colours)):
-            flat += colour
-        picture.putpalette(flat)
-        picture.convert("RGB").save(args.png)
+        picture.putpalette(palette.shown())
+        picture.convert("RGB").save(args.png, optimize=True)
     print(f"splash: {len(palette.colours)} colours, {needed} runs, padded to {len(pairs)} "
           f"pairs ({RLE_SIZE} bytes)")
 

@@ -1,6 +1,7 @@
 #include "LcdSpi.h"
 
 #include "main.h"
+#include "stm32f4xx_ll_spi.h"
 
 volatile uint32_t TxCplt = 0;
 
@@ -21,10 +22,21 @@ void Lcd_setCommandMode() { HAL_GPIO_WritePin(LCD_DC_GPIO_Port, LCD_DC_Pin, GPIO
 
 void Lcd_setDataMode() { HAL_GPIO_WritePin(LCD_DC_GPIO_Port, LCD_DC_Pin, GPIO_PIN_SET); }
 
+// Straight on the registers: a command byte costs no HAL call. The byte received in exchange is
+// read to leave the receive buffer empty.
 void Spi_transmitByte(uint8_t byte) {
+    SPI_TypeDef* spi = hspi2.Instance;
     chipSelect(true);
-    HAL_SPI_Transmit(&hspi2, &byte, 1, kTransmitTimeoutMs);
+    LL_SPI_Enable(spi);
+    while (LL_SPI_IsActiveFlag_TXE(spi) == 0) {
+    }
+    LL_SPI_TransmitData8(spi, byte);
+    while (LL_SPI_IsActiveFlag_BSY(spi) != 0) {
+    }
+    while (LL_SPI_IsActiveFlag_RXNE(spi) == 0) {
+    }
     chipSelect(false);
+    LL_SPI_ReceiveData8(spi);
 }
 
 void Spi_transmit(const uint8_t* buffer, uint16_t count) {
