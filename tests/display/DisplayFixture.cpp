@@ -6,12 +6,18 @@ void DisplayFixture::SetUp() {
     FirmwareFixture::SetUp();
     bringUp();
     Touchscreen::init();
+    restartLog();
+}
+
+void DisplayFixture::restartLog() {
     lcd().clearCounters();
+    m_window = {lcd().columns().start, lcd().columns().end, lcd().pages().start, lcd().pages().end,
+                0};
 }
 
 std::vector<MemoryWrite> DisplayFixture::writes() {
     std::vector<MemoryWrite> result;
-    MemoryWrite window{0, 0, 0, 0, 0};
+    MemoryWrite window = m_window;
     auto range = [](const sim::Lcd::Command& command, int& start, int& end) {
         if (command.parameters.size() == 4) {
             start = command.parameters[0] << 8 | command.parameters[1];

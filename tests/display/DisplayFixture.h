@@ -25,8 +25,13 @@ protected:
     sim::Lcd& lcd() { return board().lcd(); }
     const sim::Lcd::Counters& counters() { return lcd().counters(); }
 
-    // The memory writes (0x2C) since the counters were cleared, in order.
+    // Starts the counters and the log afresh, noting the window the controller holds now.
+    void restartLog();
+    // The memory writes (0x2C) since the log was restarted, in order.
     std::vector<MemoryWrite> writes();
     // Pixels of colour within the rectangle [x0, x1) x [y0, y1).
     int countColour(int x0, int y0, int x1, int y1, uint16_t colour);
+
+private:
+    MemoryWrite m_window{};
 };

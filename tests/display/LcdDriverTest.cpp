@@ -91,7 +91,7 @@ TEST_F(LcdDriver, RectanglesAreClippedToThePanel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << " w " << c.w);
-        lcd().clearCounters();
+        restartLog();
         LCD_DrawFilledRectangle(c.x, c.y, c.w, c.h, 0xF800);
         if (c.write.x0 < 0) {
             EXPECT_EQ(counters().bytes, 0u);
@@ -131,7 +131,7 @@ TEST_F(LcdDriver, LinesRunFromEndToEndAndDropWhatIsOffThePanel) {
     EXPECT_EQ(lcd().pixel(50, 60), 0x07E0);
 
     // Far more points than the line's list holds, nearly all of them beyond the panel.
-    lcd().clearCounters();
+    restartLog();
     LCD_DrawLine(0, 5, 60000, 400, 0xF800);
     EXPECT_EQ(counters().pixels, 480u);
     EXPECT_EQ(lcd().pixel(0, 5), 0xF800);
