@@ -9,7 +9,7 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 actual="$build/tests/display/actual"
 rm -rf "$actual"
-"$build/tests/display/display_test" --gtest_filter='DisplayGolden.*' >/dev/null || true
+ctest --test-dir "$build" -R '^DisplayGolden\.' >/dev/null || true
 if ! compgen -G "$actual/*.png" >/dev/null; then
     echo "every golden matches"
     exit 0
