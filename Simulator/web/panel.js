@@ -20,7 +20,7 @@ async function loadFrame() {
       const number = frameWanted;
       const response = await fetch(`/api/frame.png?n=${number}`, { cache: 'no-store' });
       if (!response.ok) break;
-      const bitmap = await createImageBitmap(await response.blob());
+      const bitmap = await createImageBitmap(await response.blob(), { colorSpaceConversion: 'none' });
       displayContext.drawImage(bitmap, 0, 0);
       frameShown = number;
       display.dataset.frame = String(number);
