@@ -100,6 +100,7 @@ int FrontPanel::start(int port) {
     m_board.lcd().setChangeObserver([this] { m_feed.screenChanged(); });
     m_board.console().setListener(
         [this](const uint8_t* data, size_t size) { m_feed.appendConsole(data, size); });
+    m_board.fpga().addRunObserver([this](const Fpga::Run& run) { m_feed.patternStarted(run); });
     std::signal(SIGPIPE, SIG_IGN); // a page that goes away is a failed write, not the end
     // Not inherited by the process a reset re-executes; rebinding the port at once must work.
     m_server->set_socket_options([](socket_t sock) {

@@ -44,8 +44,6 @@ public:
     // Stops serving and waits for the server's threads; safe to call twice.
     void stop();
 
-    // CPU thread: a pattern started playing.
-    void patternStarted(const Fpga::Run& run) { m_feed.patternStarted(run); }
     // The touch controller's input; touches answer 404 until there is one. On the CPU thread.
     void setTouchHandler(TouchHandler handler) { m_touch = std::move(handler); }
 

@@ -79,18 +79,10 @@ int main(int argc, char** argv) {
     if (options->httpPort >= 0 && !(panel = startFrontPanel(board, *options))) {
         return 2;
     }
-    std::optional<sim::VcdWriter> vcd;
     if (!options->vcd.empty()) {
-        vcd.emplace(options->vcd, options->vcdPeriods);
+        sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
+        board.fpga().addRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
-    board.fpga().setRunObserver([&vcd, &panel](const sim::Fpga::Run& run) {
-        if (vcd) {
-            vcd->write(run);
-        }
-        if (panel) {
-            panel->patternStarted(run);
-        }
-    });
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
     const int status = board.runProcess(kelvo_firmware_main, argv);

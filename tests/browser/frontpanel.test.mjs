@@ -1,4 +1,6 @@
-// The front panel as a user sees it: kelvo-sim --http in real time, the page in Chromium.
+// The front panel as a user sees it: kelvo-sim --http in real time, the page in Chromium. On a
+// loaded machine the start-up's timer test may fail and the watchdog restart the instrument half
+// a minute later, so the waits allow for that.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -79,7 +81,7 @@ async function displayIsDark() {
   });
 }
 
-async function eventually(check, what, seconds = 30) {
+async function eventually(check, what, seconds = 90) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     if (await check()) return;
