@@ -92,16 +92,8 @@ struct EventClient {
 } // namespace
 
 FrontPanel::FrontPanel(Board& board, unsigned vcdPeriods)
-    : m_board(board), m_vcdPeriods(vcdPeriods), m_server(std::make_unique<httplib::Server>()) {}
-
-FrontPanel::~FrontPanel() { stop(); }
-
-int FrontPanel::start(int port) {
-    m_board.lcd().setChangeObserver([this] { m_feed.screenChanged(); });
-    m_board.console().setListener(
-        [this](const uint8_t* data, size_t size) { m_feed.appendConsole(data, size); });
-    m_board.fpga().addRunObserver([this](const Fpga::Run& run) { m_feed.patternStarted(run); });
-    std::signal(SIGPIPE, SIG_IGN); // a page that goes away is a failed write, not the end
+    : m_board(board), m_vcdPeriods(vcdPeriods), m_feedHandle(std::make_shared<PanelFeed>()),
+      m_feed(*m_feedHandle), m_server(std::make_unique<httplib::Server>()) {
     // Not inherited by the process a reset re-executes; rebinding the port at once must work.
     m_server->set_socket_options([](socket_t sock) {
         int yes = 1;
@@ -111,15 +103,30 @@ int FrontPanel::start(int port) {
     m_server->set_keep_alive_timeout(1);
     m_server->set_pre_routing_handler(fromLoopbackOnly);
     routes();
+}
+
+FrontPanel::~FrontPanel() { stop(); }
+
+int FrontPanel::start(int port) {
     const char* host = "127.0.0.1";
     const int bound = port == 0 ? m_server->bind_to_any_port(host)
                                 : (m_server->bind_to_port(host, port) ? port : -1);
     if (bound < 0) {
         return -1;
     }
+    std::signal(SIGPIPE, SIG_IGN); // a page that goes away is a failed write, not the end
+    hook();
     m_listener = std::thread([this] { m_server->listen_after_bind(); });
     m_sampler = std::thread([this] { sample(); });
     return bound;
+}
+
+void FrontPanel::hook() {
+    std::shared_ptr<PanelFeed> feed = m_feedHandle;
+    m_board.lcd().setChangeObserver([feed] { feed->screenChanged(); });
+    m_board.console().setListener(
+        [feed](const uint8_t* data, size_t size) { feed->appendConsole(data, size); });
+    m_board.fpga().addRunObserver([feed](const Fpga::Run& run) { feed->patternStarted(run); });
 }
 
 void FrontPanel::stop() {

@@ -38,8 +38,8 @@ public:
     FrontPanel(const FrontPanel&) = delete;
     FrontPanel& operator=(const FrontPanel&) = delete;
 
-    // Hooks the panel to the board (before the CPU runs), binds 127.0.0.1:port (0: any free
-    // port) and serves; the port, or -1 when it cannot bind.
+    // Binds 127.0.0.1:port (0: any free port), hooks the panel to the board (before the CPU
+    // runs) and serves; the port, or -1 when it cannot bind (and nothing is hooked).
     int start(int port);
     // Stops serving and waits for the server's threads; safe to call twice.
     void stop();
@@ -48,6 +48,7 @@ public:
     void setTouchHandler(TouchHandler handler) { m_touch = std::move(handler); }
 
 private:
+    void hook();
     void routes();
     void routeState();
     void routeInputs();
@@ -58,7 +59,9 @@ private:
 
     Board& m_board;
     const unsigned m_vcdPeriods;
-    PanelFeed m_feed;
+    // Shared with the board's hooks, which may outlive the panel.
+    std::shared_ptr<PanelFeed> m_feedHandle;
+    PanelFeed& m_feed;
     TouchHandler m_touch;
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_listener;

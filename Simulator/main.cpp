@@ -47,7 +47,7 @@ std::unique_ptr<sim::FrontPanel> startFrontPanel(sim::Board& board,
     auto panel = std::make_unique<sim::FrontPanel>(board, options.vcdPeriods);
     int bound = panel->start(port);
     if (bound < 0 && port != options.httpPort) {
-        bound = panel->start(options.httpPort);
+        bound = panel->start(options.httpPort); // the port kept is taken: any free one
     }
     if (bound < 0) {
         std::fprintf(stderr, "kelvo-sim: cannot serve the front panel on port %d\n", port);

@@ -117,7 +117,10 @@ TEST_F(FrontPanelTest, EventStreamAnnouncesFramesConsoleTextAndTheLed) {
     EXPECT_TRUE(seen("event: frame\ndata: {\"number\":1}"));
     board().call([] { LCD_DrawFilledRectangle(0, 0, 480, 1, 0x07E0); });
     EXPECT_TRUE(seen("event: frame\ndata: {\"number\":2}"));
-    board().call([] { TraceTrace(TraceLevel::Error, "seen on the panel"); });
+    board().call([] {
+        TraceTrace(TraceLevel::Error, "seen on the panel");
+        TraceFlushMessageQueue();
+    });
     EXPECT_TRUE(seen("seen on the panel"));
     EXPECT_TRUE(seen("event: led"));
     done = true;
