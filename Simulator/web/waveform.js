@@ -108,18 +108,22 @@ class WaveformView {
     const yOf = (level) => (level ? top : bottom);
     ctx.strokeStyle = row === 8 ? '#c07000' : '#1f6fb5';
     ctx.lineWidth = 1.5 * scale;
-    ctx.beginPath();
-    let level = changes.length ? this.levelOf(changes[0], row) : 0;
+    // The level at the left edge, then a step at every change within the view.
+    let first = 0;
+    while (first < changes.length && changes[first][0] <= this.from) ++first;
+    let level = first > 0 ? this.levelOf(changes[first - 1], row) : 0;
     let x = this.labelWidth;
+    ctx.beginPath();
     ctx.moveTo(x, yOf(level));
-    for (const change of changes) {
+    for (const change of changes.slice(first)) {
       const next = this.levelOf(change, row);
       if (next === level) continue;
       const at = this.xOf(change[0]);
-      if (at > x) { x = Math.min(at, this.canvas.width); ctx.lineTo(x, yOf(level)); }
+      if (at > this.canvas.width) break;
+      x = Math.max(at, x);
+      ctx.lineTo(x, yOf(level));
       ctx.lineTo(x, yOf(next));
       level = next;
-      if (at > this.canvas.width) break;
     }
     ctx.lineTo(Math.min(this.xOf(this.data.shownPicos), this.canvas.width), yOf(level));
     ctx.stroke();
