@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Led.h"
 #include "ParseTable.h"
+#include "ScpiLine.h"
 #include "ScpiMix.h"
 #include "ScpiParser.h"
 #include "SignalGeneration.h"
@@ -12,7 +13,6 @@
 #include "main.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -53,14 +53,15 @@ bool hashChunk(const PSTickTransitionlist& chunk) {
 }
 
 // A reply as one printable line: control characters and bytes above 0x7E as \xNN.
-std::string escaped(const std::vector<unsigned char>& bytes) {
+std::string escaped(const std::string& reply) {
     std::string text;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            text += static_cast<char>(c);
+    for (char c : reply) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            text += c;
         } else {
             char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", c);
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
             text += code;
         }
     }
@@ -81,13 +82,10 @@ void SelfTest::bringUp() {
 }
 
 void SelfTest::runLine(const char* line, Print print) {
-    std::vector<unsigned char> entry(line, line + std::strlen(line) + 1);
     // The main loop binds the FORMat commands to the channel's parser before each line.
     ParseTable::bindFormat(parser());
-    const std::vector<unsigned char> reply =
-        parser().parse(ParseTable::commands, ByteView(entry.data(), entry.size()));
-    const std::string text = std::string("> ") + line + "\n< " + escaped(reply) + "\n";
-    print(text.c_str());
+    const std::string reply = parseLine(parser(), ParseTable::commands, line);
+    print((std::string("> ") + line + "\n< " + escaped(reply) + "\n").c_str());
 }
 
 bool SelfTest::runPass(Print print) {
