@@ -3,6 +3,8 @@
 // Runs on QEMU's mps2-an386 with -icount shift=0 (bench/m4/instructions.sh): every instruction
 // then takes 1 ns of virtual time, and SysTick, clocked by the CPU clock, counts that time.
 //
+// Also prints the heap of the chip's C library after bring-up and after the pass.
+//
 // The double-precision helpers of the run-time library are wrapped (-Wl,--wrap) to count their
 // calls; the instructions of one call of each are measured here, on operands like the pass's.
 #include "ScpiMix.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 extern "C" void initialise_monitor_handles();
 
@@ -147,6 +150,9 @@ int main() {
     startSysTick();
     calibrate();
     SelfTest::bringUp();
+    // newlib's arena only grows: it is the heap's high-water mark.
+    std::printf("heap after bring-up: %d bytes in use, arena %d bytes\n", mallinfo().uordblks,
+                mallinfo().arena);
 
     std::printf("instructions per SCPI line (second run of the mix):\n");
     for (const char* line : kScpiMix) {
@@ -166,6 +172,7 @@ int main() {
     }
     bool ok = false;
     const double pass = instructions([&ok] { ok = SelfTest::runPass(quiet); });
+    std::printf("heap after the pass: arena %d bytes\n", mallinfo().arena);
     double cost[kHelperCount];
     measureHelpers(cost);
     double arithmetic = 0;
