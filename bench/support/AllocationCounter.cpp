@@ -11,8 +11,8 @@ std::atomic<size_t> inUse{0};
 std::atomic<size_t> peak{0};
 
 void count(void* p) {
-    const size_t now = inUse.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) +
-                       malloc_usable_size(p);
+    const size_t now =
+        inUse.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
     size_t highest = peak.load(std::memory_order_relaxed);
     while (now > highest && !peak.compare_exchange_weak(highest, now)) {
     }

@@ -8,19 +8,9 @@
 // same calls, so that the firmware's callbacks are linked and counted.
 //
 // A new platform function is one line here: its declaration with an empty body returning the
-// zero value of its type (HAL_OK, GPIO_PIN_RESET, 0).
+// zero value of its type (HAL_OK, GPIO_PIN_RESET, 0). The peripheral instances are those of the
+// platform layer (Platform/Hal/Instances.cpp).
 #include "stm32f4xx_hal.h"
-
-TIM_TypeDef sim_TIM3{3}, sim_TIM4{4}, sim_TIM5{5}, sim_TIM13{13}, sim_TIM14{14};
-USART_TypeDef sim_USART3{3}, sim_UART4{4};
-GPIO_TypeDef sim_GPIOA{0}, sim_GPIOB{1}, sim_GPIOC{2}, sim_GPIOH{7};
-I2C_TypeDef sim_I2C1{1};
-SPI_TypeDef sim_SPI2{2};
-DMA_Stream_TypeDef sim_DMA1_Stream4{1, 4};
-IWDG_TypeDef sim_IWDG{0};
-RTC_TypeDef sim_RTC{0};
-
-uint32_t SystemCoreClock = 16000000;
 
 // Core (stm32f4xx.h, stm32f4xx_hal.h, stm32f4xx_hal_cortex.h, stm32f4xx_hal_pwr.h).
 void __disable_irq() {}

@@ -1,7 +1,7 @@
 // Start-up code of the images for the chip: the vector table at the start of flash, and the
 // reset handler, which enables the FPU, initialises .data and .bss, runs the constructors of
 // static objects and calls main().
-#include "stm32f4xx.h"
+#include "stm32f4xx_vectors.h"
 
 #include <array>
 #include <cstdint>
@@ -28,27 +28,8 @@ void Default_Handler() {
     }
 }
 
-#define KELVO_WEAK_HANDLER(name) void name() __attribute__((weak, alias("Default_Handler")))
-
-KELVO_WEAK_HANDLER(NMI_Handler);
-KELVO_WEAK_HANDLER(HardFault_Handler);
-KELVO_WEAK_HANDLER(MemManage_Handler);
-KELVO_WEAK_HANDLER(BusFault_Handler);
-KELVO_WEAK_HANDLER(UsageFault_Handler);
-KELVO_WEAK_HANDLER(SVC_Handler);
-KELVO_WEAK_HANDLER(DebugMon_Handler);
-KELVO_WEAK_HANDLER(PendSV_Handler);
-KELVO_WEAK_HANDLER(SysTick_Handler);
-KELVO_WEAK_HANDLER(DMA1_Stream4_IRQHandler);
-KELVO_WEAK_HANDLER(EXTI9_5_IRQHandler);
-KELVO_WEAK_HANDLER(TIM3_IRQHandler);
-KELVO_WEAK_HANDLER(TIM4_IRQHandler);
-KELVO_WEAK_HANDLER(RTC_Alarm_IRQHandler);
-KELVO_WEAK_HANDLER(TIM8_UP_TIM13_IRQHandler);
-KELVO_WEAK_HANDLER(TIM8_TRG_COM_TIM14_IRQHandler);
-KELVO_WEAK_HANDLER(TIM5_IRQHandler);
-KELVO_WEAK_HANDLER(UART4_IRQHandler);
-KELVO_WEAK_HANDLER(OTG_FS_IRQHandler);
+#define KELVO_WEAK_HANDLER(name, irq) void name() __attribute__((weak, alias("Default_Handler")));
+KELVO_FIRMWARE_VECTORS(KELVO_WEAK_HANDLER)
 
 // Static objects are never destroyed: main() does not return on the chip, so their destructors
 // are not registered, which saves the exit-handler table.
@@ -64,51 +45,39 @@ using Handler = void (*)();
 constexpr size_t kExceptionCount = 16; // the initial stack pointer and 15 exceptions
 constexpr size_t kIrqCount = 82;       // STM32F405/407: IRQ 0 .. 81 (the FPU)
 
-struct VectorTable {
-    const void* initialStack;
-    std::array<Handler, kExceptionCount - 1> exceptions;
-    std::array<Handler, kIrqCount> irqs;
+// Exceptions have negative numbers (-14 NMI .. -1 SysTick) and sit after the reset vector;
+// interrupts count from 0.
+struct Vectors {
+    std::array<Handler, kExceptionCount - 1> exceptions{}; // reserved entries stay zero
+    std::array<Handler, kIrqCount> irqs{};
+
+    constexpr void set(IRQn_Type n, Handler handler) {
+        if (n < 0) {
+            exceptions[static_cast<size_t>(static_cast<int>(kExceptionCount) - 1 + n)] = handler;
+        } else {
+            irqs[static_cast<size_t>(n)] = handler;
+        }
+    }
 };
 
-constexpr std::array<Handler, kExceptionCount - 1> exceptionHandlers() {
-    std::array<Handler, kExceptionCount - 1> table{}; // reserved entries stay zero
-    auto set = [&table](IRQn_Type n, Handler handler) {
-        table[static_cast<size_t>(static_cast<int>(kExceptionCount) + n - 1)] = handler;
-    };
-    table[0] = Reset_Handler;
-    set(NonMaskableInt_IRQn, NMI_Handler);
-    set(HardFault_IRQn, HardFault_Handler);
-    set(MemoryManagement_IRQn, MemManage_Handler);
-    set(BusFault_IRQn, BusFault_Handler);
-    set(UsageFault_IRQn, UsageFault_Handler);
-    set(SVCall_IRQn, SVC_Handler);
-    set(DebugMonitor_IRQn, DebugMon_Handler);
-    set(PendSV_IRQn, PendSV_Handler);
-    set(SysTick_IRQn, SysTick_Handler);
-    return table;
-}
-
-constexpr std::array<Handler, kIrqCount> irqHandlers() {
-    std::array<Handler, kIrqCount> table{};
-    for (Handler& handler : table) {
+constexpr Vectors firmwareVectors() {
+    Vectors v;
+    for (Handler& handler : v.irqs) {
         handler = Default_Handler;
     }
-    auto set = [&table](IRQn_Type n, Handler handler) { table[static_cast<size_t>(n)] = handler; };
-    set(DMA1_Stream4_IRQn, DMA1_Stream4_IRQHandler);
-    set(EXTI9_5_IRQn, EXTI9_5_IRQHandler);
-    set(TIM3_IRQn, TIM3_IRQHandler);
-    set(TIM4_IRQn, TIM4_IRQHandler);
-    set(RTC_Alarm_IRQn, RTC_Alarm_IRQHandler);
-    set(TIM8_UP_TIM13_IRQn, TIM8_UP_TIM13_IRQHandler);
-    set(TIM8_TRG_COM_TIM14_IRQn, TIM8_TRG_COM_TIM14_IRQHandler);
-    set(TIM5_IRQn, TIM5_IRQHandler);
-    set(UART4_IRQn, UART4_IRQHandler);
-    set(OTG_FS_IRQn, OTG_FS_IRQHandler);
-    return table;
+    v.exceptions[0] = Reset_Handler;
+#define KELVO_SET_VECTOR(name, n) v.set(n, name);
+    KELVO_FIRMWARE_VECTORS(KELVO_SET_VECTOR)
+    return v;
 }
 
+struct VectorTable {
+    const void* initialStack;
+    Vectors handlers;
+};
+
 __attribute__((section(".isr_vector"), used))
-const VectorTable g_vectorTable = {&__stack_top, exceptionHandlers(), irqHandlers()};
+const VectorTable g_vectorTable = {&__stack_top, firmwareVectors()};
 
 // Coprocessor access control register: full access to CP10 and CP11, the FPU.
 volatile uint32_t& cpacr() { return *reinterpret_cast<volatile uint32_t*>(0xE000ED88U); }
