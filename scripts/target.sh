@@ -11,8 +11,13 @@ if [ "${1:-}" = "--quiet" ]; then
 fi
 dir=${1:-build-target}
 bash scripts/setup.sh
-if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/target/arm-none-eabi.cmake" >/dev/null
+# Quiet unless something fails, then the whole log.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { [ -f "$dir/CMakeCache.txt" ] ||
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/target/arm-none-eabi.cmake"; } \
+    >"$log" 2>&1 || ! cmake --build "$dir" >>"$log" 2>&1; then
+    cat "$log"
+    exit 1
 fi
-cmake --build "$dir" >/dev/null
 $quiet || python3 target/footprint.py "$dir/target/kelvo-firmware.elf"
