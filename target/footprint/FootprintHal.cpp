@@ -11,6 +11,7 @@
 // zero value of its type (HAL_OK, GPIO_PIN_RESET, 0). The peripheral instances are those of the
 // platform layer (Platform/Hal/Instances.cpp).
 #include "stm32f4xx_hal.h"
+#include "stm32f4xx_ll_spi.h"
 
 // Core (stm32f4xx.h, stm32f4xx_hal.h, stm32f4xx_hal_cortex.h, stm32f4xx_hal_pwr.h).
 void __disable_irq() {}
@@ -128,6 +129,14 @@ HAL_StatusTypeDef HAL_SPI_Transmit(SPI_HandleTypeDef*, uint8_t*, uint16_t, uint3
 }
 HAL_StatusTypeDef HAL_SPI_Transmit_DMA(SPI_HandleTypeDef*, uint8_t*, uint16_t) { return HAL_OK; }
 __weak void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef*) {}
+
+// SPI registers (stm32f4xx_ll_spi.h).
+void LL_SPI_Enable(SPI_TypeDef*) {}
+uint32_t LL_SPI_IsActiveFlag_TXE(SPI_TypeDef*) { return 0; }
+uint32_t LL_SPI_IsActiveFlag_RXNE(SPI_TypeDef*) { return 0; }
+uint32_t LL_SPI_IsActiveFlag_BSY(SPI_TypeDef*) { return 0; }
+void LL_SPI_TransmitData8(SPI_TypeDef*, uint8_t) {}
+uint8_t LL_SPI_ReceiveData8(SPI_TypeDef*) { return 0; }
 
 // Timers (stm32f4xx_hal_tim.h).
 HAL_StatusTypeDef HAL_TIM_Base_Init(TIM_HandleTypeDef* htim) {
