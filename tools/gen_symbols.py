@@ -30,8 +30,13 @@ def p(x, y):
     return (x * S, y * S)
 
 
+def span(x0, y0, x1, y1):
+    """The supersampled pixels of icon pixels (x0, y0) up to, not including, (x1, y1)."""
+    return [p(x0, y0), (x1 * S - 1, y1 * S - 1)]
+
+
 def box(draw):
-    draw.rectangle([p(2, 2), (22 * S - 1, 22 * S - 1)], outline=255, width=STROKE)
+    draw.rectangle(span(2, 2, 22, 22), outline=255, width=STROKE)
 
 
 def stroke(draw, points):
@@ -44,8 +49,8 @@ def stroke(draw, points):
 def house():
     image, draw = canvas()
     draw.polygon([p(12, 2), p(23, 12), p(1, 12)], fill=255)
-    draw.rectangle([p(4, 11), (20 * S - 1, 22 * S - 1)], fill=255)
-    draw.rectangle([p(10, 15), (14 * S - 1, 22 * S - 1)], fill=0)
+    draw.rectangle(span(4, 11, 20, 22), fill=255)
+    draw.rectangle(span(10, 15, 14, 22), fill=0)
     return image
 
 
@@ -72,7 +77,7 @@ def checked():
 
 def arrow_right():
     image, draw = canvas()
-    draw.rectangle([p(2, 10), (14 * S - 1, 14 * S - 1)], fill=255)
+    draw.rectangle(span(2, 10, 14, 14), fill=255)
     draw.polygon([p(12, 3), p(22, 12), p(12, 21)], fill=255)
     return image
 
@@ -89,7 +94,7 @@ def backspace():
 def menu():
     image, draw = canvas()
     for y in (4, 11, 18):
-        draw.rectangle([p(2, y), (22 * S - 1, (y + 2) * S - 1)], fill=255)
+        draw.rectangle(span(2, y, 22, y + 2), fill=255)
     return image
 
 
@@ -111,7 +116,7 @@ def edit():
 
 def cross_in_circle():
     image, draw = canvas()
-    draw.ellipse([p(1, 1), (23 * S - 1, 23 * S - 1)], outline=255, width=STROKE)
+    draw.ellipse(span(1, 1, 23, 23), outline=255, width=STROKE)
     stroke(draw, [(8, 8), (16, 16)])
     stroke(draw, [(16, 8), (8, 16)])
     return image
@@ -121,8 +126,8 @@ def warning():
     image, draw = canvas()
     draw.polygon([p(12, 1), p(23.5, 22), p(0.5, 22)], fill=255)
     draw.polygon([p(12, 5.5), p(20, 20), p(4, 20)], fill=0)
-    draw.rectangle([p(11, 9), (13 * S - 1, 15 * S - 1)], fill=255)
-    draw.rectangle([p(11, 16.5), (13 * S - 1, 18.5 * S - 1)], fill=255)
+    draw.rectangle(span(11, 9, 13, 15), fill=255)
+    draw.rectangle(span(11, 16.5, 13, 18.5), fill=255)
     return image
 
 

@@ -11,10 +11,10 @@ namespace {
 
 // A DMA burst is at most one colour buffer.
 constexpr uint32_t kBurstPixels = kLcdWidth;
-// The point list of a line. Only points on the panel are kept, and a line has at most one point
-// per step along its major axis, so the panel's width bounds it.
-constexpr int kLinePoints = 800;
-static_assert(kLinePoints >= kLcdWidth && kLinePoints >= kLcdHeight, "a line fits its list");
+// The point list of a line. Only points on the panel are kept, and a line has one point per step
+// along its major axis, so the panel's larger side bounds it.
+constexpr int kLinePoints = kLcdWidth;
+static_assert(kLinePoints >= kLcdHeight, "a line fits its list");
 
 // Sends count pixels of one colour into the open memory write.
 void sendSolid(uint16_t color, uint32_t count) {

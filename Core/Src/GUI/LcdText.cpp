@@ -135,6 +135,9 @@ void LCD_WriteString(uint16_t x, uint16_t y, uint16_t w, uint16_t h, const char*
             cx = left;
             continue;
         }
+        if (cy >= kLcdHeight) {
+            return; // below the panel nothing more can show
+        }
         LCD_WriteChar(static_cast<uint16_t>(cx), static_cast<uint16_t>(cy), ch, font, fgPixels,
                       bgPixels, scale, drawn == cursor);
         ++drawn;
