@@ -70,11 +70,6 @@ bool PanelFeed::takeScreenChange() {
     return changed;
 }
 
-bool PanelFeed::screenChangePending() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_screenChanged;
-}
-
 PanelFeed::Versions PanelFeed::versions() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_versions;

@@ -44,7 +44,6 @@ public:
     void setLed(const Led& led);
     // Whether the screen changed since the last call; clears the mark.
     bool takeScreenChange();
-    bool screenChangePending() const;
 
     // Any thread.
     Versions versions() const;
