@@ -181,6 +181,7 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         return 0;
     } catch (const CpuStop& stop) {
         m_console.flush();
+        stopped(stop.cause);
         switch (stop.cause) {
         case StopCause::PowerOff:
             return 0;
@@ -192,6 +193,9 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         case StopCause::WatchdogReset:
             std::fprintf(stderr, "kelvo-sim: %s at %.3f s\n", toString(stop.cause),
                          static_cast<double>(m_nextBoot.startTime) / kSecond);
+            if (m_beforeReexecute) {
+                m_beforeReexecute();
+            }
             reexecute(m_nextBoot, argv);
         }
     }
@@ -206,10 +210,14 @@ void Board::powerOn(std::function<void()> entry) {
         } catch (const CpuStop& stop) {
             cause = stop.cause;
         }
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_stopCause = cause;
-        m_stopped.notify_all();
+        stopped(cause);
     });
+}
+
+void Board::stopped(StopCause cause) {
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_stopCause = cause;
+    m_stopped.notify_all();
 }
 
 std::optional<StopCause> Board::waitForStop(int hostMillis) {
@@ -227,19 +235,16 @@ void Board::powerOff() {
 }
 
 bool Board::call(const std::function<void()>& fn) {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    m_cpu.post([fn, finished] {
+    auto finished = std::make_shared<bool>(false);
+    m_cpu.post([this, fn, finished] {
         fn();
+        std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
+        m_stopped.notify_all();
     });
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!*finished) {
-        if (m_stopCause) {
-            return false;
-        }
-        m_stopped.wait_for(lock, std::chrono::milliseconds(1));
-    }
-    return true;
+    m_stopped.wait(lock, [&] { return *finished || m_stopCause.has_value(); });
+    return *finished;
 }
 
 } // namespace sim

@@ -90,6 +90,9 @@ public:
     // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
     // the process with argv; returns the exit status after a power-off.
     int runProcess(const std::function<void()>& entry, char** argv);
+    // In the simulator's process: runs hook once the CPU has stopped for a reset, just before the
+    // process re-executes itself (to close what the next process must not inherit).
+    void setBeforeReexecute(std::function<void()> hook) { m_beforeReexecute = std::move(hook); }
 
     // In a test process: runs the firmware on a CPU thread of its own.
     void powerOn(std::function<void()> entry);
@@ -143,6 +146,9 @@ private:
     std::mutex m_stopMutex;
     std::condition_variable m_stopped;
     std::optional<StopCause> m_stopCause;
+    std::function<void()> m_beforeReexecute;
+
+    void stopped(StopCause cause);
 };
 
 } // namespace sim
