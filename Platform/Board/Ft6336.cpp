@@ -40,8 +40,6 @@ void Ft6336::play(const TouchGesture& gesture) {
     }
 }
 
-void Ft6336::setFingers(uint8_t count) { m_fingers = std::clamp<uint8_t>(count, 1, 2); }
-
 void Ft6336::setReset(bool high) {
     const bool inReset = !high;
     if (inReset == m_inReset) {
@@ -49,6 +47,7 @@ void Ft6336::setReset(bool high) {
     }
     m_inReset = inReset;
     if (m_inReset) {
+        ++m_resets;
         clearRegisters();
         m_nextReport = kNever;
         if (m_pulseEnd != kNever) {
@@ -56,11 +55,17 @@ void Ft6336::setReset(bool high) {
             m_pulseEnd = kNever;
         }
     } else if (m_fingerDown) {
+        m_event = PressDown; // new to the chip after its reset
         m_nextReport = m_cpu.now() + kReportPeriod;
     }
 }
 
 void Ft6336::clearRegisters() { m_registers.fill(0); }
+
+void Ft6336::place(const TouchStep& step) {
+    m_point = toPanel(step.x, step.y);
+    m_fingers = std::clamp<uint8_t>(step.fingers, 1, 2);
+}
 
 void Ft6336::apply(const TouchStep& step, Nanos now) {
     switch (step.action) {
@@ -70,17 +75,16 @@ void Ft6336::apply(const TouchStep& step, Nanos now) {
             m_event = PressDown;
             m_nextReport = now;
         }
-        m_point = toPanel(step.x, step.y);
+        place(step);
         break;
     case TouchAction::Move:
         if (m_fingerDown) {
-            m_point = toPanel(step.x, step.y);
+            place(step);
         }
         break;
     case TouchAction::Release:
         if (m_fingerDown) {
             m_fingerDown = false;
-            m_fingers = 1;
             m_event = LiftUp;
             m_nextReport = now;
         }

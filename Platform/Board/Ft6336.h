@@ -16,12 +16,14 @@ enum class TouchAction { Press, Move, Release };
 
 // One step of a touch gesture: the finger goes down at, or moves to, a point in screen
 // coordinates (column 0..479, row 0..319; ignored for a release), after the gesture's previous
-// step, or after the gesture's start for its first step.
+// step, or after the gesture's start for its first step. fingers (1 or 2) is the number of
+// fingers on the panel from a press or a move on; the point is the first finger's.
 struct TouchStep {
     TouchAction action;
     int x = 0;
     int y = 0;
     Nanos after = 0;
+    uint8_t fingers = 1;
 };
 using TouchGesture = std::vector<TouchStep>;
 
@@ -70,8 +72,6 @@ public:
 
     // CPU thread: plays a gesture, its first step after the steps still waiting.
     void play(const TouchGesture& gesture);
-    // CPU thread, test hook: a second finger joins (2) or leaves (1) while the first stays down.
-    void setFingers(uint8_t count);
     // CPU thread, test hook: the next count register reads fail (the chip does not acknowledge
     // its address for reading).
     void failReads(unsigned count) { m_failingReads = count; }
@@ -85,6 +85,7 @@ public:
     // Counts since power-on.
     uint64_t reports() const { return m_reports; }
     uint64_t registerReads() const { return m_registerReads; }
+    uint64_t resets() const { return m_resets; }
 
     bool select(bool read) override;
     bool receive(uint8_t byte) override;
@@ -102,6 +103,7 @@ private:
     };
 
     void apply(const TouchStep& step, Nanos now);
+    void place(const TouchStep& step);
     void report(Nanos now);
     void clearRegisters();
 
@@ -126,6 +128,7 @@ private:
 
     uint64_t m_reports = 0;
     uint64_t m_registerReads = 0;
+    uint64_t m_resets = 0;
 };
 
 } // namespace sim

@@ -28,6 +28,8 @@ public:
                      long rotation);
     // Reads the first touch point (raw, in the panel's coordinates) and the number of touch
     // points, and derives the contact state from it and the previous read; returns the number.
+    // A failed register read resets the controller and ends the read: the outputs are left as
+    // they were and the number of the previous read is returned.
     static uint8_t get_touch1_position(unsigned long& x, unsigned long& y, tFT6336State& state);
     // Reads the controller if it has reported since the last call, then takes one step of the
     // tap machine by the millisecond tick; the new tap state and the screen coordinates of the
@@ -40,7 +42,10 @@ public:
 private:
     static bool probe();
     static void reset();
-    static uint8_t readRegister(uint8_t reg);
+    static bool readRegister(uint8_t reg, uint8_t& value);
+    static bool readPoint(uint32_t& rawX, uint32_t& rawY, uint8_t& count);
+    static tFT6336State contactState(uint8_t count);
+    static bool takeReportPending();
     static void readPendingReport();
     static bool touching();
 
@@ -51,6 +56,7 @@ private:
     static bool m_initialized;
     static volatile bool m_reportPending;
     static tFT6336State m_ft6336State;
+    static uint8_t m_lastCount;
     static uint32_t m_x;
     static uint32_t m_y;
     static Touchscreen::tTapState m_TapState;

@@ -9,6 +9,7 @@ long FT6336::m_rotation = 0;
 bool FT6336::m_initialized = false;
 volatile bool FT6336::m_reportPending = false;
 FT6336::tFT6336State FT6336::m_ft6336State = FT6336::FT_IDLE;
+uint8_t FT6336::m_lastCount = 0;
 uint32_t FT6336::m_x = 0;
 uint32_t FT6336::m_y = 0;
 Touchscreen::tTapState FT6336::m_TapState = Touchscreen::TAP_NONE;
@@ -97,31 +98,53 @@ void FT6336::reset() {
     }
 }
 
-uint8_t FT6336::readRegister(uint8_t reg) {
-    uint8_t value = 0;
+bool FT6336::readRegister(uint8_t reg, uint8_t& value) {
+    value = 0;
     if (HAL_I2C_Mem_Read(m_I2cHandle, kBusAddress, reg, I2C_MEMADD_SIZE_8BIT, &value, 1,
-                         kReadTimeoutMs) != HAL_OK) {
-        TraceTrace(TraceLevel::Error, "Error reading FT6336 register 0x%x", reg);
-        reset();
+                         kReadTimeoutMs) == HAL_OK) {
+        return true;
     }
-    return value;
+    TraceTrace(TraceLevel::Error, "Error reading FT6336 register 0x%x", reg);
+    reset();
+    return false;
+}
+
+bool FT6336::readPoint(uint32_t& rawX, uint32_t& rawY, uint8_t& count) {
+    uint8_t xHigh = 0;
+    uint8_t xLow = 0;
+    uint8_t yHigh = 0;
+    uint8_t yLow = 0;
+    if (!readRegister(kRegXHigh, xHigh) || !readRegister(kRegXLow, xLow) ||
+        !readRegister(kRegYHigh, yHigh) || !readRegister(kRegYLow, yLow) ||
+        !readRegister(kRegStatus, count)) {
+        return false;
+    }
+    rawX = coordinate(xHigh, xLow);
+    rawY = coordinate(yHigh, yLow);
+    return true;
+}
+
+FT6336::tFT6336State FT6336::contactState(uint8_t count) {
+    tFT6336State state;
+    if (count != 0) {
+        state = count == m_lastCount ? FT_CONTACT : FT_DOWN;
+    } else {
+        state = m_lastCount != 0 ? FT_UP : FT_IDLE;
+    }
+    m_lastCount = count;
+    return state;
 }
 
 uint8_t FT6336::get_touch1_position(unsigned long& x, unsigned long& y, tFT6336State& state) {
-    static uint8_t laststatus = 0;
-    const uint8_t xHigh = readRegister(kRegXHigh);
-    const uint8_t xLow = readRegister(kRegXLow);
-    const uint8_t yHigh = readRegister(kRegYHigh);
-    const uint8_t yLow = readRegister(kRegYLow);
-    const uint8_t count = readRegister(kRegStatus);
-    x = coordinate(xHigh, xLow);
-    y = coordinate(yHigh, yLow);
-    if (count != 0) {
-        state = count == laststatus ? FT_CONTACT : FT_DOWN;
-    } else {
-        state = laststatus != 0 ? FT_UP : FT_IDLE;
+    uint32_t rawX = 0;
+    uint32_t rawY = 0;
+    uint8_t count = 0;
+    if (!readPoint(rawX, rawY, count)) {
+        return m_lastCount;
     }
-    laststatus = count;
+    x = rawX;
+    y = rawY;
+    state = contactState(count);
     return count;
 }
 
@@ -131,21 +154,23 @@ void FT6336::reportPending() {
     }
 }
 
-void FT6336::readPendingReport() {
+bool FT6336::takeReportPending() {
     const uint32_t primask = __get_PRIMASK();
     __disable_irq();
     const bool pending = m_reportPending;
     m_reportPending = false;
-    if (primask == 0) {
-        __enable_irq();
+    __set_PRIMASK(primask);
+    return pending;
+}
+
+void FT6336::readPendingReport() {
+    uint32_t rawX = 0;
+    uint32_t rawY = 0;
+    uint8_t count = 0;
+    if (takeReportPending() && readPoint(rawX, rawY, count)) {
+        m_ft6336State = contactState(count);
+        mapToScreen(m_rotation, rawX, rawY, m_x, m_y);
     }
-    if (!pending) {
-        return;
-    }
-    unsigned long rawX = 0;
-    unsigned long rawY = 0;
-    get_touch1_position(rawX, rawY, m_ft6336State);
-    mapToScreen(m_rotation, static_cast<uint32_t>(rawX), static_cast<uint32_t>(rawY), m_x, m_y);
 }
 
 bool FT6336::touching() { return m_ft6336State == FT_DOWN || m_ft6336State == FT_CONTACT; }
