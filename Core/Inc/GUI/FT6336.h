@@ -40,6 +40,7 @@ public:
     static void reportPending();
 
 private:
+    // Whether the controller answers; traced when it does not.
     static bool probe();
     static void reset();
     static bool readRegister(uint8_t reg, uint8_t& value);
@@ -48,6 +49,8 @@ private:
     static bool takeReportPending();
     static void readPendingReport();
     static bool touching();
+    // Each release state lasts one step; any state outside press to hold counts as none.
+    static void stepTapMachine(bool down, uint32_t now);
 
     static I2C_HandleTypeDef* m_I2cHandle;
     static GPIO_TypeDef* m_resetPort;

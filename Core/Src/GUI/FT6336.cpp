@@ -37,8 +37,6 @@ constexpr uint32_t kScreenHeight = 320;
 constexpr uint32_t kHoldAfterMs = 200;
 constexpr uint32_t kLongPressAfterMs = 1000;
 
-constexpr const char* kCannotInitialize = "Cannot initialize FT6336 touch IC";
-
 uint32_t coordinate(uint8_t high, uint8_t low) {
     return static_cast<uint32_t>(high & kCoordinateHighMask) << 8 | low;
 }
@@ -76,7 +74,6 @@ bool FT6336::init(I2C_HandleTypeDef* hi2c, GPIO_TypeDef* resetPort, uint16_t res
     m_rotation = rotation;
     reset();
     if (!probe()) {
-        TraceTrace(TraceLevel::Error, "%s", kCannotInitialize);
         return false;
     }
     TraceTrace(TraceLevel::Info, "FT6336 touch IC initialized");
@@ -85,7 +82,11 @@ bool FT6336::init(I2C_HandleTypeDef* hi2c, GPIO_TypeDef* resetPort, uint16_t res
 }
 
 bool FT6336::probe() {
-    return HAL_I2C_IsDeviceReady(m_I2cHandle, kBusAddress, kProbeTrials, kProbeTimeoutMs) == HAL_OK;
+    if (HAL_I2C_IsDeviceReady(m_I2cHandle, kBusAddress, kProbeTrials, kProbeTimeoutMs) == HAL_OK) {
+        return true;
+    }
+    TraceTrace(TraceLevel::Error, "Cannot initialize FT6336 touch IC");
+    return false;
 }
 
 void FT6336::reset() {
@@ -93,9 +94,7 @@ void FT6336::reset() {
     HAL_GPIO_WritePin(m_resetPort, m_resetPin, GPIO_PIN_RESET);
     HAL_Delay(kResetLowMs);
     HAL_GPIO_WritePin(m_resetPort, m_resetPin, GPIO_PIN_SET);
-    if (!probe()) {
-        TraceTrace(TraceLevel::Error, "%s", kCannotInitialize);
-    }
+    probe();
 }
 
 bool FT6336::readRegister(uint8_t reg, uint8_t& value) {
@@ -175,10 +174,7 @@ void FT6336::readPendingReport() {
 
 bool FT6336::touching() { return m_ft6336State == FT_DOWN || m_ft6336State == FT_CONTACT; }
 
-Touchscreen::tTapState FT6336::tp_tap_detect(unsigned long* x, unsigned long* y) {
-    readPendingReport();
-    const uint32_t now = HAL_GetTick();
-    const bool down = touching();
+void FT6336::stepTapMachine(bool down, uint32_t now) {
     switch (m_TapState) {
     case Touchscreen::TAP_PRESS:
         if (!down) {
@@ -210,6 +206,11 @@ Touchscreen::tTapState FT6336::tp_tap_detect(unsigned long* x, unsigned long* y)
         }
         break;
     }
+}
+
+Touchscreen::tTapState FT6336::tp_tap_detect(unsigned long* x, unsigned long* y) {
+    readPendingReport();
+    stepTapMachine(touching(), HAL_GetTick());
     *x = m_x;
     *y = m_y;
     return m_TapState;
