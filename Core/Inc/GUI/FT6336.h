@@ -51,6 +51,9 @@ private:
     static bool touching();
     // Each release state lasts one step; any state outside press to hold counts as none.
     static void stepTapMachine(bool down, uint32_t now);
+    // A touch held since m_tDown: released, or the longer state once afterMs have passed.
+    static void holdOrRelease(bool down, uint32_t now, uint32_t afterMs,
+                              Touchscreen::tTapState longer);
 
     static I2C_HandleTypeDef* m_I2cHandle;
     static GPIO_TypeDef* m_resetPort;

@@ -174,21 +174,22 @@ void FT6336::readPendingReport() {
 
 bool FT6336::touching() { return m_ft6336State == FT_DOWN || m_ft6336State == FT_CONTACT; }
 
+void FT6336::holdOrRelease(bool down, uint32_t now, uint32_t afterMs,
+                           Touchscreen::tTapState longer) {
+    if (!down) {
+        m_TapState = Touchscreen::TAP_RELEASE;
+    } else if (now - m_tDown > afterMs) {
+        m_TapState = longer;
+    }
+}
+
 void FT6336::stepTapMachine(bool down, uint32_t now) {
     switch (m_TapState) {
     case Touchscreen::TAP_PRESS:
-        if (!down) {
-            m_TapState = Touchscreen::TAP_RELEASE;
-        } else if (now - m_tDown > kHoldAfterMs) {
-            m_TapState = Touchscreen::TAP_HOLD;
-        }
+        holdOrRelease(down, now, kHoldAfterMs, Touchscreen::TAP_HOLD);
         break;
     case Touchscreen::TAP_HOLD:
-        if (!down) {
-            m_TapState = Touchscreen::TAP_RELEASE;
-        } else if (now - m_tDown > kLongPressAfterMs) {
-            m_TapState = Touchscreen::TAP_LONGPRESS;
-        }
+        holdOrRelease(down, now, kLongPressAfterMs, Touchscreen::TAP_LONGPRESS);
         break;
     case Touchscreen::TAP_LONGPRESS:
         if (!down) {
