@@ -34,6 +34,18 @@ int openConsole(const std::string& path, bool powerOn) {
     return fd;
 }
 
+sim::TouchAction touchAction(sim::FrontPanel::TouchAction action) {
+    switch (action) {
+    case sim::FrontPanel::TouchAction::Press:
+        return sim::TouchAction::Press;
+    case sim::FrontPanel::TouchAction::Move:
+        return sim::TouchAction::Move;
+    case sim::FrontPanel::TouchAction::Release:
+        break;
+    }
+    return sim::TouchAction::Release;
+}
+
 // The port a reset's re-executed process serves the front panel on: the one bound before, so
 // that open pages reconnect, also when any free port was asked for.
 constexpr const char* kHttpPortVariable = "KELVO_SIM_HTTP_PORT";
@@ -45,6 +57,11 @@ std::unique_ptr<sim::FrontPanel> startFrontPanel(sim::Board& board,
         port = std::atoi(kept);
     }
     auto panel = std::make_unique<sim::FrontPanel>(board, options.vcdPeriods);
+    if (!board.config().touchAbsent) {
+        panel->setTouchHandler([&board](sim::FrontPanel::TouchAction action, int x, int y) {
+            board.touchController().play({{touchAction(action), x, y, 0}});
+        });
+    }
     int bound = panel->start(port);
     if (bound < 0 && port != options.httpPort) {
         bound = panel->start(options.httpPort); // the port kept is taken: any free one

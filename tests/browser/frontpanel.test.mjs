@@ -114,10 +114,16 @@ test('the restart button resets the instrument: the display goes dark, then the 
   assert.equal(await page.textContent('#link'), 'live');
 });
 
-test('touches find no touch controller yet and the panel answers so', async () => {
+test('touches of the display reach the touch controller', async () => {
   const box = await page.locator('#display').boundingBox();
   await page.mouse.click(box.x + 100, box.y + 100);
-  const status = await page.evaluate(async () =>
-    (await fetch('/api/touch?action=press&x=100&y=100', { method: 'POST' })).status);
-  assert.equal(status, 404);
+  const statuses = await page.evaluate(async () => {
+    const answers = [];
+    for (const query of ['press&x=100&y=100', 'move&x=120&y=110', 'release&x=120&y=110',
+                         'press&x=480&y=0']) {
+      answers.push((await fetch(`/api/touch?action=${query}`, { method: 'POST' })).status);
+    }
+    return answers;
+  });
+  assert.deepEqual(statuses, [204, 204, 204, 400]);
 });
