@@ -14,7 +14,7 @@ public:
 
     // Push: pressed look on TAP_PRESS, released on either release. Toggle: pressed look on
     // TAP_PRESS, flips and looks released on TAP_RELEASE, and keeps the pressed look after a
-    // long press. Never consumes the event.
+    // long press. A press is drawn once, not in every pass it lasts. Never consumes the event.
     bool handleEvent(long x, long y, Touchscreen::tTapState tap) override;
     void draw() override;
     void drawPushed();
@@ -36,6 +36,7 @@ protected:
     tState state = OFF;
 
 private:
+    bool pressed = false; // drawn pressed since the last TAP_PRESS
     void drawFilled(uint16_t fill);
 };
 

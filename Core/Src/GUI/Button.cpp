@@ -35,15 +35,20 @@ Button::Button(tType type, tWidgetId id, Touchscreen::rect rect, const ButtonSty
 bool Button::handleEvent(long, long, Touchscreen::tTapState tap) {
     switch (tap) {
     case Touchscreen::TAP_PRESS:
-        drawPushed();
+        if (!pressed) {
+            drawPushed();
+        }
+        pressed = true;
         break;
     case Touchscreen::TAP_RELEASE:
+        pressed = false;
         if (type == BT_TOGGLE) {
             state = state == ON ? OFF : ON;
         }
         draw();
         break;
     case Touchscreen::TAP_LONGRELEASE:
+        pressed = false;
         if (type == BT_PUSH) {
             draw();
         }
