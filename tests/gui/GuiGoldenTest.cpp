@@ -1,5 +1,5 @@
-// A gallery of the widgets in their looks, against its golden picture (tests/gui/golden; see
-// tests/gui/update_goldens.sh).
+// A gallery of the widgets in their looks, against its golden picture in tests/gui/golden
+// (tests/display/update_goldens.sh renews it).
 #include "Button.h"
 #include "ErrorButton.h"
 #include "Fields.h"
