@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Adapter : public ParameterObserver {
@@ -30,7 +31,6 @@ protected:
     Adapter(const Adapter&) = delete;
     Adapter& operator=(const Adapter&) = delete;
 
-    bool isBound(bool hasSetter) const { return parameter != nullptr && hasSetter; }
     // NAV_OPEN to an editor with the parameter id as value.
     NavCmd editorCommand(tScreenId editor, const std::string& title, std::vector<ParamDesc> params,
                          long option) const;
@@ -39,24 +39,42 @@ protected:
     Parameter* parameter = nullptr; // of the class named by kind
 };
 
-class IntAdapter : public Adapter {
+// An adapter that hands one value, read from its parameter, to one setter of the view.
+template <typename T, typename Arg = T> class ValueAdapter : public Adapter {
 public:
-    using SetValueFn = std::function<void(long, bool)>;
+    using SetValueFn = std::function<void(Arg, bool)>;
+    void update(bool redraw) override {
+        if (isBound()) {
+            setValueFn(read(), redraw);
+        }
+    }
+
+protected:
+    ValueAdapter(ParamDesc desc, ParaType kind, SetValueFn setValueFn)
+        : Adapter(std::move(desc), kind), setValueFn(std::move(setValueFn)) {}
+    // The value of the instance, in the form the view shows.
+    virtual T read() const = 0;
+    bool isBound() const { return parameter != nullptr && static_cast<bool>(setValueFn); }
+
+private:
+    SetValueFn setValueFn;
+};
+
+class IntAdapter : public ValueAdapter<long> {
+public:
     IntAdapter(ParamDesc desc, SetValueFn setValueFn, bool option = false);
-    void update(bool redraw) override;
     // The integer editor on this parameter.
     NavCmd callEditor(const std::string& title) const;
 
 private:
-    SetValueFn setValueFn;
+    long read() const override;
     bool option;
 };
 
 // The value goes to the view in the display unit, after the display format when a format setter
 // is bound.
-class DoubleAdapter : public Adapter {
+class DoubleAdapter : public ValueAdapter<double> {
 public:
-    using SetValueFn = std::function<void(double, bool)>;
     using SetFormatFn = std::function<void(const std::string&, bool)>;
     // unitDesc names the mnemonic parameter holding the display unit.
     DoubleAdapter(ParamDesc desc, ParamDesc unitDesc, SetValueFn setValueFn,
@@ -66,42 +84,36 @@ public:
     NavCmd callEditor(const std::string& title) const;
 
 private:
+    double read() const override;
     ParamDesc unitDesc;
-    SetValueFn setValueFn;
     SetFormatFn setFormatFn;
     bool option;
 };
 
-class StringAdapter : public Adapter {
+class StringAdapter : public ValueAdapter<std::string, const std::string&> {
 public:
-    using SetValueFn = std::function<void(const std::string&, bool)>;
     StringAdapter(ParamDesc desc, SetValueFn setValueFn);
-    void update(bool redraw) override;
 
 private:
-    SetValueFn setValueFn;
+    std::string read() const override;
 };
 
 // The numeric value of the current entry.
-class MnemonicValueAdapter : public Adapter {
+class MnemonicValueAdapter : public ValueAdapter<long> {
 public:
-    using SetValueFn = std::function<void(long, bool)>;
     MnemonicValueAdapter(ParamDesc desc, SetValueFn setValueFn);
-    void update(bool redraw) override;
 
 private:
-    SetValueFn setValueFn;
+    long read() const override;
 };
 
 // The display text of the current entry.
-class MnemonicStringAdapter : public Adapter {
+class MnemonicStringAdapter : public ValueAdapter<std::string, const std::string&> {
 public:
-    using SetValueFn = std::function<void(const std::string&, bool)>;
     MnemonicStringAdapter(ParamDesc desc, SetValueFn setValueFn);
-    void update(bool redraw) override;
     // The enumeration selector on this parameter.
     NavCmd callEditor(const std::string& title) const;
 
 private:
-    SetValueFn setValueFn;
+    std::string read() const override;
 };

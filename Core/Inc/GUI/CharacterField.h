@@ -39,7 +39,9 @@ public:
 
 protected:
     // An x2 <= 0 becomes x1 + 200 (labels keep theirs: a negative x2 means automatic width), a
-    // y2 <= 0 becomes y1 + 44.
+    // y2 <= 0 becomes y1 + 44. Radius -1 becomes 3, the colour markers 0x5555 give a black
+    // background and white text, and no font gives Font_11x18 for labels, Font_NotoMono16x25
+    // for fields.
     CharacterField(tType type, tWidgetId id, Touchscreen::rect rect, int16_t radius,
                    uint16_t bgColor, uint16_t textColor, uint16_t pushedColor,
                    uint16_t disabledColor, const FontDef* font, std::string format,
@@ -65,13 +67,8 @@ private:
     void drawFilled(uint16_t fill);
 };
 
-// The defaults of the field and label constructors: radius -1 means 3, and the colour marker
-// 0x5555 means a black background or white text.
-namespace FieldDefaults {
-constexpr uint16_t kColorMarker = 0x5555;
-constexpr int16_t radius(int16_t radius) { return radius == -1 ? 3 : radius; }
-constexpr uint16_t background(uint16_t color) {
-    return color == kColorMarker ? GuiColor::Black : color;
+// The marker of a default colour in the constructors of fields and labels.
+constexpr uint16_t kDefaultColorMarker = 0x5555;
+constexpr uint16_t backgroundOrDefault(uint16_t color) {
+    return color == kDefaultColorMarker ? GuiColor::Black : color;
 }
-constexpr uint16_t text(uint16_t color) { return color == kColorMarker ? GuiColor::White : color; }
-} // namespace FieldDefaults

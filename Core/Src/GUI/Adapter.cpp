@@ -63,15 +63,11 @@ NavCmd Adapter::editorCommand(tScreenId editor, const std::string& title,
 }
 
 IntAdapter::IntAdapter(ParamDesc desc, SetValueFn setValueFn, bool option)
-    : Adapter(std::move(desc), ParaType::Int), setValueFn(std::move(setValueFn)), option(option) {
+    : ValueAdapter(std::move(desc), ParaType::Int, std::move(setValueFn)), option(option) {
     setup();
 }
 
-void IntAdapter::update(bool redraw) {
-    if (isBound(static_cast<bool>(setValueFn))) {
-        setValueFn(as<IntParameter>(parameter).getValue(desc.index, 0), redraw);
-    }
-}
+long IntAdapter::read() const { return as<IntParameter>(parameter).getValue(desc.index, 0); }
 
 NavCmd IntAdapter::callEditor(const std::string& title) const {
     return editorCommand(kIntegerEditor, title, {desc}, option);
@@ -79,25 +75,23 @@ NavCmd IntAdapter::callEditor(const std::string& title) const {
 
 DoubleAdapter::DoubleAdapter(ParamDesc desc, ParamDesc unitDesc, SetValueFn setValueFn,
                              SetFormatFn setFormatFn, bool option)
-    : Adapter(std::move(desc), ParaType::Double), unitDesc(std::move(unitDesc)),
-      setValueFn(std::move(setValueFn)), setFormatFn(std::move(setFormatFn)), option(option) {
+    : ValueAdapter(std::move(desc), ParaType::Double, std::move(setValueFn)),
+      unitDesc(std::move(unitDesc)), setFormatFn(std::move(setFormatFn)), option(option) {
     setup();
 }
 
 void DoubleAdapter::update(bool redraw) {
-    if (!isBound(static_cast<bool>(setValueFn))) {
-        return;
+    if (isBound() && setFormatFn) {
+        setFormatFn(as<DoubleParameter>(parameter).getFormat(), redraw);
     }
+    ValueAdapter::update(redraw);
+}
+
+double DoubleAdapter::read() const {
     DoubleParameter& real = as<DoubleParameter>(parameter);
-    if (setFormatFn) {
-        setFormatFn(real.getFormat(), redraw);
-    }
     const double value = real.getValue(desc.index, 0);
     double shown = value;
-    if (!real.convertOut(value, shown)) {
-        shown = value;
-    }
-    setValueFn(shown, redraw);
+    return real.convertOut(value, shown) ? shown : value;
 }
 
 NavCmd DoubleAdapter::callEditor(const std::string& title) const {
@@ -105,36 +99,30 @@ NavCmd DoubleAdapter::callEditor(const std::string& title) const {
 }
 
 StringAdapter::StringAdapter(ParamDesc desc, SetValueFn setValueFn)
-    : Adapter(std::move(desc), ParaType::String), setValueFn(std::move(setValueFn)) {
+    : ValueAdapter(std::move(desc), ParaType::String, std::move(setValueFn)) {
     setup();
 }
 
-void StringAdapter::update(bool redraw) {
-    if (isBound(static_cast<bool>(setValueFn))) {
-        setValueFn(as<StringParameter>(parameter).getValue(desc.index, 0), redraw);
-    }
+std::string StringAdapter::read() const {
+    return as<StringParameter>(parameter).getValue(desc.index, 0);
 }
 
 MnemonicValueAdapter::MnemonicValueAdapter(ParamDesc desc, SetValueFn setValueFn)
-    : Adapter(std::move(desc), ParaType::Mnemonic), setValueFn(std::move(setValueFn)) {
+    : ValueAdapter(std::move(desc), ParaType::Mnemonic, std::move(setValueFn)) {
     setup();
 }
 
-void MnemonicValueAdapter::update(bool redraw) {
-    if (isBound(static_cast<bool>(setValueFn))) {
-        setValueFn(as<MnemonicParameter>(parameter).getValue(desc.index, 0), redraw);
-    }
+long MnemonicValueAdapter::read() const {
+    return as<MnemonicParameter>(parameter).getValue(desc.index, 0);
 }
 
 MnemonicStringAdapter::MnemonicStringAdapter(ParamDesc desc, SetValueFn setValueFn)
-    : Adapter(std::move(desc), ParaType::Mnemonic), setValueFn(std::move(setValueFn)) {
+    : ValueAdapter(std::move(desc), ParaType::Mnemonic, std::move(setValueFn)) {
     setup();
 }
 
-void MnemonicStringAdapter::update(bool redraw) {
-    if (isBound(static_cast<bool>(setValueFn))) {
-        setValueFn(as<MnemonicParameter>(parameter).getMnemonic(desc.index, true), redraw);
-    }
+std::string MnemonicStringAdapter::read() const {
+    return as<MnemonicParameter>(parameter).getMnemonic(desc.index, true);
 }
 
 NavCmd MnemonicStringAdapter::callEditor(const std::string& title) const {

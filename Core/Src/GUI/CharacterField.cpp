@@ -21,6 +21,13 @@ Touchscreen::rect withDefaultSize(Touchscreen::rect rect, bool isLabel) {
     return rect;
 }
 
+const FontDef* fontOrDefault(const FontDef* font, bool isLabel) {
+    if (font != nullptr) {
+        return font;
+    }
+    return isLabel ? &Font_11x18 : &Font_NotoMono16x25;
+}
+
 unsigned short alignmentOf(CharacterField::tType type) {
     switch (type) {
     case CharacterField::CF_NUMBER:
@@ -39,9 +46,11 @@ CharacterField::CharacterField(tType type, tWidgetId id, Touchscreen::rect rect,
                                uint16_t bgColor, uint16_t textColor, uint16_t pushedColor,
                                uint16_t disabledColor, const FontDef* font, std::string format,
                                IWidgetCallback* callback)
-    : Widget(id, withDefaultSize(rect, type == CF_LABEL), callback), type(type), radius(radius),
-      bgColor(bgColor), pushedColor(pushedColor), disabledColor(disabledColor),
-      textColor(textColor), font(font), format(std::move(format)) {}
+    : Widget(id, withDefaultSize(rect, type == CF_LABEL), callback), type(type),
+      radius(radius == -1 ? 3 : radius), bgColor(backgroundOrDefault(bgColor)),
+      pushedColor(pushedColor), disabledColor(disabledColor),
+      textColor(textColor == kDefaultColorMarker ? GuiColor::White : textColor),
+      font(fontOrDefault(font, type == CF_LABEL)), format(std::move(format)) {}
 
 bool CharacterField::handleEvent(long, long, Touchscreen::tTapState tap) {
     if (tap == Touchscreen::TAP_PRESS) {

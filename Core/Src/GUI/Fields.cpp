@@ -5,10 +5,6 @@
 
 namespace {
 
-const FontDef* fieldFont(const FontDef* font) {
-    return font != nullptr ? font : &Font_NotoMono16x25;
-}
-
 template <typename T> const char* defaultFormat();
 template <> const char* defaultFormat<long>() { return "%d"; }
 template <> const char* defaultFormat<double>() { return "%f"; }
@@ -19,9 +15,8 @@ CustomTextField::CustomTextField(tWidgetId id, Touchscreen::rect rect, int16_t r
                                  uint16_t bgColor, uint16_t textColor, uint16_t pushedColor,
                                  uint16_t disabledColor, const FontDef* font,
                                  const std::string& format, IWidgetCallback* callback)
-    : CharacterField(CF_TEXT, id, rect, FieldDefaults::radius(radius),
-                     FieldDefaults::background(bgColor), FieldDefaults::text(textColor),
-                     pushedColor, disabledColor, fieldFont(font), format, callback) {}
+    : CharacterField(CF_TEXT, id, rect, radius, bgColor, textColor, pushedColor, disabledColor,
+                     font, format, callback) {}
 
 void CustomTextField::setValue(const std::string& value, bool redraw) {
     setText(formatValue(format, value), redraw);
@@ -36,9 +31,8 @@ CustomNumberField<T>::CustomNumberField(tWidgetId id, Touchscreen::rect rect, in
                                         uint16_t bgColor, uint16_t textColor, uint16_t pushedColor,
                                         uint16_t disabledColor, const FontDef* font,
                                         const std::string& format, IWidgetCallback* callback)
-    : CharacterField(CF_NUMBER, id, rect, FieldDefaults::radius(radius),
-                     FieldDefaults::background(bgColor), FieldDefaults::text(textColor),
-                     pushedColor, disabledColor, fieldFont(font), format, callback) {}
+    : CharacterField(CF_NUMBER, id, rect, radius, bgColor, textColor, pushedColor, disabledColor,
+                     font, format, callback) {}
 
 template <typename T> void CustomNumberField<T>::setValue(T value, bool redraw) {
     this->setText(formatValue(this->format, value, defaultFormat<T>()), redraw);

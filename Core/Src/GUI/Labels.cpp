@@ -17,10 +17,9 @@ Touchscreen::rect withLabelHeight(Touchscreen::rect rect) {
 
 CustomLabel::CustomLabel(Touchscreen::rect rect, int16_t radius, uint16_t bgColor,
                          uint16_t textColor, const FontDef* font, const std::string& text)
-    : CharacterField(CF_LABEL, 0, withLabelHeight(rect), FieldDefaults::radius(radius),
-                     FieldDefaults::background(bgColor), FieldDefaults::text(textColor),
-                     FieldDefaults::background(bgColor), FieldDefaults::background(bgColor),
-                     font != nullptr ? font : &Font_11x18, "", nullptr) {
+    : CharacterField(CF_LABEL, 0, withLabelHeight(rect), radius, bgColor, textColor,
+                     backgroundOrDefault(bgColor), backgroundOrDefault(bgColor), font, "",
+                     nullptr) {
     this->text = text;
 }
 
