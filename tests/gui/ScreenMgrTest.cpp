@@ -197,7 +197,7 @@ TEST_F(ScreenMgrTest, UndefinedCommandsAreIgnored) {
 }
 
 TEST_F(ScreenMgrTest, OpeningBeyondTheDeepestStackIsRefused) {
-    for (int i = 0; i < 20; ++i) {
+    for (size_t i = 0; i < ScreenMgr::kMaxDepth + 2; ++i) {
         navigate(NAV_OPEN, kMiddle, 123);
     }
     EXPECT_EQ(catalogue.manager.depth(), ScreenMgr::kMaxDepth);

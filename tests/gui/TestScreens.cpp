@@ -119,6 +119,13 @@ NavCmd MainPresenter::handleWidgetEvent(unsigned long, unsigned long, Touchscree
     return {};
 }
 
+// Unlike the instrument's static screens, these go with the test.
+Catalogue::~Catalogue() {
+    for (Screen* screen : std::initializer_list<Screen*>{&main, &first, &second, &middle, &top}) {
+        screen->destroy();
+    }
+}
+
 void Catalogue::build() {
     for (Screen* screen : std::initializer_list<Screen*>{&first, &top, &main, &second, &middle}) {
         manager.addScreen(screen);

@@ -104,6 +104,7 @@ private:
 
 // The screens, their sets and the manager; build() registers them and opens the main set.
 struct Catalogue {
+    ~Catalogue();
     void build();
     NavigationView* view(tScreenId id) const;
     LoggingView* testView(tScreenId id) const;

@@ -52,11 +52,12 @@ protected:
 };
 
 // A screen that owns one V (constructed with the screen set) and one P, from the first create()
-// until destroy().
+// until destroy(). Screens are static objects that live for the run; the destructor leaves the
+// two alone, since at the end of a host process the parameters their adapters observe may
+// already be gone.
 template <typename P, typename V> class AppScreen : public Screen {
 public:
     using Screen::Screen;
-    ~AppScreen() override { destroy(); }
 
     void create() override {
         if (view != nullptr) {
