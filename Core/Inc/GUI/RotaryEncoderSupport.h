@@ -13,11 +13,11 @@ public:
     static constexpr tWidgetId kPlaceholderId = 19;
 
     explicit RotaryEncoderSupport(View* view);
-    virtual ~RotaryEncoderSupport() = default;
 
     // The widgets an encoder would step through, and their redraw; nothing without an encoder.
-    virtual void setup(std::vector<Widget*>) {}
-    virtual void redrawControls(Touchscreen::tTapState, Widget*) {}
+    // Not virtual, so that a view's own setup does not hide them.
+    void setup(std::vector<Widget*>) {}
+    void redrawControls(Touchscreen::tTapState, Widget*) {}
 
 protected:
     View* view;
