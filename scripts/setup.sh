@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
     valgrind sigrok-cli python3
     libcpp-httplib-dev nlohmann-json3-dev chromium
+    gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
 )
 
 # Node and npm for the front panel's browser test, unless a Node with npm is there already.
