@@ -113,6 +113,15 @@ void EditorFixture::open(tScreenId editor, long value, std::vector<ParamDesc> pa
     runPasses(5);
 }
 
+void EditorFixture::dragSlider(int fromY, int toY) {
+    constexpr int x = 458;
+    board().touch({{sim::TouchAction::Press, x, fromY, 0},
+                   {sim::TouchAction::Move, x, (fromY + toY) / 2, 250 * sim::kMillisecond},
+                   {sim::TouchAction::Move, x, toY, 100 * sim::kMillisecond},
+                   {sim::TouchAction::Release, 0, 0, 200 * sim::kMillisecond}});
+    runPasses(600);
+}
+
 long EditorFixture::returned() const {
     const std::vector<long>& values = EditorTest::bottomSetups();
     return values.empty() ? 0 : values.back();

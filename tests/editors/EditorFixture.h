@@ -86,6 +86,10 @@ protected:
         tap((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2, ms);
     }
 
+    // The finger down on a slider at fromY, moved to toY through the middle and lifted before a
+    // long press; then the passes until it is lifted.
+    void dragSlider(int fromY, int toY);
+
     Screenset bottomSet, textSet, binarySet, doubleSet, listSet, integerSet, enumSet, messageSet,
         menuSet;
     AppScreen<Presenter, EditorTest::BottomView> bottom{&bottomSet, 1};

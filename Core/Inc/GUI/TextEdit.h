@@ -114,7 +114,8 @@ public:
     // The stored text, the title and the help text; nothing on the return from help, so the
     // typed text stays.
     void setup(long value, ScreenCallArgs args) override;
-    // The text as a remote command would bring it: between the parameter's first delimiter.
+    // The text as a remote command would bring it, between the parameter's first delimiter,
+    // accepted and stored as it is.
     bool viewValidate() override;
     void viewOk() override;
 

@@ -247,8 +247,11 @@ bool StringEditPresenter::viewValidate() {
     if (!delimiters.empty()) {
         typed = delimiters.front() + typed + delimiters.front();
     }
+    // The parameter strips delimiters at both ends: a text that starts or ends with one would
+    // not be stored as typed, and what is stored must be what was checked.
     std::string converted;
-    return text.validateAndConvert(typed, converted).m_errnumber == Error::NoError;
+    return text.validateAndConvert(typed, converted).m_errnumber == Error::NoError &&
+           converted == editView().getText();
 }
 
 void StringEditPresenter::viewOk() { DbUtil::setStringParameter(desc, editView().getText()); }
