@@ -75,3 +75,23 @@ private:
     uint32_t lastRepeat = 0;
     bool started = false;
 };
+
+// An editor typed on keys, with a delete key: the presenter answers every touch first, a held
+// delete key repeats, and releases go to the view's keys and buttons.
+class KeyboardEditorView : public EditorView {
+public:
+    static constexpr tWidgetId kDeleteId = 11;
+
+    NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                             Widget* widget) override;
+
+protected:
+    // The repeat is shared by the editors of one kind for the whole run.
+    explicit KeyboardEditorView(HeldKeyRepeat& deleteRepeat) : deleteRepeat(deleteRepeat) {}
+    // A release on a widget of the view, with a presenter to act on.
+    virtual NavCmd handleRelease(tWidgetId id) = 0;
+    virtual void deleteCharacter() = 0;
+
+private:
+    HeldKeyRepeat& deleteRepeat;
+};

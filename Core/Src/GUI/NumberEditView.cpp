@@ -29,7 +29,7 @@ constexpr Touchscreen::rect bottomButton(int16_t x) {
 HeldKeyRepeat NumberEditBaseView::deleteRepeat{kDeleteRepeatMs};
 
 NumberEditBaseView::NumberEditBaseView(Screenset*, tType type)
-    : type(type),
+    : KeyboardEditorView(deleteRepeat), type(type),
       title({0, 0, -1, 26}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
       realField(kFieldId, {0, kFieldTop, kFieldEndWithUnit, kFieldBottom}, this),
       integerField(kFieldId, {0, kFieldTop, kFieldEndWithoutUnit, kFieldBottom}, this),
@@ -128,27 +128,8 @@ void NumberEditBaseView::show() {
     ErrorButton::Draw(this);
 }
 
-NavCmd NumberEditBaseView::handleWidgetEvent(unsigned long x, unsigned long y,
-                                             Touchscreen::tTapState tap, Widget* widget) {
-    if (presenter != nullptr) {
-        NavCmd cmd = presenter->handleWidgetEvent(x, y, tap, widget);
-        if (!cmd.isEmpty()) {
-            return cmd;
-        }
-    }
-    if (widget == nullptr || presenter == nullptr) {
-        return {};
-    }
-    if (tap == Touchscreen::TAP_LONGPRESS && widget->getId() == kDeleteId) {
-        if (deleteRepeat.due()) {
-            deleteCharacter();
-        }
-        return {};
-    }
-    if (tap != Touchscreen::TAP_RELEASE) {
-        return {};
-    }
-    switch (widget->getId()) {
+NavCmd NumberEditBaseView::handleRelease(tWidgetId id) {
+    switch (id) {
     case kCloseId:
         presenter->viewCancel();
         return EditorValue::back(EditorValue::Closed);
@@ -159,15 +140,7 @@ NavCmd NumberEditBaseView::handleWidgetEvent(unsigned long x, unsigned long y,
         }
         // The field shows the limit the range test put there, if any.
         activeField().draw();
-        return {};
-    default:
-        handleRelease(widget->getId());
-        return {};
-    }
-}
-
-void NumberEditBaseView::handleRelease(tWidgetId id) {
-    switch (id) {
+        break;
     case kCursorLeftId:
         moveCursor(+1);
         break;
@@ -190,6 +163,7 @@ void NumberEditBaseView::handleRelease(tWidgetId id) {
         }
         break;
     }
+    return {};
 }
 
 void NumberEditBaseView::setCaption(std::string caption) { title.setText(caption, false); }
