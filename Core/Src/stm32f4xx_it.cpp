@@ -4,6 +4,7 @@
 #include "SntpTime.h"
 #include "Uart.h"
 #include "main.h"
+#include "usbd_conf.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
+
+void OTG_FS_IRQHandler() { HAL_PCD_IRQHandler(&hpcd_USB_OTG_FS); }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {

@@ -12,6 +12,8 @@
 #include "Rtc.h"
 #include "Timer.h"
 #include "Usart.h"
+#include "UsbHost.h"
+#include "UsbOtgFs.h"
 
 #include <array>
 #include <condition_variable>
@@ -67,6 +69,8 @@ public:
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
     At24& eeprom() { return m_eeprom; }
+    UsbOtgFs& usbOtgFs() { return m_usbOtgFs; }
+    UsbHost& usbHost() { return m_usbHost; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -123,6 +127,8 @@ private:
     Rtc m_rtc;
     I2cBus m_i2c1;
     At24 m_eeprom;
+    UsbOtgFs m_usbOtgFs;
+    UsbHost m_usbHost;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;

@@ -3,13 +3,12 @@
 #include "SimTime.h"
 
 #include <array>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace sim {
@@ -65,7 +64,7 @@ struct UsbTransfer {
     uint32_t length = 0;
     bool zeroLengthPacket = false;
     bool singlePacket = false;
-    Nanos timeout = kSecond; // simulated time from the submission
+    Nanos timeout = kSecond; // simulated time from the submission; 0: no time-out
 };
 
 struct UsbResult {
@@ -145,12 +144,13 @@ public:
     uint8_t address() const;
 
 private:
-    bool waitForPullUp(Nanos timeout);
-    bool resetBus();
-    bool readConfiguration(Nanos timeout);
+    // Runs start(done) on the CPU thread and waits for done, up to the host backstop.
+    UsbResult await(std::function<void(Completion)> start, std::function<void()> abandon);
+    bool readConfiguration();
 
     Cpu& m_cpu;
     std::unique_ptr<UsbHostController> m_controller;
+    std::atomic<UrbId> m_nextId{0};
     mutable std::mutex m_mutex;
     std::vector<uint8_t> m_deviceDescriptor;
     std::vector<uint8_t> m_configurationDescriptor;

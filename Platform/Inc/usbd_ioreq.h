@@ -9,7 +9,8 @@
 // and is shorter than wLength, the core ends the stage with a zero-length packet; then it
 // waits for the host's status stage.
 USBD_StatusTypeDef USBD_CtlSendData(USBD_HandleTypeDef* pdev, const uint8_t* pbuf, uint32_t len);
-// Sends a further piece of an IN data stage already in progress.
+// Sends a further piece of an IN data stage; called from the class's EP0_TxSent, it keeps the
+// stage open until that piece has been sent too.
 USBD_StatusTypeDef USBD_CtlContinueSendData(USBD_HandleTypeDef* pdev, const uint8_t* pbuf,
                                             uint32_t len);
 // Arms the OUT data stage for len bytes into pbuf. The class's EP0_RxReady runs when they have
