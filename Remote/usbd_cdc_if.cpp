@@ -46,25 +46,26 @@ USBD_CDC_ItfTypeDef USBD_CDC_Interface_fops_FS = {
 };
 
 uint8_t CDC_Transmit_FS(const uint8_t* buf, uint16_t len) {
-    CriticalSection guard;
-    USBD_CDC_HandleTypeDef* handle = state();
-    if (handle == nullptr) {
-        return USBD_FAIL;
-    }
-    if (handle->TxState != 0) {
-        return USBD_BUSY;
-    }
-    USBD_CDC_SetTxBuffer(&hUsbDeviceFS, buf, len);
-    return USBD_CDC_TransmitPacket(&hUsbDeviceFS);
+    return withInterruptsMasked([&]() -> uint8_t {
+        USBD_CDC_HandleTypeDef* handle = state();
+        if (handle == nullptr) {
+            return USBD_FAIL;
+        }
+        if (handle->TxState != 0) {
+            return USBD_BUSY;
+        }
+        USBD_CDC_SetTxBuffer(&hUsbDeviceFS, buf, len);
+        return USBD_CDC_TransmitPacket(&hUsbDeviceFS);
+    });
 }
 
 void CDC_ReceiveNextPacket() {
-    CriticalSection guard;
-    USBD_CDC_ReceivePacket(&hUsbDeviceFS);
+    withInterruptsMasked([&] { USBD_CDC_ReceivePacket(&hUsbDeviceFS); });
 }
 
 bool CDC_Transmit_GetState() {
-    CriticalSection guard;
-    const USBD_CDC_HandleTypeDef* handle = state();
-    return handle != nullptr && handle->TxState != 0;
+    return withInterruptsMasked([&] {
+        const USBD_CDC_HandleTypeDef* handle = state();
+        return handle != nullptr && handle->TxState != 0;
+    });
 }

@@ -38,11 +38,7 @@ TEST_F(ServiceFixture, ReplyLargerThanTheFifoGoesOutWholeInParts) {
     const std::vector<std::string> parts = replyParts();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].size(), TransmitFifo::kBufferSize);
-    std::string expected;
-    for (int i = 0; i < 600; ++i) {
-        expected += (i == 0 ? "" : ",") + std::string("0.000001");
-    }
-    EXPECT_EQ(joined(parts), expected + "\n");
+    EXPECT_EQ(joined(parts), realList(600, "0.000001") + "\n");
     EXPECT_FALSE(messageAvailable());
     serve();
     EXPECT_EQ(sent(), "0\n");

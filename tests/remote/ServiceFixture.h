@@ -9,9 +9,8 @@
 #include "ParseTable.h"
 #include "RemoteChannels.h"
 #include "RemoteService.h"
+#include "ScpiBlock.h"
 #include "SignalGeneration.h"
-
-#include <cstring>
 
 class ServiceFixture : public ChannelFixture {
 protected:
@@ -78,11 +77,3 @@ protected:
     AppDatabase database;
     Commands* commands = nullptr;
 };
-
-// A definite-length block of the doubles, little-endian.
-inline std::string doubleBlock(const std::vector<double>& values) {
-    std::string bytes(values.size() * sizeof(double), '\0');
-    std::memcpy(bytes.data(), values.data(), bytes.size());
-    const std::string count = std::to_string(bytes.size());
-    return "#" + std::to_string(count.size()) + count + bytes;
-}
