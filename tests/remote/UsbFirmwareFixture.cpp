@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "ScpiStatus.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace usbtmc {
@@ -156,19 +158,74 @@ sim::UsbResult UsbFirmwareFixture::cdcWrite(const std::string& bytes) {
     return host().bulkOut(0x02, Bytes(bytes.begin(), bytes.end()));
 }
 
-std::string UsbFirmwareFixture::cdcRead(size_t length, std::vector<size_t>* transfers) {
-    std::string text;
-    while (text.size() < length) {
-        const sim::UsbResult in = host().bulkIn(0x82, 64);
-        if (in.status != sim::UsbStatus::Ok) {
-            break;
+namespace {
+
+// A chain of bulk-IN transfers on the CDC endpoint, each submitted by the completion of the one
+// before, on the CPU thread, so that no packet waits for the host.
+class CdcReader {
+public:
+    CdcReader(sim::UsbHost& host, size_t length) : m_host(host), m_length(length) { submit(); }
+
+    std::string wait(std::vector<size_t>* transfers) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_done.wait_for(lock, std::chrono::seconds(20), [this] { return m_finished; })) {
+            const sim::UsbHost::UrbId id = m_urb;
+            lock.unlock();
+            m_host.cancel(id);
+            lock.lock();
+            m_done.wait(lock, [this] { return m_finished; });
         }
-        if (!in.data.empty() && transfers != nullptr) {
-            transfers->push_back(in.data.size());
+        if (transfers != nullptr) {
+            *transfers = m_transfers;
         }
-        text.append(in.data.begin(), in.data.end());
+        return m_text;
     }
-    return text;
+
+private:
+    void submit() {
+        sim::UsbTransfer transfer;
+        transfer.endpoint = 0x82;
+        transfer.length = 64;
+        transfer.timeout = 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_urb = m_host.submit(transfer, [this](const sim::UsbResult& result) { done(result); });
+    }
+
+    void done(const sim::UsbResult& result) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_text.append(result.data.begin(), result.data.end());
+            if (!result.data.empty()) {
+                m_transfers.push_back(result.data.size());
+            }
+            if (result.status != sim::UsbStatus::Ok || m_text.size() >= m_length) {
+                m_finished = true;
+                m_done.notify_all();
+                return;
+            }
+        }
+        submit();
+    }
+
+    sim::UsbHost& m_host;
+    const size_t m_length;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    sim::UsbHost::UrbId m_urb = 0;
+    bool m_finished = false;
+    std::string m_text;
+    std::vector<size_t> m_transfers;
+};
+
+} // namespace
+
+std::string UsbFirmwareFixture::cdcQuery(const std::string& bytes, size_t length,
+                                         std::vector<size_t>* transfers) {
+    CdcReader reader(host(), length);
+    if (!bytes.empty()) {
+        EXPECT_EQ(cdcWrite(bytes).status, sim::UsbStatus::Ok);
+    }
+    return reader.wait(transfers);
 }
 
 std::string UsbFirmwareFixture::errors() {

@@ -71,8 +71,15 @@ protected:
 
     // CDC.
     sim::UsbResult cdcWrite(const std::string& bytes);
-    // Bulk-IN transfers until length bytes have arrived (or one times out).
-    std::string cdcRead(size_t length, std::vector<size_t>* transfers = nullptr);
+    // Writes bytes while bulk-IN transfers are kept pending, one after the other, until length
+    // bytes have arrived: the host is always ready for the reply, as a terminal is. The sizes of
+    // the transfers in transfers.
+    std::string cdcQuery(const std::string& bytes, size_t length,
+                         std::vector<size_t>* transfers = nullptr);
+    // The same without writing first.
+    std::string cdcRead(size_t length, std::vector<size_t>* transfers = nullptr) {
+        return cdcQuery("", length, transfers);
+    }
 
     uint8_t nextTag();
     // Queued SCPI errors, oldest first; empty when none. Empties the queue.
