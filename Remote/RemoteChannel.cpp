@@ -1,6 +1,6 @@
 #include "RemoteChannel.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "Trace.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // interrupt endpoint.
 #include "Usb.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "RemoteChannelUsbtmc.h"
 #include "Trace.h"
 #include "UsbtmcHeaders.h"

@@ -1,6 +1,6 @@
 #include "usbd_cdc_if.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "Usb.h"
 #include "usb_device.h"
 
