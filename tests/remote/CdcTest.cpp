@@ -42,15 +42,15 @@ TEST_F(CdcFixture, RepliesGoOutInPacketsOf64Bytes) {
     EXPECT_EQ(reply.substr(128), "0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
-// 600 durations in one write of 4 835 bytes: the host is held off while the queue is full,
-// nothing is lost; the replies (5 400 and 4 807 bytes) are larger than the FIFO.
+// 500 durations in one write of 4 037 bytes: the host is held off while the queue is full,
+// nothing is lost; the replies (4 007 and 4 500 bytes) are larger than the FIFO.
 TEST_F(CdcFixture, BlocksAndLongRepliesArriveWhole) {
-    const std::vector<double> durations(600, 1e-6);
+    const std::vector<double> durations(500, 1e-6);
     ASSERT_EQ(cdcWrite("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n").status,
               UsbStatus::Ok);
     const std::string packed = doubleBlock(durations) + "\n";
     EXPECT_EQ(cdcQuery("CHAN1:PTR:DUR?\n", packed.size()), packed);
-    const std::string ascii = realList(600, "0.000001") + "\n";
+    const std::string ascii = realList(500, "0.000001") + "\n";
     EXPECT_EQ(cdcQuery("FORM:DATA ASC\nCHAN1:PTR:DUR?\n", ascii.size()), ascii);
     EXPECT_EQ(errors(), "");
 }

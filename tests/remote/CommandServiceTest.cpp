@@ -28,17 +28,17 @@ TEST_F(ServiceFixture, NoLineIsParsedWhileTheReplyBeforeItIsGoingOut) {
     EXPECT_EQ(sent(), "8\n");
 }
 
-// 600 durations answer 5 400 bytes: the first 4 000 go out, the rest follows once the FIFO has
+// 500 durations answer 4 500 bytes: the first 4 000 go out, the rest follows once the FIFO has
 // drained, and the lines behind the query wait for the whole reply.
 TEST_F(ServiceFixture, ReplyLargerThanTheFifoGoesOutWholeInParts) {
-    feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(600, 1e-6)) +
+    feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(500, 1e-6)) +
                "\nFORM:DATA ASC\n");
     ASSERT_EQ(errors(), "");
     feed("CHAN1:PTR:DUR?\n*ESE?\n");
     const std::vector<std::string> parts = replyParts();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0].size(), TransmitFifo::kBufferSize);
-    EXPECT_EQ(joined(parts), realList(600, "0.000001") + "\n");
+    EXPECT_EQ(joined(parts), realList(500, "0.000001") + "\n");
     EXPECT_FALSE(messageAvailable());
     serve();
     EXPECT_EQ(sent(), "0\n");

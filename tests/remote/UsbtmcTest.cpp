@@ -211,20 +211,24 @@ TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
     EXPECT_EQ(query("*ESE?\n"), "0\n") << "the device goes on";
 }
 
-// 600 durations as a binary block in one transfer of 4 820 bytes, read back in ASCII (5 400
-// bytes) and packed (4 807 bytes): each reply is larger than the FIFO and arrives as one message,
+// 500 durations as a binary block in one transfer of 4 052 bytes, read back packed (4 007 bytes)
+// and in ASCII (4 500 bytes): each reply is larger than the FIFO and arrives as one message,
 // EOM on its last transfer only.
 TEST_F(UsbtmcFixture, RepliesLargerThanTheFifoArriveAsOneMessage) {
-    const std::vector<double> durations(600, 1e-6);
+    const std::vector<double> durations(500, 1e-6);
     write("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n");
-    std::vector<usbtmc::Response> transfers;
-    const std::string packed = query("CHAN1:PTR:DUR?\n");
-    EXPECT_EQ(packed, doubleBlock(durations) + "\n");
-    write("FORM:DATA ASC\nCHAN1:PTR:DUR?\n");
-    EXPECT_EQ(readMessage(4096, &transfers), realList(600, "0.000001") + "\n");
-    ASSERT_GT(transfers.size(), 1u);
-    for (size_t i = 0; i + 1 < transfers.size(); ++i) {
-        EXPECT_EQ(transfers[i].attributes & kEom, 0) << i;
+    const std::pair<std::string, std::string> cases[] = {
+        {"CHAN1:PTR:DUR?\n", doubleBlock(durations) + "\n"},
+        {"FORM:DATA ASC;:CHAN1:PTR:DUR?\n", realList(500, "0.000001") + "\n"},
+    };
+    for (const auto& [query, reply] : cases) {
+        SCOPED_TRACE(query);
+        write(query);
+        std::vector<usbtmc::Response> transfers;
+        EXPECT_EQ(readMessage(4096, &transfers), reply);
+        ASSERT_EQ(transfers.size(), 2u);
+        EXPECT_EQ(transfers[0].attributes & kEom, 0);
+        EXPECT_EQ(transfers[1].attributes & kEom, kEom);
     }
     EXPECT_EQ(errors(), "");
 }
