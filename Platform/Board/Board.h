@@ -8,8 +8,10 @@
 #include "Gpio.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
+#include "Lcd.h"
 #include "Rcc.h"
 #include "Rtc.h"
+#include "Spi.h"
 #include "Timer.h"
 #include "Usart.h"
 #include "UsbHost.h"
@@ -71,6 +73,8 @@ public:
     At24& eeprom() { return m_eeprom; }
     UsbOtgFs& usbOtgFs() { return m_usbOtgFs; }
     UsbHost& usbHost() { return m_usbHost; }
+    Spi& spi2() { return m_spi2; }
+    Lcd& lcd() { return m_lcd; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -98,6 +102,7 @@ public:
 private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
+    void wirePins();
 
     class PowerSwitch : public TimedDevice {
     public:
@@ -129,6 +134,8 @@ private:
     At24 m_eeprom;
     UsbOtgFs m_usbOtgFs;
     UsbHost m_usbHost;
+    Spi m_spi2;
+    Lcd m_lcd;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;
