@@ -11,7 +11,9 @@ import time
 import pyvisa
 
 SIM = os.environ.get("KELVO_SIM", "build/Simulator/kelvo-sim")
-BOOT_SECONDS = 30  # host time until the instrument answers at the latest
+# Host time until the instrument answers at the latest: on a loaded host the real-clock board
+# may fail the firmware's timer self-test, and the watchdog then starts it once more.
+BOOT_SECONDS = 60
 
 
 class Instrument:
@@ -32,6 +34,10 @@ class Instrument:
         self.port = int(self.wait_for_err(r"USBTMC socket 127\.0\.0\.1:(\d+)"))
         self.pty = self.wait_for_err(r"CDC serial port (\S+)")
         self.rm = pyvisa.ResourceManager("@py")
+
+    def boots(self):
+        """How many times the instrument has started so far."""
+        return len(re.findall(r"CDC serial port", self.stderr()))
 
     def stderr(self):
         with open(self.err_path) as err:
@@ -68,7 +74,10 @@ class Instrument:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if os.environ.get("KELVO_E2E_KEEP"):
+            print(f"kept {self.dir}")
+        else:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
 
 def read_block(inst):

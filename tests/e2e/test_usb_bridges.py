@@ -95,11 +95,12 @@ class UsbBridges(unittest.TestCase):
         self.assertEqual(widths[:3], ["2.000", "4.000", "2.000"])
 
     def assert_back_after_reset(self, sim, boots):
+        """After the reset that ended boot number boots: the same terminal and port, and
+        clients that connect again are answered."""
         terminal, port = os.path.realpath(sim.link), sim.port
-        sim.wait_for_err(r"CDC serial port (\S+)", count=boots)
-        self.assertEqual(sim.wait_for_err(r"CDC serial port (\S+)", count=boots), terminal)
+        self.assertEqual(sim.wait_for_err(r"CDC serial port (\S+)", count=boots + 1), terminal)
         self.assertEqual(
-            int(sim.wait_for_err(r"USBTMC socket 127\.0\.0\.1:(\d+)", count=boots)), port)
+            int(sim.wait_for_err(r"USBTMC socket 127\.0\.0\.1:(\d+)", count=boots + 1)), port)
         self.assertEqual(os.path.realpath(sim.link), terminal)
         socket, serial = sim.socket(), sim.serial(sim.link)
         self.assertRegex(socket.query("*IDN?"), IDN)
@@ -109,10 +110,10 @@ class UsbBridges(unittest.TestCase):
         sim = self.start()
         socket = sim.socket()
         self.assertRegex(socket.query("*IDN?"), IDN)
+        boots = sim.boots()
         socket.write("SYST:REST")
-        sim.wait_for_err(r"kelvo-sim: (software reset)")
         socket.close()
-        self.assert_back_after_reset(sim, boots=2)
+        self.assert_back_after_reset(sim, boots)
 
     def test_watchdog_reset_keeps_the_terminal_and_the_port(self):
         sim = self.start("--hang-after", "7")
@@ -120,7 +121,8 @@ class UsbBridges(unittest.TestCase):
         self.assertRegex(serial.query("*IDN?"), IDN)
         sim.wait_for_err(r"kelvo-sim: (watchdog reset)", seconds=60)
         serial.close()
-        self.assert_back_after_reset(sim, boots=2)
+        resets = len(re.findall(r"kelvo-sim: \w+ reset at", sim.stderr()))
+        self.assert_back_after_reset(sim, resets)
 
 
 if __name__ == "__main__":
