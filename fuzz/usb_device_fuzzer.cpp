@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,6 +46,9 @@ private:
     size_t m_at = 0;
 };
 
+struct Harness;
+Harness& harness();
+
 struct Harness {
     Harness() {
         sim::BoardConfig config;
@@ -53,6 +57,12 @@ struct Harness {
         board = &sim::Board::create(config);
         board->powerOn([] { kelvo_firmware_main(); });
         enumerate();
+        // The firmware's statics are destroyed at exit: stop it first. Registered once it runs
+        // its main loop, so that this runs before the destructors of every static it built.
+        while (board->cpu().passCount() == 0) {
+            std::this_thread::yield();
+        }
+        std::atexit([] { harness().board->powerOff(); });
     }
 
     void enumerate() {
