@@ -10,8 +10,9 @@ cpu_seconds() {
     local best=""
     for _ in 1 2 3; do
         local t
-        t=$( { /usr/bin/time -f "%U %S" "$sim" --clock real --run-for "$1" --state-dir "$state" \
-                 >/dev/null; } 2>&1 | awk '{print $1 + $2}')
+        /usr/bin/time -f "%U %S" -o "$state/time" "$sim" --clock real --run-for "$1" \
+            --state-dir "$state" >/dev/null 2>&1
+        t=$(awk '{print $1 + $2}' "$state/time")
         if [ -z "$best" ] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
     done
     echo "$best"
