@@ -94,6 +94,9 @@ struct UsbEndpointInfo {
 // Time: transactions take simulated bus time (about 50 us for a 64-byte packet at full speed;
 // frames are 1 ms). Time-outs are simulated time; a blocking call also gives up after
 // kBackstopHostMillis of host time, so that a test never hangs when the firmware has stopped.
+// Under the virtual clock, simulated time runs on while the calling thread prepares its next
+// call: when the device gives up on the host after a simulated time (a reply it cannot send), or
+// a transfer must wait for the caller's next step, submit it first or give it no time-out (0).
 class UsbHost {
 public:
     using Completion = std::function<void(const UsbResult&)>;

@@ -79,6 +79,17 @@ class UsbBridges(unittest.TestCase):
         self.assertEqual(answer.decode(), '"USBTMC Visa resource string\n\nUSB::0xffff::0x0001::'
                          f'{serial_number}::INSTR"\n')
 
+    def test_client_leaving_in_the_middle_of_an_answer_does_not_wedge_the_socket(self):
+        sim = self.start()
+        first = sim.socket()
+        self.assertRegex(first.query("*IDN?"), IDN)
+        first.write("SYST:HELP:HEAD?")  # a long answer, in parts
+        first.read_bytes(10)
+        first.close()
+        second = sim.socket()
+        self.assertRegex(second.query("*IDN?"), IDN)
+        self.assertEqual(second.query("SYST:ERR?"), '"0,"No error""')
+
     def test_configured_channel_plays_on_the_fpga_and_decodes(self):
         sim = self.start(vcd=True)
         socket = sim.socket()

@@ -12,8 +12,6 @@ using sim::UsbSetup;
 using sim::UsbStatus;
 
 constexpr uint8_t kDeviceToHost = 0x80;
-constexpr uint8_t kToInterface = 0x01;
-constexpr uint8_t kToEndpoint = 0x02;
 
 UsbSetup standard(uint8_t type, uint8_t request, uint16_t value, uint16_t index, uint16_t length) {
     return UsbSetup{type, request, value, index, length};
