@@ -177,7 +177,7 @@ void RemoteChannel::rejectBlock(Error::errnumber number, const char* text, bool 
     m_discardLine = restOfLine;
 }
 
-void RemoteChannel::resetInput() {
+void RemoteChannel::discardInput() {
     m_lineLen = 0;
     m_blockMode = false;
     m_blockDigitCount = 0;

@@ -47,7 +47,7 @@ void RemoteChannel::close() {
 
 void RemoteChannel::IOReset() {
     withInterruptsMasked([&] {
-        resetInput();
+        discardInput();
         m_clearRequests.store(m_clearRequests.load(std::memory_order_relaxed) + 1,
                               std::memory_order_release);
     });

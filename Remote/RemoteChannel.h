@@ -55,6 +55,9 @@ public:
     void IOReset();
     // True until the main loop has completed every device clear requested.
     bool deviceClearPending() const;
+    // Receive side: drops the line being assembled and a block being received (an aborted
+    // transfer); the queue is not touched.
+    void discardInput();
 
     virtual void setMAV(bool mav) { m_mav = mav; }
     virtual bool getMAV() { return m_mav; }
@@ -122,7 +125,6 @@ private:
     void enterBlockMode();
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
-    void resetInput();
     void completeDeviceClear();
 
     ScpiParser m_parser;
