@@ -1,6 +1,7 @@
 #include "UsbHostController.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace sim {
 
@@ -143,24 +144,47 @@ void UsbHostController::onEndpointReady(uint8_t address) {
     }
 }
 
+// Transfers to one endpoint run one after the other, in the order of their submission; a
+// transfer waits while an earlier one to the same endpoint is pending.
+template <typename Urbs, typename Visit>
+void UsbHostController::forEachHead(Urbs& urbs, Visit visit) {
+    std::bitset<256> busy;
+    for (auto it = urbs.begin(); it != urbs.end(); ++it) {
+        const bool control = it->transfer.type == UsbTransferType::Control;
+        const uint8_t key = control ? 0x00 : it->transfer.endpoint;
+        const bool transfer = it->stage != Stage::Connect && it->stage != Stage::Reset;
+        if (transfer && busy.test(key)) {
+            continue;
+        }
+        if (transfer) {
+            busy.set(key);
+        }
+        visit(it);
+    }
+}
+
 Nanos UsbHostController::nextDeadline() const {
     Nanos next = kNever;
     for (const Urb& urb : m_urbs) {
         next = std::min(next, urb.expiry);
-        if (!m_suspended && urb.readyAt != kNever) {
-            next = std::min(next, std::max(urb.readyAt, m_busFreeAt));
-        }
+    }
+    if (!m_suspended) {
+        forEachHead(m_urbs, [&](auto it) {
+            if (it->readyAt != kNever) {
+                next = std::min(next, std::max(it->readyAt, m_busFreeAt));
+            }
+        });
     }
     return next;
 }
 
 std::list<UsbHostController::Urb>::iterator UsbHostController::readyUrb(Nanos now) {
     auto best = m_urbs.end();
-    for (auto it = m_urbs.begin(); it != m_urbs.end(); ++it) {
+    forEachHead(m_urbs, [&](auto it) {
         if (it->readyAt <= now && (best == m_urbs.end() || it->readyAt < best->readyAt)) {
             best = it;
         }
-    }
+    });
     return best;
 }
 

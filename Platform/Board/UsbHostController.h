@@ -65,6 +65,8 @@ private:
     UsbHandshake runIn(Urb& urb, bool& finished, size_t& busBytes);
     void finish(std::list<Urb>::iterator it, UsbStatus status);
     std::list<Urb>::iterator readyUrb(Nanos now);
+    // Visits the first pending transfer of each endpoint, and the bus operations.
+    template <typename Urbs, typename Visit> static void forEachHead(Urbs& urbs, Visit visit);
 
     Cpu& m_cpu;
     UsbOtgFs& m_device;

@@ -229,6 +229,22 @@ TEST_F(UsbFixture, WaitingTransferCompletesWhenTheDeviceArmsAndCanBeCancelled) {
     EXPECT_EQ(cancelled.get_future().get().status, UsbStatus::Cancelled);
 }
 
+TEST_F(UsbFixture, TransfersToOneEndpointRunInTheirOrderWithoutInterleaving) {
+    ASSERT_TRUE(host().enumerate());
+    sim::UsbTransfer first;
+    first.endpoint = 0x02;
+    first.data = Bytes(100, 'a');
+    sim::UsbTransfer second = first;
+    second.data = Bytes(100, 'b');
+    std::promise<void> sent;
+    host().submit(first, [](const sim::UsbResult&) {});
+    host().submit(second, [&](const sim::UsbResult&) { sent.set_value(); });
+    for (auto [size, fill] : {std::pair{64, 'a'}, {36, 'a'}, {64, 'b'}, {36, 'b'}}) {
+        EXPECT_EQ(host().bulkIn(0x82, 256).data, Bytes(size, fill));
+    }
+    sent.get_future().get();
+}
+
 TEST_F(UsbFixture, BusResetEndsTheConfigurationAndEnumerationStartsItAfresh) {
     ASSERT_TRUE(host().enumerate());
     ASSERT_TRUE(host().connect());
