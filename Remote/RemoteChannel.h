@@ -122,7 +122,8 @@ private:
     void append(unsigned char byte);
     void endLine();
     bool pushLine();
-    void enterBlockMode();
+    // Enters or leaves block mode with the block's state cleared.
+    void setBlockMode(bool on);
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
