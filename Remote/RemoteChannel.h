@@ -87,7 +87,7 @@ public:
     // Sends reply through the FIFO: what fits now, the rest part by part as the FIFO drains
     // (sendNextPart). The last byte ends the response message unless the parser owes further
     // parts of the answer.
-    void pushReply(std::vector<unsigned char>&& reply);
+    void pushReply(std::vector<unsigned char> reply);
     // Moves the next part of a reply larger than the FIFO into the drained FIFO; false when no
     // part is left.
     bool sendNextPart();
@@ -127,6 +127,8 @@ private:
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
+    // Pushes what the FIFO takes of length bytes; the bytes pushed.
+    size_t pushPart(const unsigned char* data, size_t length);
 
     ScpiParser m_parser;
     uint8_t m_type;
