@@ -207,6 +207,7 @@ TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
                   UsbStatus::Timeout);
     }
     EXPECT_EQ(query("*ESE?\n"), "0\n") << "the device goes on";
+    EXPECT_EQ(classRequest(kToInterface, 64, 0, 0, 1).data, Bytes{0x01}) << "and so does EP0";
 }
 
 // 500 durations as a binary block in one transfer of 4 052 bytes, read back packed (4 007 bytes)
