@@ -7,6 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
     valgrind sigrok-cli python3
     gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
+    python3-pyvisa python3-pyvisa-py python3-serial
 )
 
 missing=()

@@ -16,6 +16,8 @@ constexpr uint8_t kDescriptorDevice = 0x01;
 constexpr uint8_t kDescriptorConfiguration = 0x02;
 constexpr uint8_t kDescriptorEndpoint = 0x05;
 constexpr uint8_t kDirectionIn = 0x80;
+// Between two attempts to enumerate.
+constexpr Nanos kRetryPause = 100 * kMillisecond;
 
 // Endpoint descriptors of a configuration descriptor; the walk stops at a malformed entry.
 std::vector<UsbEndpointInfo> parseEndpoints(const std::vector<uint8_t>& configuration) {
@@ -131,26 +133,42 @@ UsbResult UsbHost::run(UsbTransfer transfer) {
         [this, id] { cancel(*id); });
 }
 
-bool UsbHost::connect(Nanos timeout) {
+UsbResult UsbHost::busOperation(const std::function<void(UsbHostController&, Completion)>& start) {
     UsbHostController* controller = m_controller.get();
-    auto post = [this](std::function<void()> work) { m_cpu.post(std::move(work)); };
-    UsbResult attached = await(
-        [&](Completion done) {
-            post([controller, timeout, done] { controller->waitForConnection(timeout, done); });
+    return await(
+        [this, controller, &start](Completion done) {
+            m_cpu.post([controller, start, done] { start(*controller, done); });
         },
         [] {});
+}
+
+bool UsbHost::connect(Nanos timeout) {
+    UsbResult attached = busOperation(
+        [timeout](UsbHostController& c, Completion done) { c.waitForConnection(timeout, done); });
     if (attached.status != UsbStatus::Ok) {
         return false;
     }
-    UsbResult reset = await(
-        [&](Completion done) { post([controller, done] { controller->resetBus(done); }); }, [] {});
+    UsbResult reset = busOperation([](UsbHostController& c, Completion done) { c.resetBus(done); });
     return reset.status == UsbStatus::Ok;
 }
 
+// As an operating system does, enumeration starts again with a bus reset after a failure, until
+// the time is up: a device may not answer at once after connecting.
 bool UsbHost::enumerate(Nanos timeout) {
-    if (!connect(timeout)) {
-        return false;
+    const Nanos deadline = m_cpu.now() + timeout;
+    for (;;) {
+        const Nanos now = m_cpu.now();
+        if (now >= deadline) {
+            return false;
+        }
+        if (connect(deadline - now) && enumerateOnce()) {
+            return true;
+        }
+        busOperation([](UsbHostController& c, Completion done) { c.wait(kRetryPause, done); });
     }
+}
+
+bool UsbHost::enumerateOnce() {
     UsbResult device = getDescriptor(kDescriptorDevice, 0, 64);
     if (device.status != UsbStatus::Ok || device.data.size() < 8) {
         return false;
@@ -158,7 +176,7 @@ bool UsbHost::enumerate(Nanos timeout) {
     m_controller->setEndpoints(
         {{0x00, 0, device.data[7], 0}, {kDirectionIn, 0, device.data[7], 0}});
     UsbSetup setAddress{0x00, kRequestSetAddress, kAddress, 0, 0};
-    if (control(setAddress, {}, timeout).status != UsbStatus::Ok) {
+    if (control(setAddress).status != UsbStatus::Ok) {
         return false;
     }
     m_controller->setAddress(kAddress);
@@ -174,7 +192,7 @@ bool UsbHost::enumerate(Nanos timeout) {
         return false;
     }
     UsbSetup setConfiguration{0x00, kRequestSetConfiguration, 1, 0, 0};
-    return control(setConfiguration, {}, timeout).status == UsbStatus::Ok;
+    return control(setConfiguration).status == UsbStatus::Ok;
 }
 
 bool UsbHost::readConfiguration() {

@@ -116,7 +116,8 @@ public:
     // address 0. False when no device connects within timeout.
     bool connect(Nanos timeout = kSecond);
     // connect(), then the device descriptor, SET_ADDRESS kAddress, the configuration descriptor
-    // and SET_CONFIGURATION 1, as an operating system enumerates. False on any failure.
+    // and SET_CONFIGURATION 1, as an operating system enumerates. After a failure it waits
+    // 100 ms and starts again with a bus reset; false when timeout (simulated) has passed first.
     bool enumerate(Nanos timeout = kSecond);
     // Bus suspend (idle bus, no frames) and resume signalling.
     void suspend();
@@ -146,6 +147,9 @@ public:
 private:
     // Runs start(done) on the CPU thread and waits for done, up to the host backstop.
     UsbResult await(std::function<void(Completion)> start, std::function<void()> abandon);
+    // Runs an operation of the host controller on the CPU thread and waits for it.
+    UsbResult busOperation(const std::function<void(UsbHostController&, Completion)>& start);
+    bool enumerateOnce();
     bool readConfiguration();
 
     Cpu& m_cpu;

@@ -48,21 +48,25 @@ void UsbHostController::cancel(UrbId id) {
     }
 }
 
-void UsbHostController::waitForConnection(Nanos timeout, Completion done) {
+void UsbHostController::addOperation(Stage stage, Nanos readyAt, Nanos expiry, Completion done) {
     Urb urb;
-    urb.stage = Stage::Connect;
-    urb.expiry = m_cpu.now() + timeout;
-    urb.readyAt = m_cpu.now();
+    urb.stage = stage;
+    urb.readyAt = readyAt;
+    urb.expiry = expiry;
     urb.done = std::move(done);
     m_urbs.push_back(std::move(urb));
 }
 
+void UsbHostController::waitForConnection(Nanos timeout, Completion done) {
+    addOperation(Stage::Connect, m_cpu.now(), m_cpu.now() + timeout, std::move(done));
+}
+
 void UsbHostController::resetBus(Completion done) {
-    Urb urb;
-    urb.stage = Stage::Reset;
-    urb.readyAt = m_cpu.now();
-    urb.done = std::move(done);
-    m_urbs.push_back(std::move(urb));
+    addOperation(Stage::Reset, m_cpu.now(), kNever, std::move(done));
+}
+
+void UsbHostController::wait(Nanos duration, Completion done) {
+    addOperation(Stage::Wait, m_cpu.now() + duration, kNever, std::move(done));
 }
 
 void UsbHostController::suspend(bool on) {
@@ -116,6 +120,7 @@ uint8_t UsbHostController::stageEndpoint(const Urb& urb) const {
         return urb.transfer.endpoint;
     case Stage::Connect:
     case Stage::Reset:
+    case Stage::Wait:
         break;
     }
     return UsbOtgFs::kAnyEndpoint;
@@ -123,8 +128,7 @@ uint8_t UsbHostController::stageEndpoint(const Urb& urb) const {
 
 // Interrupt endpoints are polled at the start of every interval-th frame.
 Nanos UsbHostController::pollTime(const Urb& urb, Nanos now) const {
-    if (urb.transfer.type != UsbTransferType::Interrupt || urb.stage == Stage::Connect ||
-        urb.stage == Stage::Reset) {
+    if (urb.transfer.type != UsbTransferType::Interrupt || isBusOperation(urb.stage)) {
         return now;
     }
     const Nanos period = interval(urb.transfer.endpoint) * kMillisecond;
@@ -152,7 +156,7 @@ void UsbHostController::forEachHead(Urbs& urbs, Visit visit) {
     for (auto it = urbs.begin(); it != urbs.end(); ++it) {
         const bool control = it->transfer.type == UsbTransferType::Control;
         const uint8_t key = control ? 0x00 : it->transfer.endpoint;
-        const bool transfer = it->stage != Stage::Connect && it->stage != Stage::Reset;
+        const bool transfer = !isBusOperation(it->stage);
         if (transfer && busy.test(key)) {
             continue;
         }
@@ -226,6 +230,8 @@ std::optional<UsbStatus> UsbHostController::runTransaction(Urb& urb, Nanos now) 
         m_device.busReset();
         m_address = 0;
         m_busFreeAt = now + kResetTime;
+        return UsbStatus::Ok;
+    case Stage::Wait:
         return UsbStatus::Ok;
     case Stage::Setup:
         handshake = m_device.setup(address, urb.transfer.setup.bytes());

@@ -28,6 +28,8 @@ public:
     void waitForConnection(Nanos timeout, Completion done);
     // Drives a bus reset: the device sees it at once; the bus is busy for 10 ms.
     void resetBus(Completion done);
+    // Completes after duration of simulated time.
+    void wait(Nanos duration, Completion done);
     void suspend(bool on);
 
     // Any thread: what enumeration learnt about the endpoints, and the device's address.
@@ -40,7 +42,7 @@ public:
     void onDeadline(Nanos deadline) override;
 
 private:
-    enum class Stage { Connect, Reset, Setup, DataOut, DataIn, StatusOut, StatusIn };
+    enum class Stage { Connect, Reset, Wait, Setup, DataOut, DataIn, StatusOut, StatusIn };
 
     struct Urb {
         UrbId id = 0;
@@ -55,6 +57,10 @@ private:
     };
 
     static Stage firstStage(const UsbTransfer& transfer);
+    static bool isBusOperation(Stage stage) {
+        return stage == Stage::Connect || stage == Stage::Reset || stage == Stage::Wait;
+    }
+    void addOperation(Stage stage, Nanos readyAt, Nanos expiry, Completion done);
     uint8_t stageEndpoint(const Urb& urb) const;
     uint16_t maxPacket(uint8_t address) const;
     uint8_t interval(uint8_t address) const;

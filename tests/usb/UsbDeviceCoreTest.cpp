@@ -234,6 +234,7 @@ TEST_F(UsbFixture, TransfersToOneEndpointRunInTheirOrderWithoutInterleaving) {
     sim::UsbTransfer first;
     first.endpoint = 0x02;
     first.data = Bytes(100, 'a');
+    first.timeout = 0; // the second packet waits for the test to read the first echo
     sim::UsbTransfer second = first;
     second.data = Bytes(100, 'b');
     std::promise<void> sent;
