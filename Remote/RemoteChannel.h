@@ -26,7 +26,8 @@ public:
 
 class RemoteChannel : public ICommandSink {
 public:
-    // Bit masks, so that a set of types can be selected.
+    // Bit masks, so that a set of types can be selected. Channels of type CDC and USBTMC are made
+    // only as RemoteChannelCdc and RemoteChannelUsbtmc, which the USB message layer relies on.
     enum eType : uint8_t {
         CDC = 1,
         USBTMC = 2,
