@@ -22,11 +22,6 @@ void CCommandQueue::drop() {
     m_tail.store(m_head.load(std::memory_order_acquire), std::memory_order_release);
 }
 
-void CCommandQueue::clear() {
-    m_head.store(0, std::memory_order_relaxed);
-    m_tail.store(0, std::memory_order_relaxed);
-}
-
 // The texts lie in the ring in queue order, from the oldest entry's text up to the write
 // position. A new text may follow the write position, or start again at 0 in front of the oldest
 // text while the queued texts do not wrap yet.

@@ -26,8 +26,6 @@ public:
     void pop_front();
     // Reader: drops every queued entry. The writer may go on appending meanwhile.
     void drop();
-    // Both indices to 0; only while no writer can run (construction).
-    void clear();
     // Writer: stores len bytes of text and a zero byte; false, with a trace, when the queue has
     // no free entry or the text would overwrite a queued entry.
     bool push_back(const unsigned char* text, unsigned long len);

@@ -6,6 +6,7 @@ packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
     valgrind sigrok-cli python3
+    gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
     python3-pyvisa python3-pyvisa-py python3-serial
 )
 

@@ -141,8 +141,10 @@ sim::UsbResult UsbFirmwareFixture::classRequest(uint8_t type, uint8_t request, u
     return host().control(sim::UsbSetup{type, request, value, index, length}, {}, timeout);
 }
 
+// The main loop completes the clear in its next pass, which may be a long one.
 void UsbFirmwareFixture::deviceClear() {
-    ASSERT_EQ(classRequest(usbtmc::kToInterface, 5, 0, 0, 1).data, Bytes{0x01});
+    const sim::UsbResult initiate = classRequest(usbtmc::kToInterface, 5, 0, 0, 1);
+    ASSERT_EQ(initiate.data, Bytes{0x01}) << sim::toString(initiate.status);
     for (int i = 0; i < 100; ++i) {
         const sim::UsbResult status = classRequest(usbtmc::kToInterface, 6, 0, 0, 2);
         ASSERT_EQ(status.status, sim::UsbStatus::Ok);
@@ -150,6 +152,7 @@ void UsbFirmwareFixture::deviceClear() {
             return;
         }
         ASSERT_EQ(status.data, (Bytes{0x02, 0x00})) << "pending";
+        passes(1);
     }
     FAIL() << "the clear never completes";
 }
