@@ -2,6 +2,7 @@
 #pragma once
 
 class Commands;
+class ScreenMgr;
 
 // commands: the command registry the remote channels' lines are parsed against.
 [[noreturn]] void runMainLoop(Commands& commands);
@@ -10,3 +11,5 @@ void mainLoopPass(Commands& commands);
 void pulseLED();
 // Shows on the error indicator whether the SCPI error queue holds errors, when that changes.
 void monitorErrorQueue();
+// The screen manager whose pass runs in every main-loop pass; none until the screens are built.
+void setScreenManager(ScreenMgr* manager);

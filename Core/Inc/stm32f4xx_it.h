@@ -14,4 +14,5 @@ void TIM8_TRG_COM_TIM14_IRQHandler();
 void RTC_Alarm_IRQHandler();
 void OTG_FS_IRQHandler();
 void DMA1_Stream4_IRQHandler();
+void EXTI9_5_IRQHandler();
 }

@@ -7,6 +7,7 @@
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
+#include "ScreenMgr.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -14,7 +15,10 @@
 namespace {
 constexpr uint64_t kLedStepMs = 8;
 constexpr double kBusyPeriodSeconds = 0.1;
+ScreenMgr* s_screenManager = nullptr;
 } // namespace
+
+void setScreenManager(ScreenMgr* manager) { s_screenManager = manager; }
 
 void pulseLED() {
     static uint16_t col = 1;
@@ -57,6 +61,9 @@ void mainLoopPass(Commands& commands) {
     WatchdogTimer::Refresh();
     serviceRemoteCommands(commands);
     serviceRemoteTransmit();
+    if (s_screenManager != nullptr) {
+        s_screenManager->start();
+    }
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
 }

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "Cpu.h"
 #include "Fpga.h"
+#include "Ft6336.h"
 #include "Gpio.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
@@ -39,6 +40,7 @@ struct BoardConfig {
     bool captureConsole = true;
     bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
     bool fpgaAbsent = false;   // the FPGA never answers
+    bool touchAbsent = false;  // no touch controller: nothing answers at its I2C address
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -75,6 +77,7 @@ public:
     UsbHost& usbHost() { return m_usbHost; }
     Spi& spi2() { return m_spi2; }
     Lcd& lcd() { return m_lcd; }
+    Ft6336& touchController() { return m_touch; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -84,10 +87,16 @@ public:
 
     // The restart request line: PB9 driven high from outside until the next reset.
     void pressRestartButton();
+    // Any thread: a gesture on the touch panel, played from the CPU's next interrupt point on,
+    // after the steps still waiting (Ft6336::play).
+    void touch(TouchGesture gesture);
 
     // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
     // the process with argv; returns the exit status after a power-off.
     int runProcess(const std::function<void()>& entry, char** argv);
+    // In the simulator's process: runs hook once the CPU has stopped for a reset, just before the
+    // process re-executes itself (to close what the next process must not inherit).
+    void setBeforeReexecute(std::function<void()> hook) { m_beforeReexecute = std::move(hook); }
 
     // In a test process: runs the firmware on a CPU thread of its own.
     void powerOn(std::function<void()> entry);
@@ -136,12 +145,16 @@ private:
     UsbHost m_usbHost;
     Spi m_spi2;
     Lcd m_lcd;
+    Ft6336 m_touch;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;
     std::mutex m_stopMutex;
     std::condition_variable m_stopped;
     std::optional<StopCause> m_stopCause;
+    std::function<void()> m_beforeReexecute;
+
+    void stopped(StopCause cause);
 };
 
 } // namespace sim

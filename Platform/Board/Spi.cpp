@@ -43,9 +43,17 @@ Nanos Spi::send(const uint8_t* data, size_t count, bool dma) {
 }
 
 void Spi::writeData(uint8_t byte) {
-    catchUp();
-    if (canShift()) {
+    if (!canShift()) {
+        return;
+    }
+    if (transmitEmpty()) {
         enqueue(Transfer{nullptr, 1, 0, 0, 0, false, byte});
+        return;
+    }
+    // A write into a full transmit buffer overwrites the byte waiting there.
+    Transfer& waiting = m_queue.back();
+    if (waiting.data == nullptr && waiting.delivered == 0) {
+        waiting.byte = byte;
     }
 }
 

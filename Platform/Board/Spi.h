@@ -45,7 +45,8 @@ public:
     // one is out. A DMA transfer ends in the stream's flag and interrupt.
     Nanos send(const uint8_t* data, size_t count, bool dma);
 
-    // The data and status registers.
+    // The data and status registers. A byte written while the transmit buffer is full takes the
+    // place of the one waiting there, as on the chip.
     void writeData(uint8_t byte);
     uint8_t readData();
     bool transmitEmpty();

@@ -77,20 +77,26 @@ TEST_F(SpiTest, BlockingTransmitStopsAtItsTimeout) {
     }
 }
 
-TEST_F(SpiTest, RegistersShowTheShiftOfEachByte) {
+TEST_F(SpiTest, RegistersShowTheShiftOfEachByteAndAFullBufferIsOverwritten) {
+    HAL_GPIO_WritePin(LCD_DC_GPIO_Port, LCD_DC_Pin, GPIO_PIN_RESET); // commands
+    HAL_GPIO_WritePin(LCD_CS_GPIO_Port, LCD_CS_Pin, GPIO_PIN_RESET);
+    lcd().clearCounters();
     LL_SPI_Enable(SPI2);
-    LL_SPI_TransmitData8(SPI2, 0x01);
+    LL_SPI_TransmitData8(SPI2, 0x00);
     EXPECT_TRUE(LL_SPI_IsActiveFlag_TXE(SPI2)) << "the byte moved on into the shift register";
     EXPECT_TRUE(LL_SPI_IsActiveFlag_BSY(SPI2));
-    LL_SPI_TransmitData8(SPI2, 0x02);
+    LL_SPI_TransmitData8(SPI2, 0x28);
     EXPECT_FALSE(LL_SPI_IsActiveFlag_TXE(SPI2));
     EXPECT_FALSE(LL_SPI_IsActiveFlag_RXNE(SPI2));
+    LL_SPI_TransmitData8(SPI2, 0x29); // into the full buffer: replaces 0x28
     board().cpu().charge(spi().busTime(2));
     EXPECT_FALSE(LL_SPI_IsActiveFlag_BSY(SPI2));
     EXPECT_TRUE(LL_SPI_IsActiveFlag_RXNE(SPI2));
     LL_SPI_ReceiveData8(SPI2);
     EXPECT_FALSE(LL_SPI_IsActiveFlag_RXNE(SPI2));
     EXPECT_EQ(spi().bytesSent(), 2u);
+    ASSERT_EQ(lcd().log().size(), 2u);
+    EXPECT_EQ(lcd().log()[1].code, 0x29);
 }
 
 } // namespace
