@@ -16,6 +16,7 @@ namespace {
 constexpr uint64_t kLedStepMs = 8;
 constexpr double kBusyPeriodSeconds = 0.1;
 ScreenMgr* s_screenManager = nullptr;
+Commands* s_commands = nullptr;
 } // namespace
 
 void setScreenManager(ScreenMgr* manager) { s_screenManager = manager; }
@@ -53,14 +54,16 @@ void monitorErrorQueue() {
     errorstateTm1 = state;
 }
 
-void mainLoopPass(Commands& commands) {
+void mainLoopPass() {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
-    serviceRemoteCommands(commands);
-    serviceRemoteTransmit();
+    if (s_commands != nullptr) {
+        serviceRemoteCommands(*s_commands);
+        serviceRemoteTransmit();
+    }
     if (s_screenManager != nullptr) {
         s_screenManager->start();
     }
@@ -69,7 +72,8 @@ void mainLoopPass(Commands& commands) {
 }
 
 void runMainLoop(Commands& commands) {
+    s_commands = &commands;
     for (;;) {
-        mainLoopPass(commands);
+        mainLoopPass();
     }
 }
