@@ -8,6 +8,7 @@ packages=(
     valgrind sigrok-cli python3
     libcpp-httplib-dev nlohmann-json3-dev chromium
     gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
+    python3-pyvisa python3-pyvisa-py python3-serial
 )
 
 # Node and npm for the front panel's browser test, unless a Node with npm is there already.
