@@ -1,6 +1,7 @@
 // kelvo-sim: the unmodified firmware running on the simulated board.
 #include "Board/FirmwareEntry.h"
 #include "Options.h"
+#include "TriggerSignal.h"
 #include "VcdWriter.h"
 
 #include <csignal>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     sim::Board& board = sim::Board::create(options->board, boot);
+    sim::pulseTriggerOnSignal(board);
     g_cpu = &board.cpu();
     if (!options->vcd.empty()) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);

@@ -4,9 +4,9 @@
 
 COMMANDS maps each header pattern to the header the driver sends ("send", with
 its suffix placeholders), whether it can be set and queried, the count of each numeric
-suffix, and its value: kind, limits, resolution, unit suffixes (largest first), default
-and, for mnemonics, the rows (long form, short form, value, screen text). Reals are in
-the base unit of their suffixes. Integers without limits take any 32-bit value.
+suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the
+base unit (reals are in it), default and, for mnemonics, the rows (long form, short
+form, value, screen text). Integers without limits take any 32-bit value.
 ERRORS maps each error number to its standard text.
 """
 
@@ -237,6 +237,7 @@ COMMANDS = {
             "minimum": 0.1,
             "maximum": 10.0,
             "resolution": 0.1,
+            "unit": "h",
             "units": ("H", "MIN"),
             "default": 1.0,
         },
@@ -433,6 +434,7 @@ COMMANDS = {
             "minimum": 50000000.0,
             "maximum": 260000000.0,
             "resolution": 1000.0,
+            "unit": "Hz",
             "units": ("MHZ", "KHZ", "HZ"),
             "default": 200000000.0,
         },
@@ -448,6 +450,7 @@ COMMANDS = {
             "minimum": 50000000.0,
             "maximum": 260000000.0,
             "resolution": 1000.0,
+            "unit": "Hz",
             "units": ("MHZ", "KHZ", "HZ"),
             "default": 200000000.0,
         },
@@ -520,6 +523,7 @@ COMMANDS = {
             "minimum": 1.0,
             "maximum": 65000000.0,
             "resolution": 1.0,
+            "unit": "Hz",
             "units": ("MHZ", "KHZ", "HZ"),
             "default": 10000.0,
         },
@@ -535,6 +539,7 @@ COMMANDS = {
             "minimum": -360.0,
             "maximum": 360.0,
             "resolution": 0.1,
+            "unit": "Deg",
             "units": ("RAD", "DEG"),
             "default": 0.0,
         },
@@ -550,6 +555,7 @@ COMMANDS = {
             "minimum": 0.0,
             "maximum": 100.0,
             "resolution": 0.1,
+            "unit": "Pct",
             "units": ("PCT",),
             "default": 50.0,
         },
@@ -565,6 +571,7 @@ COMMANDS = {
             "minimum": 0.0,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0,
         },
@@ -580,6 +587,7 @@ COMMANDS = {
             "minimum": 1.2e-08,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0005,
         },
@@ -595,6 +603,7 @@ COMMANDS = {
             "minimum": 1.2e-08,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0005,
         },
@@ -610,6 +619,7 @@ COMMANDS = {
             "minimum": 0.0,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0,
         },
@@ -625,6 +635,7 @@ COMMANDS = {
             "minimum": 1.2e-08,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0005,
         },
@@ -640,6 +651,7 @@ COMMANDS = {
             "minimum": 1.2e-08,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0005,
         },
@@ -710,6 +722,7 @@ COMMANDS = {
             "minimum": 8e-09,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0001,
         },
@@ -736,6 +749,7 @@ COMMANDS = {
             "minimum": 7.692307692307693e-09,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": (0.001, 0.001),
         },
@@ -788,6 +802,7 @@ COMMANDS = {
             "minimum": 8e-09,
             "maximum": 10.0,
             "resolution": 1e-09,
+            "unit": "s",
             "units": ("S", "MS", "US", "NS"),
             "default": 0.0001,
         },
@@ -803,6 +818,7 @@ COMMANDS = {
             "minimum": 1.0,
             "maximum": 20000.0,
             "resolution": 1.0,
+            "unit": "Hz",
             "units": ("MHZ", "KHZ", "HZ"),
             "default": 20000.0,
         },
@@ -818,6 +834,7 @@ COMMANDS = {
             "minimum": -360.0,
             "maximum": 360.0,
             "resolution": 0.1,
+            "unit": "Deg",
             "units": ("RAD", "DEG"),
             "default": 0.0,
         },

@@ -249,6 +249,15 @@ bool describeSuffixes(Parameter* parameter, CommandInfo& info, std::string& erro
 
 } // namespace
 
+std::string baseUnitOf(const ValueInfo& value) {
+    for (const UnitSuffix& unit : value.units) {
+        if (unit.factor == 1) {
+            return unit.display;
+        }
+    }
+    return "";
+}
+
 std::vector<CommandInfo> describeCommands(const Commands& commands, std::string& error) {
     std::vector<CommandInfo> described;
     for (const Command* command : commands.commands()) {

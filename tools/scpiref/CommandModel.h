@@ -76,6 +76,9 @@ struct CommandInfo {
     ValueInfo value;
 };
 
+// The display name of the unit of factor 1 ("s"); empty for a value without units.
+std::string baseUnitOf(const ValueInfo& value);
+
 // Every registered command in registration order. An inconsistency of the table that the
 // reference cannot describe (a header whose short form reaches another command, suffix
 // placeholders that do not match the parameter's dimensions) is reported in error, and the

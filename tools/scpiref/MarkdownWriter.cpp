@@ -21,15 +21,6 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
     return text;
 }
 
-std::string baseUnitOf(const ValueInfo& value) {
-    for (const UnitSuffix& unit : value.units) {
-        if (unit.factor == 1) {
-            return unit.display;
-        }
-    }
-    return "";
-}
-
 std::string suffixList(const ValueInfo& value) {
     std::vector<std::string> names;
     for (const UnitSuffix& unit : value.units) {

@@ -73,6 +73,7 @@ std::string numberFields(const ValueInfo& value) {
     }
     if (value.kind == ValueKind::Real || value.kind == ValueKind::RealList) {
         text += field("resolution", number(value.resolution));
+        text += field("unit", quoted(baseUnitOf(value)));
         text += field("units", tuple(value.units,
                                      [](const UnitSuffix& unit) { return quoted(unit.suffix); }));
     }
@@ -136,9 +137,9 @@ std::string pythonTable(const std::vector<CommandInfo>& commands,
         "\"\"\"The instrument's SCPI commands as the firmware registers them.\n\n"
         "COMMANDS maps each header pattern to the header the driver sends (\"send\", with\n"
         "its suffix placeholders), whether it can be set and queried, the count of each numeric\n"
-        "suffix, and its value: kind, limits, resolution, unit suffixes (largest first), default\n"
-        "and, for mnemonics, the rows (long form, short form, value, screen text). Reals are in\n"
-        "the base unit of their suffixes. Integers without limits take any 32-bit value.\n"
+        "suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the\n"
+        "base unit (reals are in it), default and, for mnemonics, the rows (long form, short\n"
+        "form, value, screen text). Integers without limits take any 32-bit value.\n"
         "ERRORS maps each error number to its standard text.\n"
         "\"\"\"\n\n";
     text += "FIRMWARE_VERSION = " + quoted(firmwareVersion) + "\n\n";

@@ -1,0 +1,35 @@
+import os
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "python"))
+sys.path.insert(0, os.path.dirname(__file__))
+
+from kelvo import Kelvo  # noqa: E402
+from simulator import BRIDGES, Simulator  # noqa: E402
+
+
+@pytest.fixture(scope="module")
+def sim(tmp_path_factory):
+    simulator = Simulator(str(tmp_path_factory.mktemp("sim")))
+    try:
+        simulator.wait_ready()
+        yield simulator
+    finally:
+        simulator.stop()
+
+
+@pytest.fixture(params=BRIDGES)
+def bridge(request):
+    return request.param
+
+
+@pytest.fixture
+def inst(sim, bridge):
+    """The driver on one bridge, the instrument reset and its error queue empty."""
+    instrument = Kelvo(sim.resource(bridge), error_checking=True)
+    instrument.reset()
+    instrument.clear()
+    yield instrument
+    instrument.adapter.connection.close()
