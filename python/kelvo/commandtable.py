@@ -6,7 +6,8 @@ COMMANDS maps each header pattern to the header the driver sends ("send", with
 its suffix placeholders), whether it can be set and queried, the count of each numeric
 suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the
 base unit (reals are in it), default and, for mnemonics, the rows (long form, short
-form, value, screen text). Integers without limits take any 32-bit value.
+form, value, screen text). Integers without limits take any 32-bit value. Settings
+tell whether *SAV saves them (saved) and *RST restores their default (reset).
 ERRORS maps each error number to its standard text.
 """
 
@@ -73,6 +74,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "*STB": {
@@ -104,6 +107,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "*RST": {
@@ -113,6 +118,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "*TRG": {
@@ -122,6 +129,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "&GTL": {
@@ -140,6 +149,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "string",
+            "saved": False,
+            "reset": False,
             "delimiters": "\"'",
             "default": "",
         },
@@ -202,6 +213,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": False,
             "mnemonics": (("ERR", "ERR", 3, "Error"), ("WARN", "WARN", 4, "Warning"), ("INFO", "INFO", 5, "Info"), ("DEBUG", "DEBUG", 6, "Debug")),
             "default": "ERR",
         },
@@ -222,6 +235,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": False,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "1",
         },
@@ -233,6 +248,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": False,
             "optional": False,
             "minimum": 0.1,
             "maximum": 10.0,
@@ -370,6 +387,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": False,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "0",
         },
@@ -381,6 +400,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "[:SOURce]:RUN": {
@@ -390,6 +411,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "[:SOURce]:STOP": {
@@ -399,6 +422,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "[:SOURce]:PERiodic[:STATe]": {
@@ -408,6 +433,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "1",
         },
@@ -419,6 +446,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("AUTO", "AUTO", 0, "Auto"), ("DEFault", "DEF", 1, "Default"), ("USER", "USER", 2, "User")),
             "default": "AUTO",
         },
@@ -430,6 +459,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 50000000.0,
             "maximum": 260000000.0,
@@ -446,6 +477,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "real",
+            "saved": False,
+            "reset": False,
             "optional": False,
             "minimum": 50000000.0,
             "maximum": 260000000.0,
@@ -462,6 +495,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": False,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "0",
         },
@@ -473,6 +508,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "integer list",
+            "saved": False,
+            "reset": False,
             "optional": False,
             "minimum": 0,
             "maximum": 10000,
@@ -486,6 +523,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("OFF", "OFF", 0, "Off"), ("CLOCk", "CLOC", 1, "Clock"), ("PULSe", "PULS", 2, "Pulse"), ("DPULse", "DPUL", 3, "Double Pulse"), ("UART", "UART", 4, "Uart"), ("BITStream", "BITS", 5, "Bitstream"), ("PTRain", "PTR", 6, "Pulse Train"), ("NUMBer", "NUMB", 7, "Number"), ("PWM", "PWM", 8, "PWM")),
             "default": "OFF",
         },
@@ -497,6 +536,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "1",
         },
@@ -508,6 +549,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "0",
         },
@@ -519,6 +562,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.0,
             "maximum": 65000000.0,
@@ -535,6 +580,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": -360.0,
             "maximum": 360.0,
@@ -551,6 +598,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 0.0,
             "maximum": 100.0,
@@ -567,6 +616,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 0.0,
             "maximum": 10.0,
@@ -583,6 +634,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.2e-08,
             "maximum": 10.0,
@@ -599,6 +652,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.2e-08,
             "maximum": 10.0,
@@ -615,6 +670,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 0.0,
             "maximum": 10.0,
@@ -631,6 +688,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8), ("<idx>", 2)),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.2e-08,
             "maximum": 10.0,
@@ -647,6 +706,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8), ("<idx>", 2)),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.2e-08,
             "maximum": 10.0,
@@ -663,6 +724,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("DBIT7", "DBIT7", 7, "7 bits"), ("DBIT8", "DBIT8", 8, "8 bits")),
             "default": "DBIT8",
         },
@@ -674,6 +737,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("SBIT1", "SBIT1", 1, "1 bit"), ("SBIT2", "SBIT2", 2, "2 bits")),
             "default": "SBIT1",
         },
@@ -685,6 +750,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("BR50", "BR50", 0, "50"), ("BR110", "BR110", 1, "110"), ("BR150", "BR150", 2, "150"), ("BR300", "BR300", 3, "300"), ("BR1K2", "BR1K2", 4, "1k2"), ("BR2K4", "BR2K4", 5, "2k4"), ("BR4K8", "BR4K8", 6, "4k8"), ("BR9K6", "BR9K6", 7, "9k6"), ("BR19K2", "BR19K2", 8, "19k2"), ("BR38k4", "BR38", 9, "38k4"), ("BR58K6", "BR58K6", 10, "57k6"), ("BR115K2", "BR115K2", 11, "115k2"), ("BR230K4", "BR230K4", 12, "230k4"), ("BR460K8", "BR460K8", 13, "460k8"), ("BR921K6", "BR921K6", 14, "921k6"), ("BR2M", "BR2M", 15, "2M"), ("BR3M", "BR3M", 16, "3M")),
             "default": "BR115K2",
         },
@@ -696,6 +763,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("NONE", "NONE", 0, "None"), ("EVEN", "EVEN", 1, "Even"), ("ODD", "ODD", 2, "Odd")),
             "default": "NONE",
         },
@@ -707,6 +776,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "string",
+            "saved": True,
+            "reset": True,
             "delimiters": "\"'",
             "default": "GG",
         },
@@ -718,6 +789,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 8e-09,
             "maximum": 10.0,
@@ -734,6 +807,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "string",
+            "saved": True,
+            "reset": True,
             "delimiters": "\"'",
             "default": "10110",
         },
@@ -745,6 +820,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real list",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 7.692307692307693e-09,
             "maximum": 10.0,
@@ -761,6 +838,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "integer",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": -2147483648,
             "maximum": 2147483647,
@@ -774,6 +853,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "integer",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1,
             "maximum": 32,
@@ -787,6 +868,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("0", "0", 0, "OFF"), ("OFF", "OFF", 0, "OFF"), ("1", "1", 1, "ON"), ("ON", "ON", 1, "ON")),
             "default": "1",
         },
@@ -798,6 +881,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 8e-09,
             "maximum": 10.0,
@@ -814,6 +899,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": 1.0,
             "maximum": 20000.0,
@@ -830,6 +917,8 @@ COMMANDS = {
         "suffixes": (("<chan>", 8),),
         "value": {
             "kind": "real",
+            "saved": True,
+            "reset": True,
             "optional": False,
             "minimum": -360.0,
             "maximum": 360.0,
@@ -846,6 +935,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("AUTO", "AUTO", 0, "Auto"), ("BUS", "BUS", 1, "Bus"), ("EXTernal", "EXT", 2, "External"), ("GATE", "GATE", 3, "External Gate"), ("USER", "USER", 4, "User")),
             "default": "AUTO",
         },
@@ -857,6 +948,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "mnemonic",
+            "saved": True,
+            "reset": True,
             "mnemonics": (("RISing", "RIS", 0, "Rising"), ("FALLing", "FALL", 1, "Falling")),
             "default": "RIS",
         },
@@ -868,6 +961,8 @@ COMMANDS = {
         "suffixes": (),
         "value": {
             "kind": "event",
+            "saved": False,
+            "reset": False,
         },
     },
     "FORMat:BORDer": {

@@ -7,11 +7,13 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "python")
 sys.path.insert(0, os.path.dirname(__file__))
 
 from kelvo import Kelvo  # noqa: E402
-from simulator import BRIDGES, Simulator  # noqa: E402
+from simulator import BRIDGES, Simulator, has_bridges  # noqa: E402
 
 
 @pytest.fixture(scope="module")
 def sim(tmp_path_factory):
+    if not has_bridges():
+        pytest.skip("this kelvo-sim has no serial and socket bridges")
     simulator = Simulator(str(tmp_path_factory.mktemp("sim")))
     try:
         simulator.wait_ready()

@@ -11,6 +11,12 @@ SIM = os.environ.get("KELVO_SIM", "kelvo-sim")
 BRIDGES = ("serial", "socket")
 
 
+def has_bridges():
+    """Whether this kelvo-sim offers the serial and socket bridges."""
+    result = subprocess.run([SIM, "--help"], capture_output=True, text=True, timeout=30)
+    return "--usbtmc-port" in result.stdout and "--cdc-link" in result.stdout
+
+
 def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))

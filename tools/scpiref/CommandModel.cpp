@@ -138,12 +138,16 @@ template <typename T> std::vector<double> asDoubles(const std::vector<T>& values
     return std::vector<double>(values.begin(), values.end());
 }
 
-ValueInfo describeValue(Parameter* parameter) {
+ValueInfo describeValue(Parameter* parameter, const Database& database) {
     ValueInfo info;
     if (parameter == nullptr) {
         return info;
     }
     info.optional = parameter->isOptional();
+    info.setting = parameter->getId() >= 0 &&
+                   database.lookup(static_cast<uint32_t>(parameter->getId())) == parameter;
+    info.saved = info.setting && parameter->isPersistent();
+    info.reset = info.setting && parameter->isResettable();
     switch (parameter->getType()) {
     case ParaType::Int: {
         auto& p = *static_cast<IntParameter*>(parameter);
@@ -258,7 +262,8 @@ std::string baseUnitOf(const ValueInfo& value) {
     return "";
 }
 
-std::vector<CommandInfo> describeCommands(const Commands& commands, std::string& error) {
+std::vector<CommandInfo> describeCommands(const Commands& commands, const Database& database,
+                                          std::string& error) {
     std::vector<CommandInfo> described;
     for (const Command* command : commands.commands()) {
         CommandInfo info;
@@ -269,7 +274,7 @@ std::vector<CommandInfo> describeCommands(const Commands& commands, std::string&
         }
         info.set = static_cast<bool>(command->m_setfunc);
         info.query = static_cast<bool>(command->m_getfunc);
-        info.value = describeValue(parameter);
+        info.value = describeValue(parameter, database);
         described.push_back(std::move(info));
     }
     return described;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "Database.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct MnemonicRow {
 struct ValueInfo {
     ValueKind kind = ValueKind::None;
     bool optional = false;
+    // A setting of the database: saved by *SAV (saved) and restored by *RST (reset).
+    bool setting = false;
+    bool saved = false;
+    bool reset = false;
     // Integers: false when the limits are equal, which the firmware takes as "any value".
     bool ranged = true;
     // Numbers, and the elements of lists.
@@ -79,10 +84,11 @@ struct CommandInfo {
 // The display name of the unit of factor 1 ("s"); empty for a value without units.
 std::string baseUnitOf(const ValueInfo& value);
 
-// Every registered command in registration order. An inconsistency of the table that the
-// reference cannot describe (a header whose short form reaches another command, suffix
-// placeholders that do not match the parameter's dimensions) is reported in error, and the
-// result is empty.
-std::vector<CommandInfo> describeCommands(const Commands& commands, std::string& error);
+// Every registered command in registration order, its settings looked up in database. An
+// inconsistency of the table that the reference cannot describe (a header whose short form reaches
+// another command, suffix placeholders that do not match the parameter's dimensions) is reported in
+// error, and the result is empty.
+std::vector<CommandInfo> describeCommands(const Commands& commands, const Database& database,
+                                          std::string& error);
 
 } // namespace scpiref

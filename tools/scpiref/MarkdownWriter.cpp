@@ -163,6 +163,10 @@ std::string commandSection(const CommandInfo& command) {
     if (!value.empty()) {
         text += std::string("- ") + (answerOnly ? "answer: " : "value: ") + value + "\n";
     }
+    if (command.value.setting && command.set && takesValue(command.value)) {
+        text += std::string("- ") + (command.value.saved ? "saved by *SAV" : "not saved") +
+                (command.value.reset ? "; *RST restores the default" : "; kept by *RST") + "\n";
+    }
     return text + "\n";
 }
 

@@ -87,6 +87,9 @@ std::string numberFields(const ValueInfo& value) {
 
 std::string valueFields(const ValueInfo& value) {
     std::string text = field("kind", quoted(kindName(value.kind)));
+    if (value.setting) {
+        text += field("saved", boolean(value.saved)) + field("reset", boolean(value.reset));
+    }
     switch (value.kind) {
     case ValueKind::Integer:
     case ValueKind::Real:
@@ -139,7 +142,8 @@ std::string pythonTable(const std::vector<CommandInfo>& commands,
         "its suffix placeholders), whether it can be set and queried, the count of each numeric\n"
         "suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the\n"
         "base unit (reals are in it), default and, for mnemonics, the rows (long form, short\n"
-        "form, value, screen text). Integers without limits take any 32-bit value.\n"
+        "form, value, screen text). Integers without limits take any 32-bit value. Settings\n"
+        "tell whether *SAV saves them (saved) and *RST restores their default (reset).\n"
         "ERRORS maps each error number to its standard text.\n"
         "\"\"\"\n\n";
     text += "FIRMWARE_VERSION = " + quoted(firmwareVersion) + "\n\n";

@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     const Commands& commands = ParseTable::init(&database);
 
     std::string error;
-    const std::vector<scpiref::CommandInfo> described = scpiref::describeCommands(commands, error);
+    const std::vector<scpiref::CommandInfo> described =
+        scpiref::describeCommands(commands, database, error);
     if (described.empty()) {
         std::cerr << "kelvo-scpiref: " << error << "\n";
         return 1;
