@@ -11,7 +11,10 @@ firmware's command table (see docs/scpi.md). With error_checking the instrument'
 is read after every write and the first error raised as a KelvoError.
 """
 
+import socket
+
 from pymeasure.instruments import Instrument
+from pyvisa import constants
 
 from .controls import command, control, element_validator, header, measurement, suffix_count
 from .errors import KelvoError, parse_error
@@ -170,12 +173,28 @@ class Kelvo(Instrument):
         kwargs.setdefault("write_termination", "\n")
         kwargs.setdefault("timeout", 5000)
         super().__init__(adapter, "Kelvo pulse and pattern generator", **kwargs)
+        self._send_without_delay()
         self.error_checking = False
         count = suffix_count(_CHANNEL + "MODE", "<chan>")
         self.ch = {n: Channel(self, n) for n in range(1, count + 1)}
         self.write(header("FORMat:DATA") + " PACK")
         self.write(header("FORMat:BORDer") + " NORM")
         self.error_checking = error_checking
+
+    def _send_without_delay(self):
+        """On a socket, small messages go out at once: otherwise a query sent right after a
+        setting waits for the acknowledgement of the setting (40 ms on Linux)."""
+        connection = getattr(self.adapter, "connection", None)
+        if getattr(connection, "resource_class", None) != "SOCKET":
+            return
+        try:
+            connection.set_visa_attribute(constants.VI_ATTR_TCPIP_NODELAY, constants.VI_TRUE)
+        except Exception:
+            # pyvisa-py 0.5 knows the attribute but does not set it: set it on its socket.
+            session = getattr(connection.visalib, "sessions", {}).get(connection.session)
+            interface = getattr(session, "interface", None)
+            if isinstance(interface, socket.socket):
+                interface.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     @property
     def id(self):

@@ -72,8 +72,9 @@ def test_pulse_pair_waits_for_the_external_trigger_and_plays_once(sim, bridge, d
     assert not os.path.exists(dump), "played before the trigger"
     sim.process.send_signal(signal.SIGUSR1)
     wait_for_dump(dump)
-    assert runs(dump, 1)[:2] == [(1, 1000), (0, 1000)]
-    assert runs(dump, 2)[:3] == [(0, 500), (1, 1000), (0, 1000)]
+    # Each channel plays once and holds its last level to the end of the longest one.
+    assert runs(dump, 1) == [(1, 1000), (0, 1500)]
+    assert runs(dump, 2) == [(0, 500), (1, 1000), (0, 1000)]
 
 
 def test_uart_stream_decodes_as_the_text_sent(sim, bridge, dump):
