@@ -1,7 +1,6 @@
 // kelvo-sim: the unmodified firmware running on the simulated board.
 #include "Board/FirmwareEntry.h"
 #include "Options.h"
-#include "TriggerSignal.h"
 #include "VcdWriter.h"
 
 #include <csignal>
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     sim::Board& board = sim::Board::create(options->board, boot);
-    sim::pulseTriggerOnSignal(board);
     g_cpu = &board.cpu();
     if (!options->vcd.empty()) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);

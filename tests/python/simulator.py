@@ -5,16 +5,22 @@ import os
 import socket
 import subprocess
 import time
+import urllib.request
 
 # The simulator the tests start; set by CMake.
 SIM = os.environ.get("KELVO_SIM", "kelvo-sim")
 BRIDGES = ("serial", "socket")
 
 
+def options():
+    """The command-line options this kelvo-sim knows."""
+    result = subprocess.run([SIM, "--help"], capture_output=True, text=True, timeout=30)
+    return result.stdout
+
+
 def has_bridges():
     """Whether this kelvo-sim offers the serial and socket bridges."""
-    result = subprocess.run([SIM, "--help"], capture_output=True, text=True, timeout=30)
-    return "--usbtmc-port" in result.stdout and "--cdc-link" in result.stdout
+    return "--usbtmc-port" in options() and "--cdc-link" in options()
 
 
 def free_port():
@@ -33,10 +39,14 @@ class Simulator:
         self.vcd = os.path.join(directory, "outputs.vcd")
         self.console = os.path.join(directory, "console.txt")
         self.port = free_port()
+        # The front panel's HTTP API drives the trigger input, where this kelvo-sim has one.
+        self.http_port = free_port() if "--http" in options() else None
         os.makedirs(self.state, exist_ok=True)
         args = [SIM, "--clock", clock, "--state-dir", self.state, "--console", self.console,
                 "--cdc-link", self.cdc_link, "--usbtmc-port", str(self.port),
                 "--vcd", self.vcd, *extra]
+        if self.http_port is not None:
+            args += ["--http", str(self.http_port)]
         self._log = open(os.path.join(directory, "sim.log"), "wb")
         self.process = subprocess.Popen(args, stdout=self._log, stderr=subprocess.STDOUT,
                                         stdin=subprocess.DEVNULL)
@@ -46,6 +56,13 @@ class Simulator:
         if bridge == "serial":
             return "ASRL%s::INSTR" % self.cdc_link
         return "TCPIP::127.0.0.1::%d::SOCKET" % self.port
+
+    def pulse_trigger(self):
+        """A rising and a falling edge on the external trigger input, through the front panel."""
+        request = urllib.request.Request(
+            "http://127.0.0.1:%d/api/trigger?level=pulse" % self.http_port, method="POST")
+        with urllib.request.urlopen(request, timeout=10) as response:
+            assert response.status == 204
 
     def wait_ready(self, timeout=60):
         """Waits until both bridges are there and the socket answers *IDN?."""

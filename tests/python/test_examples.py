@@ -2,7 +2,6 @@
 configured: its value-change dump, read with sigrok-cli."""
 
 import os
-import signal
 import subprocess
 import sys
 import time
@@ -67,10 +66,12 @@ def dump(sim):
 
 
 def test_pulse_pair_waits_for_the_external_trigger_and_plays_once(sim, bridge, dump):
+    if sim.http_port is None:
+        pytest.skip("this kelvo-sim has no front panel to drive the trigger input")
     run_example("pulse_pair.py", sim.resource(bridge))
     time.sleep(0.2)
     assert not os.path.exists(dump), "played before the trigger"
-    sim.process.send_signal(signal.SIGUSR1)
+    sim.pulse_trigger()
     wait_for_dump(dump)
     # Each channel plays once and holds its last level to the end of the longest one.
     assert runs(dump, 1) == [(1, 1000), (0, 1500)]
