@@ -40,6 +40,14 @@ def _list_values(pattern, values):
     return [check(v) for v in values]
 
 
+def _action(pattern, docs):
+    """A method that sends the command pattern, which takes no value."""
+    def act(self):
+        self.write(header(pattern))
+    act.__doc__ = docs
+    return act
+
+
 class Channel:
     """One output channel, 1 to 8: ``inst.ch[3]``. Its properties send their header with the
     channel's suffix (``CHAN3:PULS:PULS``)."""
@@ -240,33 +248,15 @@ class Kelvo(Instrument):
                                                            is_big_endian=False, container=list)
 
     # Actions.
-    def save(self):
-        """Saves the settings; they are recalled at every start."""
-        self.write(header("*SAV"))
-
-    def recall(self):
-        """Recalls the saved settings."""
-        self.write(header("*RCL"))
-
-    def trigger(self):
-        """Bus trigger: starts the armed pattern when the trigger source is BUS."""
-        self.write(header("*TRG"))
-
-    def generate(self):
-        """Runs a generation pass with the current settings and starts the pattern."""
-        self.write(header("[:SOURce]:GENerate"))
-
-    def run(self):
-        """Arms the downloaded pattern."""
-        self.write(header("[:SOURce]:RUN"))
-
-    def stop(self):
-        """Stops the pattern."""
-        self.write(header("[:SOURce]:STOP"))
-
-    def arm(self):
-        """Stops the pattern and arms it for the next trigger."""
-        self.write(header("TRIGger:ARM"))
+    save = _action("*SAV", "Saves the settings; they are recalled at every start.")
+    recall = _action("*RCL", "Recalls the saved settings.")
+    trigger = _action("*TRG", "Bus trigger: starts the armed pattern when the trigger source is "
+                      "BUS.")
+    generate = _action("[:SOURce]:GENerate",
+                       "Runs a generation pass with the current settings and starts the pattern.")
+    run = _action("[:SOURce]:RUN", "Arms the downloaded pattern.")
+    stop = _action("[:SOURce]:STOP", "Stops the pattern.")
+    arm = _action("TRIGger:ARM", "Stops the pattern and arms it for the next trigger.")
 
     def restart(self):
         """Restarts the instrument; the connection has to be opened again afterwards."""

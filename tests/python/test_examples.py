@@ -1,5 +1,5 @@
 """The example scripts run to completion against kelvo-sim, and the FPGA model plays what they
-configured: its value-change dump, read with sigrok-cli."""
+and the driver's direct programming configured: its value-change dump, read with sigrok-cli."""
 
 import os
 import subprocess
@@ -7,6 +7,8 @@ import sys
 import time
 
 import pytest
+
+from kelvo import Kelvo
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..")
 EXAMPLES = os.path.join(ROOT, "python", "examples")
@@ -95,3 +97,17 @@ def test_pulse_train_plays_the_binary_list_once_on_the_bus_trigger(sim, bridge, 
     assert played[:7] == [(1, 1000), (0, 500), (1, 2000), (0, 250), (1, 250), (0, 1000),
                           (1, 3000)]
     assert played[7][0] == 0 and len(played) == 8
+
+
+def test_direct_programming_plays_the_loaded_segments(sim, bridge, dump):
+    inst = Kelvo(sim.resource(bridge), error_checking=True)
+    inst.reset()
+    inst.direct_programming = True
+    inst.clock = 200e6
+    inst.load_segments([(0b01, 100), (0b10, 300)])
+    inst.load_segments([(0b00, 100)], start=2)
+    inst.state = True
+    dumped = wait_for_dump(dump)  # 5 ns ticks, two periods
+    assert runs(dumped, 1) == [(1, 500), (0, 2000), (1, 500), (0, 2000)]
+    assert runs(dumped, 2) == [(0, 500), (1, 1500), (0, 1000), (1, 1500), (0, 500)]
+    inst.adapter.connection.close()
