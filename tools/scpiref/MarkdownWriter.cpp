@@ -86,6 +86,9 @@ std::string valueText(const ValueInfo& value, bool answerOnly) {
         return "integer, " + limits(value) + ", default " + number(value, value.numberDefault) +
                "; MIN, MAX, DEF";
     case ValueKind::Real:
+        if (answerOnly) {
+            return "real in " + baseUnitOf(value);
+        }
         return "real in " + baseUnitOf(value) + ", " + limits(value) + ", default " +
                number(value, value.numberDefault) + "; " + suffixList(value) + "; MIN, MAX, DEF";
     case ValueKind::Mnemonic:
@@ -134,7 +137,7 @@ std::string formsLine(const CommandInfo& command) {
     }
     if (command.query) {
         std::string query = "query " + code(command.sendForm + "?");
-        if (hasKeywords(command.value)) {
+        if (hasKeywords(command.value) && command.set) {
             query += ", " + code(command.sendForm + "? MIN|MAX|DEF");
         }
         forms.push_back(query);
