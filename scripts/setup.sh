@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
     valgrind sigrok-cli python3
     python3-pymeasure python3-pyvisa python3-pyvisa-py python3-serial python3-usb python3-pytest
 )

@@ -35,6 +35,8 @@ void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
+
+void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {

@@ -15,8 +15,13 @@ namespace {
 constexpr uint32_t kHseHz = 8000000;
 // USART3's vector; the firmware never enables it.
 constexpr IRQn_Type kUsart3Irq = static_cast<IRQn_Type>(39);
+constexpr int kPortA = 0;
 constexpr int kPortC = 2;
 constexpr int kFpgaReconfigurationPin = 7;
+constexpr int kLcdResetPin = 0;       // PC0
+constexpr int kLcdChipSelectPin = 1;  // PA1
+constexpr int kLcdDataCommandPin = 8; // PA8
+constexpr int kLcdBacklightPin = 10;  // PA10
 
 void makeDirectory(const std::string& path) {
     if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -47,7 +52,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
       m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
-      m_powerSwitch(*this) {
+      m_spi2(m_cpu, m_rcc, DMA1_Stream4_IRQn), m_lcd(m_cpu), m_powerSwitch(*this) {
     m_timers = {
         std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
         std::make_unique<Timer>(m_cpu, m_rcc, 4, SIM_CLK_TIM4, TIM4_IRQn, false),
@@ -68,11 +73,8 @@ Board::Board(const BoardConfig& config, const BootState& boot)
     m_usarts[1]->setSink([this](const uint8_t* data, size_t size, Nanos start, Nanos frame) {
         m_fpga->receive(data, size, start, frame);
     });
-    m_gpio.setOutputObserver([this](int port, int pin, bool) {
-        if (port == kPortC && pin == kFpgaReconfigurationPin) {
-            m_fpga->setReconfigurationLine(m_gpio.read(port, pin));
-        }
-    });
+    m_spi2.attach(&m_lcd);
+    wirePins();
 
     m_cpu.addDevice(&m_sysTick);
     for (auto& timer : m_timers) {
@@ -82,12 +84,29 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         m_cpu.addDevice(usart.get());
     }
     m_cpu.addDevice(m_fpga.get());
+    m_cpu.addDevice(&m_spi2);
     m_cpu.addDevice(&m_iwdg);
     m_cpu.addDevice(&m_powerSwitch);
     sim::installVectorTable(m_cpu);
 }
 
 Board::~Board() { powerOff(); }
+
+void Board::wirePins() {
+    m_gpio.watchOutput(kPortC, kFpgaReconfigurationPin,
+                       [this](bool high) { m_fpga->setReconfigurationLine(high); });
+    // The LCD samples its lines with each byte: the bytes already out saw the old levels.
+    auto lcdLine = [this](int port, int pin, void (Lcd::*line)(bool)) {
+        m_gpio.watchOutput(port, pin, [this, line](bool high) {
+            m_spi2.catchUp();
+            (m_lcd.*line)(high);
+        });
+    };
+    lcdLine(kPortC, kLcdResetPin, &Lcd::setReset);
+    lcdLine(kPortA, kLcdChipSelectPin, &Lcd::setChipSelect);
+    lcdLine(kPortA, kLcdDataCommandPin, &Lcd::setDataCommand);
+    lcdLine(kPortA, kLcdBacklightPin, &Lcd::setBacklight);
+}
 
 std::string Board::statePath(const char* name) const {
     return m_config.stateDir.empty() ? std::string() : m_config.stateDir + "/" + name;

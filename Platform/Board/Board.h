@@ -8,8 +8,10 @@
 #include "Gpio.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
+#include "Lcd.h"
 #include "Rcc.h"
 #include "Rtc.h"
+#include "Spi.h"
 #include "Timer.h"
 #include "Usart.h"
 
@@ -67,6 +69,8 @@ public:
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
     At24& eeprom() { return m_eeprom; }
+    Spi& spi2() { return m_spi2; }
+    Lcd& lcd() { return m_lcd; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -94,6 +98,7 @@ public:
 private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
+    void wirePins();
 
     class PowerSwitch : public TimedDevice {
     public:
@@ -123,6 +128,8 @@ private:
     Rtc m_rtc;
     I2cBus m_i2c1;
     At24 m_eeprom;
+    Spi m_spi2;
+    Lcd m_lcd;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;
