@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board/Board.h"
+#include "UsbBridges.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ struct SimOptions {
     std::string console = "-"; // a file, or - for standard output
     std::string vcd;           // where to dump the FPGA's outputs; empty: no dump
     unsigned vcdPeriods = 2;   // sequences of a periodic pattern in the dump
+    UsbBridgeOptions usb;
 };
 
 // Parses the command line. On --help, or a malformed command line, the message is printed and

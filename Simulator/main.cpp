@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -50,7 +51,13 @@ int main(int argc, char** argv) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
         board.fpga().setRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
+    sim::UsbBridges usb(board, options->usb);
+    usb.start();
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
-    return board.runProcess(kelvo_firmware_main, argv);
+    exitStatus = board.runProcess(kelvo_firmware_main, argv);
+    // The bridges' threads still use the board: end the process without taking it down.
+    usb.powerOff();
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
 }

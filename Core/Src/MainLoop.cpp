@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "ErrorButton.h"
 #include "Led.h"
+#include "RemoteService.h"
 #include "Restart.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
@@ -48,18 +49,20 @@ void monitorErrorQueue() {
     errorstateTm1 = state;
 }
 
-void mainLoopPass() {
+void mainLoopPass(Commands& commands) {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
+    serviceRemoteCommands(commands);
+    serviceRemoteTransmit();
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
 }
 
-void runMainLoop() {
+void runMainLoop(Commands& commands) {
     for (;;) {
-        mainLoopPass();
+        mainLoopPass(commands);
     }
 }

@@ -14,6 +14,8 @@
 #include "Spi.h"
 #include "Timer.h"
 #include "Usart.h"
+#include "UsbHost.h"
+#include "UsbOtgFs.h"
 
 #include <array>
 #include <condition_variable>
@@ -71,6 +73,8 @@ public:
     At24& eeprom() { return m_eeprom; }
     Spi& spi2() { return m_spi2; }
     Lcd& lcd() { return m_lcd; }
+    UsbOtgFs& usbOtgFs() { return m_usbOtgFs; }
+    UsbHost& usbHost() { return m_usbHost; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -130,6 +134,8 @@ private:
     At24 m_eeprom;
     Spi m_spi2;
     Lcd m_lcd;
+    UsbOtgFs m_usbOtgFs;
+    UsbHost m_usbHost;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;

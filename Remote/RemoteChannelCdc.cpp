@@ -1,0 +1,5 @@
+#include "RemoteChannelCdc.h"
+
+RemoteChannelCdc::RemoteChannelCdc() : RemoteChannel(CDC, new TransmitFifo) {
+    setCarriageReturnEndsLine(true);
+}
