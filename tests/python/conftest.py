@@ -14,7 +14,9 @@ from simulator import BRIDGES, Simulator, has_bridges  # noqa: E402
 def sim(tmp_path_factory):
     if not has_bridges():
         pytest.skip("this kelvo-sim has no serial and socket bridges")
-    simulator = Simulator(str(tmp_path_factory.mktemp("sim")))
+    # The real clock, as a lab runs it: under the virtual clock the instrument's time can run far
+    # ahead of a slow host, and its one-second transmit time-out then drops long replies.
+    simulator = Simulator(str(tmp_path_factory.mktemp("sim")), clock="real")
     try:
         simulator.wait_ready()
         yield simulator
