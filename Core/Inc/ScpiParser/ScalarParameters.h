@@ -138,6 +138,7 @@ private:
 
 class StringParameter : public ScalarParameter<std::string> {
 public:
+    static constexpr ParaType kParaType = ParaType::String;
     using Validator = std::function<bool(const std::string&)>;
 
     StringParameter(Index dimensions, std::string inDelims, char outDelim, Validator validator,
@@ -173,6 +174,7 @@ Error::Info convertDelimitedText(const std::string& text, const std::string& inD
 
 class MnemonicParameter : public ScalarParameter<long> {
 public:
+    static constexpr ParaType kParaType = ParaType::Mnemonic;
     // def is a mnemonic of the table; its value is the default.
     MnemonicParameter(Index dimensions, const Mnemonic* table, std::string def);
 
@@ -198,6 +200,7 @@ private:
 
 class EventParameter : public Parameter {
 public:
+    static constexpr ParaType kParaType = ParaType::Event;
     explicit EventParameter(Index dimensions);
 
     // Runs the update function (its result is ignored) and notifies; stores nothing.
