@@ -27,29 +27,48 @@ void CCommandQueue::clear() {
     m_tail.store(0, std::memory_order_relaxed);
 }
 
-// The texts lie in the ring in queue order, from the oldest entry's text up to m_writePos. A new
-// text of length n at start must stay out of that region: it may follow m_writePos, or start
-// again at 0 in front of the oldest text when the region does not wrap yet.
+// The texts lie in the ring in queue order, from the oldest entry's text up to the write
+// position. A new text may follow the write position, or start again at 0 in front of the oldest
+// text while the queued texts do not wrap yet.
+bool CCommandQueue::place(uint32_t writePos, uint32_t length, uint32_t& start) const {
+    if (length > kTextSize) {
+        return false;
+    }
+    start = writePos + length >= kTextSize ? 0 : writePos;
+    if (empty()) {
+        return true;
+    }
+    const uint32_t oldest = static_cast<uint32_t>(front().text - m_textBuf);
+    if (oldest < writePos) {
+        return start >= writePos || start + length <= oldest;
+    }
+    return start >= writePos && start + length <= oldest;
+}
+
+bool CCommandQueue::canTake(uint32_t count, unsigned long len) const {
+    if (available() <= static_cast<int32_t>(count)) {
+        return false;
+    }
+    const uint32_t length = static_cast<uint32_t>(len) + 1;
+    uint32_t writePos = m_writePos;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t start = 0;
+        if (!place(writePos, length, start)) {
+            return false;
+        }
+        writePos = start + length;
+    }
+    return true;
+}
+
 bool CCommandQueue::push_back(const unsigned char* text, unsigned long len) {
     if (available() <= 1) {
         TraceTrace(TraceLevel::Error, "Out of buffers");
         return false;
     }
     const uint32_t length = static_cast<uint32_t>(len) + 1;
-    uint32_t start = m_writePos;
-    if (len >= kTextSize || start + length >= kTextSize) {
-        start = 0;
-    }
-    bool fits = len < kTextSize;
-    if (fits && !empty()) {
-        const uint32_t oldest = static_cast<uint32_t>(front().text - m_textBuf);
-        if (oldest < m_writePos) {
-            fits = start >= m_writePos || start + length <= oldest;
-        } else {
-            fits = start >= m_writePos && start + length <= oldest;
-        }
-    }
-    if (!fits) {
+    uint32_t start = 0;
+    if (!place(m_writePos, length, start)) {
         TraceTrace(TraceLevel::Error, "Out of buffer space");
         return false;
     }

@@ -31,9 +31,14 @@ public:
     // Writer: stores len bytes of text and a zero byte; false, with a trace, when the queue has
     // no free entry or the text would overwrite a queued entry.
     bool push_back(const unsigned char* text, unsigned long len);
+    // Writer: whether count more texts of len bytes each would be stored.
+    bool canTake(uint32_t count, unsigned long len) const;
 
 private:
     static int32_t next(int32_t index) { return index + 1 == kEntries ? 0 : index + 1; }
+    // Where a text of length bytes (its zero byte included) goes when the text ring is written
+    // up to writePos; false when it would overwrite queued text.
+    bool place(uint32_t writePos, uint32_t length, uint32_t& start) const;
 
     std::atomic<int32_t> m_head{0};
     uint32_t m_writePos = 0;

@@ -122,9 +122,6 @@ void RemoteChannel::processBlockData(unsigned char byte) {
         if (m_lineLen == kLineSize || complete) {
             pushLine();
             m_lineLen = 0;
-            if (m_queue.available() <= 1) {
-                DisableReceive();
-            }
         }
     }
     if (complete) {
@@ -150,12 +147,17 @@ void RemoteChannel::endLine() {
     m_lineTooLong = false;
 }
 
+// The rest of a packet may still complete an entry of block data and the block's last one: the
+// transport is stopped while the queue could not take two more full lines.
 bool RemoteChannel::pushLine() {
-    if (!m_queue.push_back(m_line, m_lineLen)) {
+    const bool stored = m_queue.push_back(m_line, m_lineLen);
+    if (!stored) {
         m_errors.post(Error::SystemError, "Command queue overrun");
-        return false;
     }
-    return true;
+    if (!m_queue.canTake(kReservedLines, kLineSize)) {
+        DisableReceive();
+    }
+    return stored;
 }
 
 void RemoteChannel::enterBlockMode() {

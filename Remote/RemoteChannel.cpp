@@ -1,6 +1,6 @@
 #include "RemoteChannel.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -46,10 +46,11 @@ void RemoteChannel::close() {
 }
 
 void RemoteChannel::IOReset() {
-    CriticalSection guard;
-    resetInput();
-    m_clearRequests.store(m_clearRequests.load(std::memory_order_relaxed) + 1,
-                          std::memory_order_release);
+    withInterruptsMasked([&] {
+        resetInput();
+        m_clearRequests.store(m_clearRequests.load(std::memory_order_relaxed) + 1,
+                              std::memory_order_release);
+    });
 }
 
 bool RemoteChannel::deviceClearPending() const {

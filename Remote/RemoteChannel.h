@@ -37,6 +37,8 @@ public:
         WIFI = 64,
     };
     static constexpr uint32_t kLineSize = 100;
+    // Lines the command queue must still be able to take while the transport keeps receiving.
+    static constexpr uint32_t kReservedLines = 2;
 
     // Takes ownership of fifo (may be null).
     RemoteChannel(eType type, TransmitFifo* fifo);
@@ -59,7 +61,8 @@ public:
     // Appends reply bytes to the FIFO, which must have room for them.
     virtual void Push(const unsigned char* data, unsigned long len);
     virtual bool isEntry(void* handle) { return handle == m_handle; }
-    // Receive flow control: the transport stops taking bytes until EnableReceive.
+    // Receive flow control: the line assembler stops the transport while the command queue is
+    // nearly full; the main loop lets it go on once per pass.
     virtual void EnableReceive() {}
     virtual void DisableReceive() {}
     virtual bool isOpen() { return m_handle != nullptr; }
@@ -76,6 +79,8 @@ public:
     void serviceReceiveSide();
     // Nothing of an earlier reply is waiting or being sent.
     bool transmitIdle();
+    // The command queue could take kReservedLines more lines.
+    bool queueHasRoom() const { return m_queue.canTake(kReservedLines, kLineSize); }
     // Sends reply through the FIFO: what fits now, the rest part by part as the FIFO drains
     // (sendNextPart). The last byte ends the response message unless the parser owes further
     // parts of the answer.

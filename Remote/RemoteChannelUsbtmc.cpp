@@ -1,7 +1,7 @@
 #include "RemoteChannelUsbtmc.h"
 
-#include "CriticalSection.h"
 #include "Error.h"
+#include "InterruptMask.h"
 #include "RemoteChannels.h"
 #include "Trace.h"
 #include "Usb.h"
@@ -65,11 +65,12 @@ void RemoteChannelUsbtmc::SetUsbtmcMsgInHeader(const UsbtmcBulkInHeader* header)
 }
 
 bool RemoteChannelUsbtmc::takeMsgInRequest(UsbtmcBulkInHeader& request) {
-    CriticalSection guard;
-    if (m_inHeader.msgId() != Usbtmc::RequestDevDepMsgIn) {
-        return false;
-    }
-    request = m_inHeader;
-    m_inHeader = UsbtmcBulkInHeader{};
-    return true;
+    return withInterruptsMasked([&] {
+        if (m_inHeader.msgId() != Usbtmc::RequestDevDepMsgIn) {
+            return false;
+        }
+        request = m_inHeader;
+        m_inHeader = UsbtmcBulkInHeader{};
+        return true;
+    });
 }

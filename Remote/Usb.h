@@ -27,7 +27,8 @@ public:
     // progress any more.
     static void resetUsbtmc();
 
-    // CDC. One bulk-OUT packet, to the CDC channel's line assembler; returns 1.
+    // CDC. One bulk-OUT packet, to the CDC channel's line assembler; 1 while the channel takes
+    // further packets, 0 when it has stopped the transport.
     static uint8_t handleReceiveCdc(const uint8_t* data, uint32_t len);
     // Main loop: sends the next packet of the CDC channel's reply.
     static void handleTransmitCdc();

@@ -2,7 +2,7 @@
 // replies sent from its FIFO one packet at a time.
 #include "Usb.h"
 
-#include "RemoteChannels.h"
+#include "RemoteChannelCdc.h"
 #include "Trace.h"
 #include "stm32f4xx_hal.h"
 #include "usbd_cdc_if.h"
@@ -15,8 +15,6 @@ namespace {
 constexpr uint32_t kPacketSize = CDC_DATA_FS_MAX_PACKET_SIZE;
 // How long a packet may wait for the host to take the one before it.
 constexpr uint32_t kTransmitTimeoutMs = 1000;
-
-RemoteChannel* cdcChannel() { return RemoteChannels::getChannels(RemoteChannel::CDC).front(); }
 
 // Since when the next packet waits for the transfer in flight; main loop only.
 bool s_waiting = false;
@@ -33,10 +31,12 @@ uint8_t Usb::handleReceiveCdc(const uint8_t* data, uint32_t len) {
         TraceTrace(TraceLevel::Error, "Usb: Buffer overrun   ");
         len = kPacketSize;
     }
-    if (RemoteChannel* channel = cdcChannel()) {
-        channel->BuildCommand(data, len, false);
+    RemoteChannelCdc* channel = RemoteChannelCdc::registered();
+    if (channel == nullptr) {
+        return 1;
     }
-    return 1;
+    channel->BuildCommand(data, len, false);
+    return channel->receiving() ? 1 : 0;
 }
 
 // One packet per call, so that the main loop goes on while the host fetches a long reply. Each
@@ -44,7 +44,7 @@ uint8_t Usb::handleReceiveCdc(const uint8_t* data, uint32_t len) {
 // packet of this one is still in flight. A host that takes nothing for a second loses the rest
 // of the reply.
 void Usb::handleTransmitCdc() {
-    RemoteChannel* channel = cdcChannel();
+    RemoteChannelCdc* channel = RemoteChannelCdc::registered();
     TransmitFifo* fifo = channel != nullptr ? channel->getFifo() : nullptr;
     if (fifo == nullptr) {
         return;
@@ -77,7 +77,7 @@ void Usb::handleBreakCdc(uint16_t duration) {
     if (duration == 0) {
         return;
     }
-    if (RemoteChannel* channel = cdcChannel()) {
+    if (RemoteChannelCdc* channel = RemoteChannelCdc::registered()) {
         channel->IOReset();
     }
 }

@@ -3,7 +3,7 @@
 // interrupt endpoint.
 #include "Usb.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "RemoteChannelUsbtmc.h"
 #include "Trace.h"
 #include "UsbtmcHeaders.h"
@@ -137,35 +137,38 @@ void Usb::handleTransmitUsbtmc() {
 }
 
 void Usb::notifyUsbtmc(uint8_t first, uint8_t second) {
-    CriticalSection guard;
-    if (first == kSrqNotification) {
-        for (uint32_t i = s_sending ? 1 : 0; i < s_notificationCount; ++i) {
-            if (notificationAt(i).bytes[0] == kSrqNotification) {
-                notificationAt(i).bytes[1] = second;
-                return;
+    withInterruptsMasked([&] {
+        if (first == kSrqNotification) {
+            for (uint32_t i = s_sending ? 1 : 0; i < s_notificationCount; ++i) {
+                if (notificationAt(i).bytes[0] == kSrqNotification) {
+                    notificationAt(i).bytes[1] = second;
+                    return;
+                }
             }
         }
-    }
-    if (s_notificationCount == kNotificationSlots) {
-        TraceTrace(TraceLevel::Warning, "Usb: notification 0x%x 0x%x dropped", first, second);
-        return;
-    }
-    notificationAt(s_notificationCount++) = Notification{{first, second}};
-    startNotification();
+        if (s_notificationCount == kNotificationSlots) {
+            TraceTrace(TraceLevel::Warning, "Usb: notification 0x%x 0x%x dropped", first, second);
+            return;
+        }
+        notificationAt(s_notificationCount++) = Notification{{first, second}};
+        startNotification();
+    });
 }
 
 void Usb::usbtmcNotificationSent() {
-    CriticalSection guard;
-    if (s_sending) {
-        s_sending = false;
-        dropFirstNotification();
-    }
-    startNotification();
+    withInterruptsMasked([&] {
+        if (s_sending) {
+            s_sending = false;
+            dropFirstNotification();
+        }
+        startNotification();
+    });
 }
 
 void Usb::resetUsbtmc() {
-    CriticalSection guard;
-    s_sending = false;
-    s_notificationCount = 0;
-    resetUsbtmcReceive();
+    withInterruptsMasked([&] {
+        s_sending = false;
+        s_notificationCount = 0;
+        resetUsbtmcReceive();
+    });
 }

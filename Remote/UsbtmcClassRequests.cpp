@@ -1,6 +1,7 @@
 // The USBTMC and USB488 class requests on the control endpoint (USB interrupt). The abort
 // requests abort the bulk-OUT transfer being received and report that no bulk-IN transfer is in
-// progress; INITIATE_CLEAR is the device clear, finished by the main loop.
+// progress; INITIATE_CLEAR is the device clear, finished by the main loop, and CHECK_CLEAR_STATUS
+// reports it pending until then.
 #include "Usb.h"
 
 #include "RemoteChannelUsbtmc.h"
@@ -8,6 +9,7 @@
 #include "Trace.h"
 #include "usbd_ctlreq.h"
 #include "usbd_ioreq.h"
+#include "usbd_usbtmc.h"
 
 namespace {
 
@@ -127,8 +129,12 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
         response[1] = LOBYTE(req->wValue);
         break;
     case InitiateClear:
+        // A response the host has not taken would hold the channel until it does, and a request
+        // still pending would take the answer to a later one.
+        USBD_USBTMC_FlushTransmit(pdev);
         resetUsbtmcReceive();
         if (channel != nullptr) {
+            channel->SetUsbtmcMsgInHeader(nullptr);
             channel->IOReset();
         }
         response[0] = Success;

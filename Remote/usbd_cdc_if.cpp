@@ -1,6 +1,6 @@
 #include "usbd_cdc_if.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "Usb.h"
 #include "usb_device.h"
 
@@ -29,12 +29,11 @@ int8_t CDC_Control_FS(uint8_t cmd, uint8_t* pbuf, uint16_t length) {
     return USBD_OK;
 }
 
-// The endpoint is armed before the packet is handled: the next packet reaches the buffer only in
-// a later run of the interrupt handler.
 int8_t CDC_Receive_FS(uint8_t* buf, uint32_t* len) {
-    USBD_CDC_SetRxBuffer(&hUsbDeviceFS, buf);
-    USBD_CDC_ReceivePacket(&hUsbDeviceFS);
-    UsbHandleReceiveCdc(buf, *len);
+    if (UsbHandleReceiveCdc(buf, *len) != 0) {
+        USBD_CDC_SetRxBuffer(&hUsbDeviceFS, buf);
+        USBD_CDC_ReceivePacket(&hUsbDeviceFS);
+    }
     return USBD_OK;
 }
 
@@ -47,20 +46,26 @@ USBD_CDC_ItfTypeDef USBD_CDC_Interface_fops_FS = {
 };
 
 uint8_t CDC_Transmit_FS(const uint8_t* buf, uint16_t len) {
-    CriticalSection guard;
-    USBD_CDC_HandleTypeDef* handle = state();
-    if (handle == nullptr) {
-        return USBD_FAIL;
-    }
-    if (handle->TxState != 0) {
-        return USBD_BUSY;
-    }
-    USBD_CDC_SetTxBuffer(&hUsbDeviceFS, buf, len);
-    return USBD_CDC_TransmitPacket(&hUsbDeviceFS);
+    return withInterruptsMasked([&]() -> uint8_t {
+        USBD_CDC_HandleTypeDef* handle = state();
+        if (handle == nullptr) {
+            return USBD_FAIL;
+        }
+        if (handle->TxState != 0) {
+            return USBD_BUSY;
+        }
+        USBD_CDC_SetTxBuffer(&hUsbDeviceFS, buf, len);
+        return USBD_CDC_TransmitPacket(&hUsbDeviceFS);
+    });
+}
+
+void CDC_ReceiveNextPacket() {
+    withInterruptsMasked([&] { USBD_CDC_ReceivePacket(&hUsbDeviceFS); });
 }
 
 bool CDC_Transmit_GetState() {
-    CriticalSection guard;
-    const USBD_CDC_HandleTypeDef* handle = state();
-    return handle != nullptr && handle->TxState != 0;
+    return withInterruptsMasked([&] {
+        const USBD_CDC_HandleTypeDef* handle = state();
+        return handle != nullptr && handle->TxState != 0;
+    });
 }

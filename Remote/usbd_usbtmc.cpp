@@ -185,3 +185,16 @@ uint8_t USBD_USBTMC_ReceivePacket(USBD_HandleTypeDef* pdev) {
     }
     return USBD_LL_PrepareReceive(pdev, USBTMC_OUT_EP, handle->RxBuffer, bulkPacketSize(pdev));
 }
+
+uint8_t USBD_USBTMC_FlushTransmit(USBD_HandleTypeDef* pdev) {
+    USBD_USBTMC_HandleTypeDef* handle = state(pdev);
+    if (handle == nullptr) {
+        return USBD_FAIL;
+    }
+    if (handle->TxState != 0) {
+        USBD_LL_FlushEP(pdev, USBTMC_IN_EP);
+        pdev->ep_in[USBTMC_IN_EP & 0x0FU].total_length = 0;
+        handle->TxState = 0;
+    }
+    return USBD_OK;
+}

@@ -49,3 +49,5 @@ uint8_t USBD_USBTMC_SetRxBuffer(USBD_HandleTypeDef* pdev, uint8_t* pbuff);
 uint8_t USBD_USBTMC_TransmitPacket(USBD_HandleTypeDef* pdev);
 // Arms the bulk-OUT endpoint for the next packet.
 uint8_t USBD_USBTMC_ReceivePacket(USBD_HandleTypeDef* pdev);
+// Drops a bulk-IN transfer the host has not taken (USB interrupt).
+uint8_t USBD_USBTMC_FlushTransmit(USBD_HandleTypeDef* pdev);

@@ -1,6 +1,6 @@
 #include "usbd_usbtmc_if.h"
 
-#include "CriticalSection.h"
+#include "InterruptMask.h"
 #include "Usb.h"
 #include "usb_device.h"
 #include "usbd_core.h"
@@ -45,28 +45,31 @@ USBD_USBTMC_ItfTypeDef USBD_USBTMC_Interface_fops_FS = {
 };
 
 uint8_t USBTMC_Transmit_FS(const uint8_t* data, uint32_t size) {
-    CriticalSection guard;
-    USBD_USBTMC_HandleTypeDef* handle = state();
-    if (handle == nullptr) {
-        return USBD_FAIL;
-    }
-    if (handle->TxState != 0) {
-        return USBD_BUSY;
-    }
-    USBD_USBTMC_SetTxBuffer(&hUsbDeviceFS, data, size);
-    return USBD_USBTMC_TransmitPacket(&hUsbDeviceFS);
+    return withInterruptsMasked([&]() -> uint8_t {
+        USBD_USBTMC_HandleTypeDef* handle = state();
+        if (handle == nullptr) {
+            return USBD_FAIL;
+        }
+        if (handle->TxState != 0) {
+            return USBD_BUSY;
+        }
+        USBD_USBTMC_SetTxBuffer(&hUsbDeviceFS, data, size);
+        return USBD_USBTMC_TransmitPacket(&hUsbDeviceFS);
+    });
 }
 
 bool Usbtmc_Transmit_GetState() {
-    CriticalSection guard;
-    const USBD_USBTMC_HandleTypeDef* handle = state();
-    return handle != nullptr && handle->TxState != 0;
+    return withInterruptsMasked([&] {
+        const USBD_USBTMC_HandleTypeDef* handle = state();
+        return handle != nullptr && handle->TxState != 0;
+    });
 }
 
 uint8_t Usbtmc_Transmit_IRQ(const uint8_t* data, uint16_t size) {
-    CriticalSection guard;
-    if (state() == nullptr) {
-        return USBD_FAIL;
-    }
-    return USBD_LL_Transmit(&hUsbDeviceFS, USBTMC_INT_EP, data, size);
+    return withInterruptsMasked([&]() -> uint8_t {
+        if (state() == nullptr) {
+            return USBD_FAIL;
+        }
+        return USBD_LL_Transmit(&hUsbDeviceFS, USBTMC_INT_EP, data, size);
+    });
 }

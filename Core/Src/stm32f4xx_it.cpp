@@ -37,8 +37,8 @@ void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
 
-void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
 void OTG_FS_IRQHandler() { HAL_PCD_IRQHandler(&hpcd_USB_OTG_FS); }
+void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {

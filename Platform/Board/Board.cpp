@@ -52,8 +52,8 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
       m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
-      m_spi2(m_cpu, m_rcc, DMA1_Stream4_IRQn), m_lcd(m_cpu), m_usbOtgFs(m_cpu, m_rcc),
-      m_usbHost(m_cpu, m_usbOtgFs), m_powerSwitch(*this) {
+      m_usbOtgFs(m_cpu, m_rcc), m_usbHost(m_cpu, m_usbOtgFs),
+      m_spi2(m_cpu, m_rcc, DMA1_Stream4_IRQn), m_lcd(m_cpu), m_powerSwitch(*this) {
     m_timers = {
         std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
         std::make_unique<Timer>(m_cpu, m_rcc, 4, SIM_CLK_TIM4, TIM4_IRQn, false),

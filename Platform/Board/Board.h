@@ -71,10 +71,10 @@ public:
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
     At24& eeprom() { return m_eeprom; }
-    Spi& spi2() { return m_spi2; }
-    Lcd& lcd() { return m_lcd; }
     UsbOtgFs& usbOtgFs() { return m_usbOtgFs; }
     UsbHost& usbHost() { return m_usbHost; }
+    Spi& spi2() { return m_spi2; }
+    Lcd& lcd() { return m_lcd; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -132,10 +132,10 @@ private:
     Rtc m_rtc;
     I2cBus m_i2c1;
     At24 m_eeprom;
-    Spi m_spi2;
-    Lcd m_lcd;
     UsbOtgFs m_usbOtgFs;
     UsbHost m_usbHost;
+    Spi m_spi2;
+    Lcd m_lcd;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;

@@ -103,10 +103,18 @@ bool UsbOtgFs::setTxFifo(uint8_t fifo, uint16_t words) {
     return true;
 }
 
+bool UsbOtgFs::eventsPending() const {
+    return m_resetEvent || m_suspendEvent || m_resumeEvent || !m_rxFifo.empty() ||
+           m_inComplete != 0;
+}
+
 void UsbOtgFs::enableInterrupts(bool on) {
     m_interrupts = on;
-    if (on && (m_resetEvent || m_suspendEvent || m_resumeEvent || !m_rxFifo.empty() ||
-               m_inComplete != 0)) {
+    endOfInterrupt();
+}
+
+void UsbOtgFs::endOfInterrupt() {
+    if (eventsPending()) {
         raise();
     }
 }

@@ -72,6 +72,9 @@ public:
     bool takeResume() { return take(m_resumeEvent); }
     std::optional<RxEntry> popRx();
     uint32_t takeInComplete(); // bit n: the IN transfer of endpoint n has finished
+    // The handler returns: the interrupt line stays active while events remain, so the
+    // interrupt comes again as soon as it may.
+    void endOfInterrupt();
     // Why the last set-up call failed (empty when none has).
     const std::string& configurationError() const { return m_configurationError; }
 
@@ -109,6 +112,7 @@ private:
         return was;
     }
     bool fail(std::string why);
+    bool eventsPending() const;
     uint32_t fifoWordsInUse() const;
     bool answers(uint8_t address) const;
     Endpoint* endpointAt(uint8_t address);

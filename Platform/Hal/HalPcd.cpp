@@ -223,9 +223,9 @@ void HAL_PCD_IRQHandler(PCD_HandleTypeDef* hpcd) {
     if (usb.takeResume()) {
         HAL_PCD_ResumeCallback(hpcd);
     }
-    // Packets are read from the receive FIFO one at a time; a callback may arm the endpoint
-    // again, and a packet that arrives meanwhile is handled after the callback has returned.
-    while (auto entry = usb.popRx()) {
+    // One packet from the receive FIFO per pass, as the chip reports them: a callback that masks
+    // the interrupt (receive flow control) holds back the packets behind it.
+    if (auto entry = usb.popRx()) {
         if (entry->setup) {
             std::memcpy(hpcd->Setup, entry->bytes.data(), 8);
             HAL_PCD_SetupStageCallback(hpcd);
@@ -240,6 +240,7 @@ void HAL_PCD_IRQHandler(PCD_HandleTypeDef* hpcd) {
             HAL_PCD_DataInStageCallback(hpcd, n);
         }
     }
+    usb.endOfInterrupt();
 }
 
 HAL_StatusTypeDef HAL_PCDEx_SetRxFiFo(PCD_HandleTypeDef* hpcd, uint16_t size) {
