@@ -6,9 +6,11 @@ Starts its own kelvo-sim (real clock by default) and, per bridge, times:
   set     N property writes, then one query, so that every write has been executed
   checked N property writes with error checking (each write followed by SYSTem:ERRor?)
   query   N property reads
-The raw PyVISA rows send the same SCPI text with write() and query(), once as PyVISA opens
-the resource and, on the socket, once with TCP_NODELAY as the driver sets it. Each figure is
-the median of --repeat runs.
+Both with signal generation off (after *RST) and on (channel 1 in pulse mode: every setting
+then runs a generation pass and a download to the FPGA model over its 691 200 baud link). The
+raw PyVISA rows send the same SCPI text with write() and query(), once as PyVISA opens the
+resource and, on the socket, once with TCP_NODELAY as the driver sets it. Each figure is the
+median of --repeat runs.
 
     PYTHONPATH=python python3 bench/python/properties_per_second.py --sim build/Simulator/kelvo-sim
 """
@@ -30,7 +32,7 @@ from kelvo import Kelvo  # noqa: E402
 import simulator  # noqa: E402
 
 
-REPEAT = 3
+REPEAT = 1
 
 
 def rate(count, action):
@@ -42,8 +44,16 @@ def rate(count, action):
     return statistics.median(rates)
 
 
+def set_generation(resource, on):
+    inst = Kelvo(resource, timeout=120000)
+    inst.reset()
+    inst.ch[1].mode = "PULS"
+    inst.state = on
+    inst.adapter.connection.close()
+
+
 def driver_rates(resource, count):
-    inst = Kelvo(resource)
+    inst = Kelvo(resource, timeout=120000)
     channel = inst.ch[1]
     values = [1e-6 + k * 1e-9 for k in range(count)]
 
@@ -69,7 +79,7 @@ def driver_rates(resource, count):
 
 def pyvisa_rates(resource, count, nodelay=False):
     connection = pyvisa.ResourceManager("@py").open_resource(
-        resource, read_termination="\n", write_termination="\n", timeout=5000)
+        resource, read_termination="\n", write_termination="\n", timeout=120000)
     if nodelay:
         session = connection.visalib.sessions[connection.session]
         session.interface.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -98,8 +108,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sim", default=os.environ.get("KELVO_SIM", "build/Simulator/kelvo-sim"))
     parser.add_argument("--clock", default="real", choices=("real", "virtual"))
-    parser.add_argument("--count", type=int, default=500, help="operations per measurement")
-    parser.add_argument("--repeat", type=int, default=3, help="runs per figure")
+    parser.add_argument("--count", type=int, default=100, help="operations per measurement")
+    parser.add_argument("--repeat", type=int, default=1, help="runs per figure (the median)")
     args = parser.parse_args()
     global REPEAT
     REPEAT = args.repeat
@@ -111,17 +121,19 @@ def main():
             sim.wait_ready()
             print("kelvo-sim --clock %s, %d operations each, per second:" % (args.clock,
                                                                                args.count))
-            print("%-8s %-20s %10s %10s %10s" % ("bridge", "client", "set", "checked", "query"))
-            for bridge in simulator.BRIDGES:
+            print("%-10s %-8s %-20s %10s %10s %10s" % ("generation", "bridge", "client", "set",
+                                                       "checked", "query"))
+            for generation, bridge in [(g, b) for g in (False, True) for b in simulator.BRIDGES]:
                 resource = sim.resource(bridge)
+                set_generation(resource, generation)
                 clients = [("driver", driver_rates), ("pyvisa", pyvisa_rates)]
                 if bridge == "socket":
                     clients.append(("pyvisa, TCP_NODELAY",
                                     lambda r, n: pyvisa_rates(r, n, nodelay=True)))
                 for client, measure in clients:
                     sets, checked, queries = measure(resource, args.count)
-                    print("%-8s %-20s %10.0f %10.0f %10.0f" % (bridge, client, sets, checked,
-                                                               queries))
+                    print("%-10s %-8s %-20s %10.0f %10.0f %10.0f" % (
+                        "on" if generation else "off", bridge, client, sets, checked, queries))
         finally:
             sim.stop()
 
