@@ -46,7 +46,7 @@ void RemoteChannel::ProcessAsciiCommand(unsigned char byte, bool last, unsigned 
     }
     if (byte == '#' && !last && isDigit(next)) {
         append(byte);
-        enterBlockMode();
+        setBlockMode(true);
         return;
     }
     if (byte != '\n' && byte != '\r' && byte != 0) {
@@ -160,8 +160,8 @@ bool RemoteChannel::pushLine() {
     return stored;
 }
 
-void RemoteChannel::enterBlockMode() {
-    m_blockMode = true;
+void RemoteChannel::setBlockMode(bool on) {
+    m_blockMode = on;
     m_blockDigitCount = 0;
     m_blockLen = 0;
     m_blockCount = 0;
@@ -177,14 +177,9 @@ void RemoteChannel::rejectBlock(Error::errnumber number, const char* text, bool 
     m_discardLine = restOfLine;
 }
 
-void RemoteChannel::resetInput() {
+void RemoteChannel::discardInput() {
+    setBlockMode(false);
     m_lineLen = 0;
-    m_blockMode = false;
-    m_blockDigitCount = 0;
-    m_blockLen = 0;
-    m_blockCount = 0;
-    m_blockDropped = false;
-    m_headerTooLong = false;
     m_lineTooLong = false;
     m_discardLine = false;
 }

@@ -47,7 +47,7 @@ void RemoteChannel::close() {
 
 void RemoteChannel::IOReset() {
     withInterruptsMasked([&] {
-        resetInput();
+        discardInput();
         m_clearRequests.store(m_clearRequests.load(std::memory_order_relaxed) + 1,
                               std::memory_order_release);
     });
@@ -102,27 +102,34 @@ bool RemoteChannel::transmitIdle() {
     return (m_fifo == nullptr || m_fifo->unsentBytes() == 0) && !isSending();
 }
 
-void RemoteChannel::pushReply(std::vector<unsigned char>&& reply) {
-    m_reply = std::move(reply);
-    m_replySent = 0;
-    sendNextPart();
+// Only the rest of a long reply is kept, in a buffer of its own size: the parser's may have
+// grown to twice the reply, and it is given back at once.
+void RemoteChannel::pushReply(std::vector<unsigned char> reply) {
+    dropReply();
+    const size_t part = pushPart(reply.data(), reply.size());
+    if (part < reply.size()) {
+        m_reply.assign(reply.begin() + static_cast<std::ptrdiff_t>(part), reply.end());
+    }
 }
 
 bool RemoteChannel::sendNextPart() {
     if (m_replySent >= m_reply.size()) {
         return false;
     }
-    const size_t part = std::min<size_t>(m_reply.size() - m_replySent, partSize());
-    Push(m_reply.data() + m_replySent, part);
-    m_replySent += part;
-    const bool more = m_replySent < m_reply.size();
-    if (m_fifo != nullptr) {
-        m_fifo->setMessageContinues(more || m_moreAnswer);
-    }
-    if (!more) {
+    m_replySent += pushPart(m_reply.data() + m_replySent, m_reply.size() - m_replySent);
+    if (m_replySent == m_reply.size()) {
         dropReply();
     }
     return true;
+}
+
+size_t RemoteChannel::pushPart(const unsigned char* data, size_t length) {
+    const size_t part = std::min<size_t>(length, partSize());
+    Push(data, part);
+    if (m_fifo != nullptr) {
+        m_fifo->setMessageContinues(part < length || m_moreAnswer);
+    }
+    return part;
 }
 
 void RemoteChannel::dropReply() {

@@ -55,6 +55,9 @@ public:
     void IOReset();
     // True until the main loop has completed every device clear requested.
     bool deviceClearPending() const;
+    // Receive side: drops the line being assembled and a block being received (an aborted
+    // transfer); the queue is not touched.
+    void discardInput();
 
     virtual void setMAV(bool mav) { m_mav = mav; }
     virtual bool getMAV() { return m_mav; }
@@ -84,7 +87,7 @@ public:
     // Sends reply through the FIFO: what fits now, the rest part by part as the FIFO drains
     // (sendNextPart). The last byte ends the response message unless the parser owes further
     // parts of the answer.
-    void pushReply(std::vector<unsigned char>&& reply);
+    void pushReply(std::vector<unsigned char> reply);
     // Moves the next part of a reply larger than the FIFO into the drained FIFO; false when no
     // part is left.
     bool sendNextPart();
@@ -119,11 +122,13 @@ private:
     void append(unsigned char byte);
     void endLine();
     bool pushLine();
-    void enterBlockMode();
+    // Enters or leaves block mode with the block's state cleared.
+    void setBlockMode(bool on);
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
-    void resetInput();
     void completeDeviceClear();
+    // Pushes what the FIFO takes of length bytes; the bytes pushed.
+    size_t pushPart(const unsigned char* data, size_t length);
 
     ScpiParser m_parser;
     uint8_t m_type;

@@ -117,6 +117,9 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
     switch (req->bRequest) {
     case InitiateAbortBulkOut:
         resetUsbtmcReceive();
+        if (channel != nullptr) {
+            channel->discardInput();
+        }
         response[0] = Success;
         break;
     case CheckAbortBulkOutStatus:

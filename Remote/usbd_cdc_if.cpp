@@ -2,6 +2,7 @@
 
 #include "InterruptMask.h"
 #include "Usb.h"
+#include "UsbClassTransmit.h"
 #include "usb_device.h"
 
 uint8_t Cdc_UserRxBufferFS[kCdcBufferSize];
@@ -46,26 +47,12 @@ USBD_CDC_ItfTypeDef USBD_CDC_Interface_fops_FS = {
 };
 
 uint8_t CDC_Transmit_FS(const uint8_t* buf, uint16_t len) {
-    return withInterruptsMasked([&]() -> uint8_t {
-        USBD_CDC_HandleTypeDef* handle = state();
-        if (handle == nullptr) {
-            return USBD_FAIL;
-        }
-        if (handle->TxState != 0) {
-            return USBD_BUSY;
-        }
-        USBD_CDC_SetTxBuffer(&hUsbDeviceFS, buf, len);
-        return USBD_CDC_TransmitPacket(&hUsbDeviceFS);
-    });
+    return transmitWhenIdle(&hUsbDeviceFS, state, USBD_CDC_SetTxBuffer, USBD_CDC_TransmitPacket,
+                            buf, len);
 }
 
 void CDC_ReceiveNextPacket() {
     withInterruptsMasked([&] { USBD_CDC_ReceivePacket(&hUsbDeviceFS); });
 }
 
-bool CDC_Transmit_GetState() {
-    return withInterruptsMasked([&] {
-        const USBD_CDC_HandleTypeDef* handle = state();
-        return handle != nullptr && handle->TxState != 0;
-    });
-}
+bool CDC_Transmit_GetState() { return transferInFlight(state); }

@@ -2,6 +2,7 @@
 
 #include "InterruptMask.h"
 #include "Usb.h"
+#include "UsbClassTransmit.h"
 #include "usb_device.h"
 #include "usbd_core.h"
 
@@ -45,25 +46,11 @@ USBD_USBTMC_ItfTypeDef USBD_USBTMC_Interface_fops_FS = {
 };
 
 uint8_t USBTMC_Transmit_FS(const uint8_t* data, uint32_t size) {
-    return withInterruptsMasked([&]() -> uint8_t {
-        USBD_USBTMC_HandleTypeDef* handle = state();
-        if (handle == nullptr) {
-            return USBD_FAIL;
-        }
-        if (handle->TxState != 0) {
-            return USBD_BUSY;
-        }
-        USBD_USBTMC_SetTxBuffer(&hUsbDeviceFS, data, size);
-        return USBD_USBTMC_TransmitPacket(&hUsbDeviceFS);
-    });
+    return transmitWhenIdle(&hUsbDeviceFS, state, USBD_USBTMC_SetTxBuffer,
+                            USBD_USBTMC_TransmitPacket, data, size);
 }
 
-bool Usbtmc_Transmit_GetState() {
-    return withInterruptsMasked([&] {
-        const USBD_USBTMC_HandleTypeDef* handle = state();
-        return handle != nullptr && handle->TxState != 0;
-    });
-}
+bool Usbtmc_Transmit_GetState() { return transferInFlight(state); }
 
 uint8_t Usbtmc_Transmit_IRQ(const uint8_t* data, uint16_t size) {
     return withInterruptsMasked([&]() -> uint8_t {

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-USB_OTG_GlobalTypeDef sim_USB_OTG_FS{0};
-
 namespace {
 
 constexpr uint8_t kDirectionIn = 0x80;

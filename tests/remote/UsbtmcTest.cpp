@@ -134,8 +134,8 @@ TEST_F(UsbtmcFixture, InitiateClearDropsAResponseInFlight) {
     EXPECT_EQ(query("*ESE 8;*ESE?\n"), "8\n");
 }
 
-// A block announcing a billion bytes eats everything after it; a device clear ends that, and a
-// transfer announcing more than it sends is aborted the same way.
+// A block announcing a billion bytes eats everything after it; a device clear ends that. A
+// transfer announcing more than it sends is ended by aborting it.
 TEST_F(UsbtmcFixture, DeviceClearRecoversTheChannel) {
     write("DPR:DATA #9999999999\n");
     write("*ESE?\n");
@@ -144,12 +144,10 @@ TEST_F(UsbtmcFixture, DeviceClearRecoversTheChannel) {
     deviceClear();
     EXPECT_EQ(query("*ESE?\n"), "0\n");
 
-    ASSERT_EQ(host()
-                  .bulkOut(usbtmc::kBulkOut, usbtmc::messageOut("*ESE 2\n", nextTag(), 0xFFFFFFF0u))
-                  .status,
-              UsbStatus::Ok);
+    const Bytes endless = usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u);
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, endless).status, UsbStatus::Ok);
     EXPECT_EQ(classRequest(kToEndpoint, 1, 0, usbtmc::kBulkOut, 2).data, (Bytes{0x01, 0x00}));
-    EXPECT_EQ(query("*ESE?\n"), "2\n") << "the aborted transfer's line had arrived whole";
+    EXPECT_EQ(query("*ESE?\n"), "2\n") << "the whole line ran, the cut one is dropped";
     EXPECT_EQ(errors(), "");
 }
 
