@@ -6,8 +6,7 @@ class ScreenMgr;
 
 // commands: the command registry the remote channels' lines are parsed against.
 [[noreturn]] void runMainLoop(Commands& commands);
-// One pass; the remote channels are served once runMainLoop has given the command registry.
-void mainLoopPass();
+void mainLoopPass(Commands& commands);
 // One breathing step of the status LED when 8 ms have passed since the last.
 void pulseLED();
 // Shows on the error indicator whether the SCPI error queue holds errors, when that changes.

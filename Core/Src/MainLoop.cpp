@@ -16,7 +16,6 @@ namespace {
 constexpr uint64_t kLedStepMs = 8;
 constexpr double kBusyPeriodSeconds = 0.1;
 ScreenMgr* s_screenManager = nullptr;
-Commands* s_commands = nullptr;
 } // namespace
 
 void setScreenManager(ScreenMgr* manager) { s_screenManager = manager; }
@@ -54,16 +53,14 @@ void monitorErrorQueue() {
     errorstateTm1 = state;
 }
 
-void mainLoopPass() {
+void mainLoopPass(Commands& commands) {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
-    if (s_commands != nullptr) {
-        serviceRemoteCommands(*s_commands);
-        serviceRemoteTransmit();
-    }
+    serviceRemoteCommands(commands);
+    serviceRemoteTransmit();
     if (s_screenManager != nullptr) {
         s_screenManager->start();
     }
@@ -72,8 +69,7 @@ void mainLoopPass() {
 }
 
 void runMainLoop(Commands& commands) {
-    s_commands = &commands;
     for (;;) {
-        mainLoopPass();
+        mainLoopPass(commands);
     }
 }
