@@ -70,11 +70,6 @@ private:
     PushButton wake;
 };
 
-// The 40 x 40 icon button along the bottom edge at x.
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 // The values the bottom screen was set up with, in order.
 std::vector<long>& bottomSetups();
 

@@ -1,6 +1,5 @@
 // What the editors share: their screen ids, the values they are opened with and return with,
-// the base of the editors that open a screen of their own on top, and the repeat of a held
-// delete key.
+// the place of their buttons, the bases of their views and the repeat of a held delete key.
 #pragma once
 
 #include "NavCmd.h"
@@ -50,6 +49,13 @@ inline NavCmd back(long value) {
     return cmd;
 }
 } // namespace EditorValue
+
+namespace EditorLayout {
+// The 40 x 40 icon buttons along the bottom edge, from x.
+constexpr Touchscreen::rect bottomButton(int16_t x) {
+    return {x, 280, static_cast<int16_t>(x + 40), 320};
+}
+} // namespace EditorLayout
 
 // An editor that opens a screen on top of itself (unit selection, value editor, help) and
 // carries on when it returns. A closed return does not replace the value the editor was opened

@@ -15,10 +15,6 @@ namespace {
 
 constexpr int16_t kRowEnd = 416;
 
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 // "number unit", the number in the display unit rendered with the display format.
 std::string entryText(const std::string& format, double shown, const std::string& unit) {
     return formatValue(format, shown) + " " + unit;
@@ -29,10 +25,10 @@ std::string entryText(const std::string& format, double shown, const std::string
 DoubleListEditView::DoubleListEditView(Screenset*)
     : title({0, 0, -1, 44}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
       closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      insertButton(kInsertId, bottomButton(220), "+", "+", this),
-      deleteButton(kDeleteId, bottomButton(320), "&", "&", this),
-      editButton(kEditId, bottomButton(420), "*", "*", this),
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      insertButton(kInsertId, EditorLayout::bottomButton(220), "+", "+", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "&", "&", this),
+      editButton(kEditId, EditorLayout::bottomButton(420), "*", "*", this),
       rowButtons{{ListRows::button(0, kRowEnd, this), ListRows::button(1, kRowEnd, this),
                   ListRows::button(2, kRowEnd, this), ListRows::button(3, kRowEnd, this)}},
       slider(kSliderId, {436, 46, 480, 235}, 0, 0, 0, this) {}

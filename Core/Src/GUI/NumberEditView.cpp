@@ -20,10 +20,6 @@ constexpr int16_t kFieldEndWithUnit = 379;
 constexpr int16_t kFieldEndWithoutUnit = 480;
 constexpr uint32_t kDeleteRepeatMs = 100;
 
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 } // namespace
 
 HeldKeyRepeat NumberEditBaseView::deleteRepeat{kDeleteRepeatMs};
@@ -36,11 +32,11 @@ NumberEditBaseView::NumberEditBaseView(Screenset*, tType type)
       unitButton(kUnitId, {381, kFieldTop, 480, kFieldBottom}, "", this),
       stepUpButton(kStepUpId, {396, 102, 456, 162}, "'", "'", this),
       stepDownButton(kStepDownId, {396, 164, 456, 224}, ".", ".", this),
-      closeButton(kCloseId, bottomButton(20), "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      deleteButton(kDeleteId, bottomButton(220), "&", "&", this),
-      cursorLeftButton(kCursorLeftId, bottomButton(320), "$", "$", this),
-      cursorRightButton(kCursorRightId, bottomButton(420), "%", "%", this) {}
+      closeButton(kCloseId, EditorLayout::bottomButton(20), "!", "!", this),
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(220), "&", "&", this),
+      cursorLeftButton(kCursorLeftId, EditorLayout::bottomButton(320), "$", "$", this),
+      cursorRightButton(kCursorRightId, EditorLayout::bottomButton(420), "%", "%", this) {}
 
 CharacterField& NumberEditBaseView::activeField() {
     return type == TYPE_REAL ? static_cast<CharacterField&>(realField) : integerField;

@@ -12,10 +12,6 @@ namespace {
 constexpr uint32_t kDeleteRepeatMs = 100;
 constexpr size_t kTextKeysPerRow = 8;
 
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 Touchscreen::rect textKeyRect(size_t key) {
     const int16_t x = static_cast<int16_t>(17 + 56 * (key % kTextKeysPerRow));
     const int16_t y = static_cast<int16_t>(48 + 56 * (key / kTextKeysPerRow));
@@ -63,11 +59,12 @@ BinaryEditView::BinaryEditView(Screenset*) : StringEditView(kBinaryKeyboard) {}
 StringEditView::StringEditView(const Keyboard& keyboard)
     : KeyboardEditorView(deleteRepeat), keyboard(keyboard),
       title({0, 0, -1, 26}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
-      textLabel(keyboard.label, ""), closeButton(kCloseId, bottomButton(20), "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      deleteButton(kDeleteId, bottomButton(220), "&", "&", this),
-      shiftButton(kShiftId, bottomButton(320), "'", "'", this),
-      helpButton(kHelpId, bottomButton(420), ")", ")", this) {}
+      textLabel(keyboard.label, ""),
+      closeButton(kCloseId, EditorLayout::bottomButton(20), "!", "!", this),
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(220), "&", "&", this),
+      shiftButton(kShiftId, EditorLayout::bottomButton(320), "'", "'", this),
+      helpButton(kHelpId, EditorLayout::bottomButton(420), ")", ")", this) {}
 
 void StringEditView::setText(const std::string& text) { textLabel.setText(text, false); }
 
