@@ -20,6 +20,17 @@ std::string entryText(const std::string& format, double shown, const std::string
     return formatValue(format, shown) + " " + unit;
 }
 
+// The stored value of an entry: its number converted from its own unit by the list's
+// conversion. False for a text that is no entry.
+bool entryValue(const DoubleListParameter& list, const std::string& entry, double& stored) {
+    const std::vector<std::string> pieces = split(entry, ' ', false);
+    double number = 0.0;
+    if (pieces.empty() || !isFloat(pieces[0], &number)) {
+        return false;
+    }
+    return list.convertIn(number, pieces.size() > 1 ? pieces[1] : std::string(), stored);
+}
+
 } // namespace
 
 DoubleListEditView::DoubleListEditView(Screenset*)
@@ -202,21 +213,6 @@ void DoubleListEditView::selectRow(int row) {
         update(true);
     }
 }
-
-namespace {
-
-// The stored value of an entry: its number converted from its own unit by the list's
-// conversion. False for a text that is no entry.
-bool entryValue(const DoubleListParameter& list, const std::string& entry, double& stored) {
-    const std::vector<std::string> pieces = split(entry, ' ', false);
-    double number = 0.0;
-    if (pieces.empty() || !isFloat(pieces[0], &number)) {
-        return false;
-    }
-    return list.convertIn(number, pieces.size() > 1 ? pieces[1] : std::string(), stored);
-}
-
-} // namespace
 
 NavCmd DoubleListEditPresenter::handleWidgetEvent(unsigned long, unsigned long,
                                                   Touchscreen::tTapState tap, Widget*) {
