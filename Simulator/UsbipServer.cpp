@@ -94,24 +94,6 @@ bool receiveAvailable(int client, std::vector<uint8_t>& input) {
     return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
-// Hands the complete commands at the front of input to the session and drops their bytes;
-// false when the stream holds something that is no command.
-bool dispatch(UsbipSession& session, std::vector<uint8_t>& input) {
-    size_t used = 0;
-    bool wellFormed = true;
-    for (;;) {
-        UrbParse parse = parseUrbCommand(input.data() + used, input.size() - used);
-        if (parse.state != Parse::Done) {
-            wellFormed = parse.state == Parse::NeedMore;
-            break;
-        }
-        used += parse.size;
-        session.handle(std::move(parse.command));
-    }
-    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(used));
-    return wellFormed;
-}
-
 } // namespace
 
 UsbipServer::UsbipServer(UsbHost& host, uint16_t port, bool powerOn)
@@ -185,12 +167,15 @@ void UsbipServer::import(int client, const std::string& busId) {
     }
     const std::optional<DeviceRecord> record = device(true);
     const std::vector<uint8_t> reply = importReply(record);
-    if (sendAll(client, reply.data(), reply.size()) && record) {
+    const bool imported = sendAll(client, reply.data(), reply.size()) && record;
+    if (imported) {
         std::fprintf(stderr, "kelvo-sim: USB/IP client imported %s\n", kBusId);
         runSession(client, m_host.configurationDescriptor());
-        std::fprintf(stderr, "kelvo-sim: USB/IP client left\n");
     }
     m_imported = false;
+    if (imported) {
+        std::fprintf(stderr, "kelvo-sim: USB/IP client left\n");
+    }
 }
 
 void UsbipServer::runSession(int client, const std::vector<uint8_t>& configuration) {
@@ -226,7 +211,7 @@ void UsbipServer::runSession(int client, const std::vector<uint8_t>& configurati
         }
         open = sendQueued(client, output, sent);
         if (open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            open = receiveAvailable(client, input) && dispatch(*session, input);
+            open = receiveAvailable(client, input) && session->consume(input);
         }
     }
     session->close();

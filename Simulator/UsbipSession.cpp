@@ -54,6 +54,22 @@ UsbipSession::UsbipSession(UrbPort& port, const std::vector<uint8_t>& configurat
     }
 }
 
+bool UsbipSession::consume(std::vector<uint8_t>& input) {
+    size_t used = 0;
+    bool wellFormed = true;
+    for (;;) {
+        UrbParse parse = parseUrbCommand(input.data() + used, input.size() - used);
+        if (parse.state != Parse::Done) {
+            wellFormed = parse.state == Parse::NeedMore;
+            break;
+        }
+        used += parse.size;
+        handle(std::move(parse.command));
+    }
+    input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(used));
+    return wellFormed;
+}
+
 void UsbipSession::handle(UrbCommand command) {
     if (command.command == kCmdUnlink) {
         unlink(command);

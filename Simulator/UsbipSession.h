@@ -28,8 +28,8 @@ public:
 // RET_UNLINK with 0. What a client may hold is bounded: a submit beyond kMaxPendingUrbs
 // transfers, or beyond kMaxPendingOutBytes of OUT data waiting, fails with -ENOMEM.
 //
-// Threads: handle() and takeReplies() are called by the connection; results arrive on the
-// port's thread. wake() is called, from either, whenever replies have been queued; it must not
+// Threads: consume(), handle() and takeReplies() are called by the connection; results arrive on
+// the port's thread. wake() is called, from either, whenever replies have been queued; it must not
 // block.
 class UsbipSession : public std::enable_shared_from_this<UsbipSession> {
 public:
@@ -38,6 +38,9 @@ public:
 
     static std::shared_ptr<UsbipSession>
     create(UrbPort& port, const std::vector<uint8_t>& configuration, std::function<void()> wake);
+    // Handles the complete commands at the front of input and drops their bytes; false when
+    // the stream holds something that is no command (the connection must then be closed).
+    bool consume(std::vector<uint8_t>& input);
     void handle(usbip::UrbCommand command);
     // Appends the replies queued so far to out.
     void takeReplies(std::vector<uint8_t>& out);

@@ -154,24 +154,31 @@ class UsbIp(unittest.TestCase):
         self.assertEqual(device.bulk_out(USBTMC_BULK, bytes(bad)).status, 0)
         self.assert_usbtmc_answers(device, 10)
 
+    def read_status_byte(self, device, tag):
+        """READ_STATUS_BYTE with bTag tag: the status byte from its interrupt-IN notification."""
+        notification = device.submit(USBTMC_INTERRUPT, DIR_IN, 2)
+        answer = device.control(0xA1, 128, tag, 0, 3)
+        self.assertEqual((answer.status, answer.data), (0, bytes([0x01, tag, 0x00])))
+        notified = device.reply(notification)
+        self.assertEqual((notified.status, len(notified.data)), (0, 2))
+        self.assertEqual(notified.data[0], 0x80 | tag)
+        return notified.data[1]
+
     def test_get_capabilities_and_read_status_byte_with_its_notification(self):
         device = self.attach()
         capabilities = device.control(0xA1, 7, 0, 0, 24)
         self.assertEqual((capabilities.status, capabilities.data), (0, GET_CAPABILITIES))
-        # A reply waits (message available, bit 4): the notification carries it.
+        self.assertEqual(self.read_status_byte(device, 0x7F) & 0x10, 0)
+        # Once the main loop has answered, the reply waits: message available (bit 4).
         device.bulk_out(USBTMC_BULK, dev_dep_msg_out(1, b"*IDN?\n"))
-        for tag, message_available in ((5, 0x10), (0x7F, 0)):
-            notification = device.submit(USBTMC_INTERRUPT, DIR_IN, 2)
-            status = device.control(0xA1, 128, tag, 0, 3)
-            self.assertEqual((status.status, status.data), (0, bytes([0x01, tag, 0x00])))
-            notified = device.reply(notification)
-            self.assertEqual(notified.status, 0)
-            self.assertEqual(len(notified.data), 2)
-            self.assertEqual(notified.data[0], 0x80 | tag)
-            self.assertEqual(notified.data[1] & 0x10, message_available)
-            if message_available:  # take the reply
-                device.bulk_out(USBTMC_BULK, usbtmc_header(REQUEST_DEV_DEP_MSG_IN, 2, 100))
-                self.assertRegex(device.bulk_in(USBTMC_BULK, 112).data[12:], IDN)
+        for tag in range(1, 101):
+            if self.read_status_byte(device, tag) & 0x10:
+                break
+        else:
+            self.fail("the reply never became available")
+        device.bulk_out(USBTMC_BULK, usbtmc_header(REQUEST_DEV_DEP_MSG_IN, 2, 100))
+        self.assertRegex(device.bulk_in(USBTMC_BULK, 112).data[12:], IDN)
+        self.assertEqual(self.read_status_byte(device, 5) & 0x10, 0)
 
     def test_cdc_line_and_its_reply(self):
         device = self.attach()
