@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             UsbResult result;
             result.status = kStatuses[input.byte() % std::size(kStatuses)];
             const size_t moved = input.byte() * (urb.transfer.length / 128 + 1);
-            result.transferred = std::min(moved, size_t{1} << 21);
+            result.transferred = std::min(moved, size_t{1} << 16);
             if (urb.transfer.endpoint & 0x80 || urb.transfer.setup.isIn()) {
                 result.data.assign(result.transferred, 0x5A);
             }

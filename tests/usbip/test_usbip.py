@@ -202,17 +202,16 @@ class UsbIp(unittest.TestCase):
 
     def test_client_leaving_mid_transfer_then_a_new_import(self):
         first = self.attach()
-        first.bulk_out(USBTMC_BULK, dev_dep_msg_out(1, b"SYST:HELP:HEAD?\n"))
-        first.bulk_out(USBTMC_BULK, usbtmc_header(REQUEST_DEV_DEP_MSG_IN, 2, 100))
+        # The first packet of a message that announces 100 bytes, and reads left waiting.
+        partial = usbtmc_header(1, 1, 100, 0x01) + b"*IDN?;" * 10
+        self.assertEqual(first.bulk_out(USBTMC_BULK, partial[:64]).status, 0)
         first.submit(USBTMC_BULK, DIR_IN, 112)
         first.submit(CDC_BULK, DIR_IN, 64)
         first.close()
         self.sim.wait_for_err(r"USB/IP client (left)")
+        # The import resets the bus as plugging in does: nothing of the first client's transfers
+        # is left to swallow the next message.
         second = self.attach()
-        # As a host does when it opens the function: clear what an earlier user left.
-        self.assertEqual(second.control(0xA1, 5, 0, 0, 1).data, b"\x01")
-        while second.control(0xA1, 6, 0, 0, 2).data[0] == 0x02:
-            pass
         self.assert_usbtmc_answers(second, 3)
         reading = second.submit(CDC_BULK, DIR_IN, 64)
         second.bulk_out(CDC_BULK, b"*IDN?\n")
