@@ -72,15 +72,16 @@ template <typename Visit> void forEachDescriptor(const std::vector<uint8_t>& all
 
 OpParse parseOpRequest(const uint8_t* data, size_t size) {
     OpParse parse;
+    parse.size = kOpHeaderSize;
     if (size < kOpHeaderSize) {
         return parse;
     }
-    parse.request.code = get16(data + 2);
+    parse.message.code = get16(data + 2);
     if (get16(data) != kVersion) {
         parse.state = Parse::Malformed;
         return parse;
     }
-    switch (parse.request.code) {
+    switch (parse.message.code) {
     case kOpReqDevlist:
         parse.state = Parse::Done;
         return parse;
@@ -90,7 +91,7 @@ OpParse parseOpRequest(const uint8_t* data, size_t size) {
             return parse;
         }
         const char* busId = reinterpret_cast<const char*>(data + kOpHeaderSize);
-        parse.request.busId.assign(busId, std::find(busId, busId + kBusIdSize, '\0'));
+        parse.message.busId.assign(busId, std::find(busId, busId + kBusIdSize, '\0'));
         parse.state = Parse::Done;
         return parse;
     }
@@ -102,10 +103,11 @@ OpParse parseOpRequest(const uint8_t* data, size_t size) {
 
 UrbParse parseUrbCommand(const uint8_t* data, size_t size) {
     UrbParse parse;
+    parse.size = kUrbHeaderSize;
     if (size < kUrbHeaderSize) {
         return parse;
     }
-    UrbCommand& command = parse.command;
+    UrbCommand& command = parse.message;
     command.command = get32(data);
     command.seqnum = get32(data + 4);
     command.direction = get32(data + 12);

@@ -60,16 +60,19 @@ enum class Parse {
     Malformed, // not a message this server can take; the stream cannot be resynchronised
 };
 
+// What parsing found at the front of a stream.
+template <typename Message> struct Parsed {
+    Parse state = Parse::NeedMore;
+    size_t size = 0;
+    Message message;
+};
+
 struct OpRequest {
     uint16_t code = 0;
     std::string busId; // OP_REQ_IMPORT only
 };
 
-struct OpParse {
-    Parse state = Parse::NeedMore;
-    size_t size = kOpHeaderSize;
-    OpRequest request;
-};
+using OpParse = Parsed<OpRequest>;
 
 // The operation at the start of data: OP_REQ_DEVLIST or OP_REQ_IMPORT of version 1.1.1.
 OpParse parseOpRequest(const uint8_t* data, size_t size);
@@ -88,11 +91,7 @@ struct UrbCommand {
     uint32_t unlinkSeqnum = 0;
 };
 
-struct UrbParse {
-    Parse state = Parse::NeedMore;
-    size_t size = kUrbHeaderSize;
-    UrbCommand command;
-};
+using UrbParse = Parsed<UrbCommand>;
 
 // The URB command at the start of data. Malformed: another command code, a direction other
 // than IN or OUT, an isochronous packet count, or an OUT length above kMaxTransferLength.

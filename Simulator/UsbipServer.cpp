@@ -41,7 +41,7 @@ std::optional<OpRequest> readOpRequest(int client) {
     for (;;) {
         const OpParse parse = parseOpRequest(bytes.data(), bytes.size());
         if (parse.state != Parse::NeedMore) {
-            return parse.state == Parse::Done ? std::optional<OpRequest>(parse.request)
+            return parse.state == Parse::Done ? std::optional<OpRequest>(parse.message)
                                               : std::nullopt;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -64,7 +64,7 @@ bool UsbipSession::consume(std::vector<uint8_t>& input) {
             break;
         }
         used += parse.size;
-        handle(std::move(parse.command));
+        handle(std::move(parse.message));
     }
     input.erase(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(used));
     return wellFormed;

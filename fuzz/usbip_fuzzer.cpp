@@ -9,9 +9,10 @@
 //   2:    complete a submitted transfer: which one, its status, how many bytes it moved;
 //   3:    close the session (the client has gone) and import afresh.
 // A stream the session calls malformed also ends the session, as it ends the connection.
-#include "ManualUrbPort.h"
+#include "FuzzInput.h"
 #include "UsbipProtocol.h"
 #include "UsbipSession.h"
+#include "UsbipTestDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,37 +22,9 @@ namespace {
 
 using namespace sim;
 
-const std::vector<uint8_t> kConfiguration = {
-    9, 2, 53,   0, 2,  1,    0, 0xC0, 50, //
-    9, 4, 0,    0, 3,  0xFE, 3, 1,    0,  //
-    7, 5, 0x84, 3, 2,  0,    1,           //
-    7, 5, 0x01, 2, 64, 0,    0,           //
-    7, 5, 0x81, 2, 64, 0,    0,           //
-    9, 4, 1,    0, 1,  0x0A, 0, 0,    0,  //
-    7, 5, 0x02, 2, 64, 0,    0,           //
-};
-
 constexpr UsbStatus kStatuses[] = {UsbStatus::Ok,      UsbStatus::Nak,       UsbStatus::Stall,
                                    UsbStatus::Timeout, UsbStatus::Cancelled, UsbStatus::NoDevice,
                                    UsbStatus::Overflow};
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool more() const { return m_at < m_size; }
-    uint8_t byte() { return more() ? m_data[m_at++] : 0; }
-    std::vector<uint8_t> bytes(size_t count) {
-        count = std::min(count, m_size - m_at);
-        std::vector<uint8_t> out(m_data + m_at, m_data + m_at + count);
-        m_at += count;
-        return out;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -66,9 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     usbip::parseOpRequest(data, size);
 
     ManualUrbPort port;
-    auto session = UsbipSession::create(port, kConfiguration, [] {});
+    auto session = UsbipSession::create(port, kTestConfiguration, [] {});
     std::vector<uint8_t> stream;
-    Input input(data, size);
+    auto importAfresh = [&] {
+        session->close();
+        session = UsbipSession::create(port, kTestConfiguration, [] {});
+        stream.clear();
+    };
+    FuzzInput input(data, size);
     while (input.more()) {
         const uint8_t op = input.byte();
         switch (op & 3) {
@@ -84,9 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 }
                 stream.insert(stream.end(), chunk.begin(), chunk.end());
                 if (!session->consume(stream)) {
-                    session->close();
-                    session = UsbipSession::create(port, kConfiguration, [] {});
-                    stream.clear();
+                    importAfresh();
                 }
             }
             break;
@@ -108,9 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default:
-            session->close();
-            session = UsbipSession::create(port, kConfiguration, [] {});
-            stream.clear();
+            importAfresh();
             break;
         }
         check(session->pendingUrbs() <= UsbipSession::kMaxPendingUrbs, "pending bound");

@@ -13,35 +13,18 @@ for) and at ERR. Run usb_bench.py beside it for the CDC pty and the USBTMC socke
 Usage: /usr/bin/python3 bench/usb/usbip_bench.py [path/to/kelvo-sim]
 """
 import os
-import re
-import shutil
 import statistics
-import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "usbip"))
-from usbip_client import DIR_IN, ImportedDevice, usbtmc_query  # noqa: E402
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path[:0] = [os.path.join(TESTS, "usbip"), os.path.join(TESTS, "e2e")]
+if len(sys.argv) > 1:
+    os.environ["KELVO_SIM"] = sys.argv[1]
+from kelvo_sim import SimProcess  # noqa: E402
+from usbip_client import CDC_BULK, DIR_IN, ImportedDevice, usbtmc_query  # noqa: E402
 
 QUERIES = 1000
-CDC_BULK = 2
-
-
-def start(sim, directory):
-    err_path = os.path.join(directory, "err.txt")
-    with open(err_path, "w") as err:
-        process = subprocess.Popen(
-            [sim, "--clock", "real", "--state-dir", os.path.join(directory, "state"),
-             "--console", os.path.join(directory, "console.txt"), "--usbip", "0"],
-            stdout=subprocess.DEVNULL, stderr=err)
-    deadline = time.monotonic() + 30
-    while time.monotonic() < deadline:
-        port = re.search(r"USB/IP server 127\.0\.0\.1:(\d+)", open(err_path).read())
-        if port:
-            return process, int(port.group(1))
-        time.sleep(0.05)
-    raise TimeoutError("kelvo-sim did not start")
 
 
 class Usbtmc:
@@ -82,11 +65,10 @@ def round_trip(function, level):
 
 
 def main():
-    sim = sys.argv[1] if len(sys.argv) > 1 else "build/Simulator/kelvo-sim"
-    directory = tempfile.mkdtemp(prefix="kelvo-usbip-bench-")
-    process, port = start(sim, directory)
+    sim = SimProcess(prefix="kelvo-usbip-bench-")
     try:
-        device = ImportedDevice(port)
+        sim.start("--clock", "real", "--usbip", "0")
+        device = ImportedDevice(int(sim.wait_for_err(r"USB/IP server 127\.0\.0\.1:(\d+)")))
         for name, function in (("USB/IP USBTMC", Usbtmc(device)), ("USB/IP CDC", Cdc(device))):
             for level in (b"INFO", b"ERR"):
                 median, p99 = round_trip(function, level)
@@ -94,9 +76,7 @@ def main():
                       f"{median * 1e3:.3f} ms, 99th percentile {p99 * 1e3:.3f} ms")
         device.close()
     finally:
-        process.terminate()
-        process.wait()
-        shutil.rmtree(directory, ignore_errors=True)
+        sim.close()
 
 
 if __name__ == "__main__":

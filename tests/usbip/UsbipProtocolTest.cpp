@@ -74,18 +74,18 @@ TEST(UsbipProtocolTest, RequestsAreTakenWhenCompleteAndNotReadPastTheirEnd) {
             EXPECT_GT(need, size < c.bytes.size() ? size : 0) << size;
         }
     }
-    EXPECT_EQ(parseOpRequest(import.data(), import.size()).request.busId, "1-1");
+    EXPECT_EQ(parseOpRequest(import.data(), import.size()).message.busId, "1-1");
     UrbParse submit = parseUrbCommand(out.data(), out.size());
-    EXPECT_EQ(submit.command.seqnum, 7u);
-    EXPECT_EQ(submit.command.data, (Bytes{1, 2, 3, 4, 5}));
-    EXPECT_EQ(submit.command.setup[6], 18);
-    EXPECT_EQ(parseUrbCommand(unlink.data(), unlink.size()).command.unlinkSeqnum, 9u);
+    EXPECT_EQ(submit.message.seqnum, 7u);
+    EXPECT_EQ(submit.message.data, (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(submit.message.setup[6], 18);
+    EXPECT_EQ(parseUrbCommand(unlink.data(), unlink.size()).message.unlinkSeqnum, 9u);
 }
 
 TEST(UsbipProtocolTest, BusIdWithoutItsTerminatorStaysInItsField) {
     Bytes import = opRequest(kVersion, kOpReqImport);
     import.resize(kImportRequestSize, 'x');
-    EXPECT_EQ(parseOpRequest(import.data(), import.size()).request.busId,
+    EXPECT_EQ(parseOpRequest(import.data(), import.size()).message.busId,
               std::string(kBusIdSize, 'x'));
 }
 

@@ -1,7 +1,7 @@
 // The URB side of the USB/IP server against a port that completes transfers when the test says
 // so: what each command becomes, how results and unlinks come back, what a closed session drops.
 #include "UsbipSession.h"
-#include "ManualUrbPort.h"
+#include "UsbipTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,6 @@ namespace {
 
 using namespace sim;
 using namespace sim::usbip;
-
-// A configuration with USBTMC's three endpoints.
-const std::vector<uint8_t> kConfiguration = {
-    9, 2, 39,   0, 1,  1,    0, 0xC0, 50, //
-    9, 4, 0,    0, 3,  0xFE, 3, 1,    0,  //
-    7, 5, 0x84, 3, 2,  0,    1,           //
-    7, 5, 0x01, 2, 64, 0,    0,           //
-    7, 5, 0x81, 2, 64, 0,    0,           //
-};
 
 struct Reply {
     uint32_t command = 0;
@@ -39,7 +30,7 @@ protected:
     ManualUrbPort port;
     int wakes = 0;
     std::shared_ptr<UsbipSession> session =
-        UsbipSession::create(port, kConfiguration, [this] { ++wakes; });
+        UsbipSession::create(port, kTestConfiguration, [this] { ++wakes; });
     std::set<uint32_t> inSeqnums;
 
     void submit(uint32_t seqnum, uint32_t endpoint, uint32_t direction, uint32_t length,

@@ -3,28 +3,25 @@ real URBs on the control, bulk and interrupt endpoints of the composite device."
 
 import os
 import re
-import shutil
-import signal
 import struct
 import subprocess
-import tempfile
-import time
+import sys
 import unittest
 
-from usbip_client import (CMD_SUBMIT, DIR_IN, DIR_OUT, ECONNRESET, EINVAL, ENOENT, ENOMEM,
-                          OP_HEADER, OP_REQ_DEVLIST, OP_REQ_IMPORT, REQUEST_DEV_DEP_MSG_IN,
-                          SUBMIT, USBTMC_BULK, USBTMC_INTERRUPT, VERSION, ImportedDevice,
-                          ImportRefused, connect, dev_dep_msg_out, list_devices, recv_exact,
-                          setup_packet, usbtmc_header, usbtmc_query)
+from usbip_client import (CDC_BULK, CMD_SUBMIT, DIR_IN, DIR_OUT, ECONNRESET, EINVAL, ENOENT,
+                          ENOMEM, EPROTO, OP_HEADER, OP_REQ_DEVLIST, REQUEST_DEV_DEP_MSG_IN, SUBMIT,
+                          USBTMC_BULK, USBTMC_INTERRUPT, VERSION, ImportedDevice, ImportRefused,
+                          connect, dev_dep_msg_out, list_devices, setup_packet, usbtmc_header,
+                          usbtmc_query)
 
-SIM = os.environ.get("KELVO_SIM", "build/Simulator/kelvo-sim")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from kelvo_sim import SimProcess  # noqa: E402
+
 VID = int(os.environ.get("KELVO_USB_VID", "0xFFFF"), 16)
 PID = int(os.environ.get("KELVO_USB_PID", "0x0001"), 16)
 # Host time until the instrument answers at the latest (a backstop: the clock is virtual).
 WAIT_SECONDS = 60
 IDN = re.compile(rb'^"Kelvo-\d{6},1\.3\.0"\n$')
-CDC_BULK = 2
-EPROTO = 71
 
 DEVICE_DESCRIPTOR = bytes([18, 1, 0x00, 0x02, 0, 0, 0, 64, VID & 0xFF, VID >> 8, PID & 0xFF,
                            PID >> 8, 0x00, 0x02, 1, 2, 3, 1])
@@ -50,42 +47,13 @@ GET_CAPABILITIES = bytes([0x01, 0, 0x00, 0x01, 0x00, 0x01, 0, 0, 0, 0, 0, 0,
 INTERFACES = [(0xFE, 3, 1), (2, 2, 1), (0x0A, 0, 0)]
 
 
-class Simulator:
+class Simulator(SimProcess):
     """kelvo-sim on the virtual clock, exporting its USB device on a free port."""
 
     def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="kelvo-usbip-")
-        self.err_path = os.path.join(self.dir, "err.txt")
-        with open(self.err_path, "w") as err:
-            self.process = subprocess.Popen(
-                [SIM, "--clock", "virtual", "--state-dir", os.path.join(self.dir, "state"),
-                 "--console", os.path.join(self.dir, "console.txt"), "--usbip", "0"],
-                stdout=subprocess.DEVNULL, stderr=err)
+        super().__init__(prefix="kelvo-usbip-")
+        self.start("--clock", "virtual", "--usbip", "0")
         self.port = int(self.wait_for_err(r"USB/IP server 127\.0\.0\.1:(\d+)"))
-
-    def stderr(self):
-        with open(self.err_path) as err:
-            return err.read()
-
-    def wait_for_err(self, pattern, count=1):
-        """The first group of the count-th match of pattern on standard error."""
-        deadline = time.monotonic() + WAIT_SECONDS
-        while time.monotonic() < deadline:
-            matches = re.findall(pattern, self.stderr())
-            if len(matches) >= count:
-                return matches[count - 1]
-            time.sleep(0.05)
-        raise TimeoutError(f"no {pattern!r} on standard error: {self.stderr()!r}")
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 class UsbIp(unittest.TestCase):

@@ -14,7 +14,7 @@ URB_SHORT_NOT_OK, URB_ZERO_PACKET = 0x0001, 0x0040
 NOT_ISO = 0xFFFFFFFF
 
 # Linux error numbers, negated in a status.
-ENOENT, ENOMEM, EINVAL, EPIPE, ECONNRESET = 2, 12, 22, 32, 104
+ENOENT, ENOMEM, EINVAL, EPIPE, EPROTO, ECONNRESET = 2, 12, 22, 32, 71, 104
 
 OP_HEADER = struct.Struct(">HHI")
 # path, bus id, bus number, device number, speed, idVendor, idProduct, bcdDevice, class,
@@ -155,8 +155,8 @@ class ImportedDevice:
         return self.reply(self.submit(endpoint, DIR_IN, length, flags=flags))
 
 
-# USBTMC on interface 0: bulk OUT 0x01, bulk IN 0x81, interrupt IN 0x84.
-USBTMC_BULK, USBTMC_INTERRUPT = 1, 4
+# USBTMC on interface 0: bulk OUT 0x01, bulk IN 0x81, interrupt IN 0x84; CDC data: 0x02, 0x82.
+USBTMC_BULK, USBTMC_INTERRUPT, CDC_BULK = 1, 4, 2
 DEV_DEP_MSG_OUT, REQUEST_DEV_DEP_MSG_IN = 1, 2
 
 

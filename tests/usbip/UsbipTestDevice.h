@@ -4,6 +4,19 @@
 
 #include <vector>
 
+// A configuration with USBTMC's three endpoints and a bulk pair, for a session to check URBs
+// against.
+inline const std::vector<uint8_t> kTestConfiguration = {
+    9, 2, 62,   0, 2,  1,    0, 0xC0, 50, //
+    9, 4, 0,    0, 3,  0xFE, 3, 1,    0,  //
+    7, 5, 0x84, 3, 2,  0,    1,           //
+    7, 5, 0x01, 2, 64, 0,    0,           //
+    7, 5, 0x81, 2, 64, 0,    0,           //
+    9, 4, 1,    0, 2,  0x0A, 0, 0,    0,  //
+    7, 5, 0x02, 2, 64, 0,    0,           //
+    7, 5, 0x82, 2, 64, 0,    0,           //
+};
+
 // A URB port that moves nothing: it keeps what was submitted and cancelled, and completes a
 // transfer when told to, as the USB host would on its own thread.
 class ManualUrbPort : public sim::UrbPort {
