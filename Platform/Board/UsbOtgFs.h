@@ -75,7 +75,8 @@ public:
     // The handler returns: the interrupt line stays active while events remain, so the
     // interrupt comes again as soon as it may.
     void endOfInterrupt();
-    // Why the last set-up call failed (empty when none has).
+    // Why the last device-side call failed (set-up, opening or arming an endpoint); empty when
+    // none has.
     const std::string& configurationError() const { return m_configurationError; }
 
     // ---- Bus side ----

@@ -50,7 +50,7 @@ struct PCD_InitTypeDef {
     uint32_t dma_enable;
     uint32_t ep0_mps;
     uint32_t phy_itface; // PCD_PHY_EMBEDDED for the FS core
-    uint32_t Sof_enable; // raise the SOF callback every frame
+    uint32_t Sof_enable; // SOF callback every frame: not modelled, HAL_PCD_Init refuses it
     uint32_t low_power_enable;
     uint32_t lpm_enable;
     uint32_t battery_charging_enable;

@@ -210,6 +210,27 @@ TEST_F(UsbFixture, EndpointNaksUntilArmedAndWhileTheInterruptIsMasked) {
         << "the notification endpoint never sends";
 }
 
+// A composite device routes completions of its other function's endpoints to the CDC class too:
+// they must not end the CDC transfer in flight.
+TEST_F(UsbFixture, CompletionOnAnotherEndpointLeavesTheCdcTransferInFlight) {
+    ASSERT_TRUE(host().enumerate());
+    ASSERT_EQ(host().bulkOut(0x02, {9}).status, UsbStatus::Ok); // the echo waits for the host
+    auto busy = [this] {
+        return device([](echo::State& s) {
+            auto* hcdc = static_cast<USBD_CDC_HandleTypeDef*>(s.device.pClassData);
+            USBD_CDC_DataIn(&s.device, 4);
+            USBD_CDC_DataIn(&s.device, CDC_CMD_EP & 0x0FU);
+            return hcdc->TxState;
+        });
+    };
+    EXPECT_EQ(busy(), 1u);
+    EXPECT_EQ(host().bulkIn(0x82, 64).data, Bytes{9});
+    EXPECT_EQ(device([](echo::State& s) {
+                  return static_cast<USBD_CDC_HandleTypeDef*>(s.device.pClassData)->TxState;
+              }),
+              0u);
+}
+
 TEST_F(UsbFixture, WaitingTransferCompletesWhenTheDeviceArmsAndCanBeCancelled) {
     ASSERT_TRUE(host().enumerate());
     std::promise<sim::UsbResult> pending;
