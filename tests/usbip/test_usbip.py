@@ -3,6 +3,7 @@ real URBs on the control, bulk and interrupt endpoints of the composite device."
 
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -21,6 +22,7 @@ VID = int(os.environ.get("KELVO_USB_VID", "0xFFFF"), 16)
 PID = int(os.environ.get("KELVO_USB_PID", "0x0001"), 16)
 # Host time until the instrument answers at the latest (a backstop: the clock is virtual).
 WAIT_SECONDS = 60
+USBIP_TOOL = shutil.which("usbip") or "/usr/sbin/usbip"
 IDN = re.compile(rb'^"Kelvo-\d{6},1\.3\.0"\n$')
 
 DEVICE_DESCRIPTOR = bytes([18, 1, 0x00, 0x02, 0, 0, 0, 64, VID & 0xFF, VID >> 8, PID & 0xFF,
@@ -84,7 +86,7 @@ class UsbIp(unittest.TestCase):
         return answer[12:12 + size]
 
     def test_usbip_tool_lists_the_device_and_its_interfaces(self):
-        listing = subprocess.run(["usbip", "--tcp-port", str(self.sim.port), "list", "-r",
+        listing = subprocess.run([USBIP_TOOL, "--tcp-port", str(self.sim.port), "list", "-r",
                                   "127.0.0.1"], capture_output=True, text=True, timeout=120,
                                  check=True).stdout
         self.assertRegex(listing, rf"1-1: .*\({VID:04x}:{PID:04x}\)")
