@@ -1,5 +1,7 @@
 #include "Cpu.h"
 
+#include "Heap.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -16,6 +18,16 @@ Nanos hostSteadyNanos() {
 // The longest a sleep lasts without a deadline, so that stop requests from signal handlers,
 // which cannot wake the condition variable, are still seen.
 constexpr Nanos kMaxSleep = 10 * kMillisecond;
+
+// A firmware interrupt handler runs as the firmware, also where the board called it.
+class HandlerContext {
+public:
+    HandlerContext() { HeapMonitor::setInHandler(true); }
+    ~HandlerContext() { HeapMonitor::setInHandler(false); }
+
+private:
+    FirmwareScope m_firmware;
+};
 
 } // namespace
 
@@ -43,6 +55,7 @@ Nanos Cpu::now() const { return m_mode == ClockMode::Real ? hostNow() : m_virtua
 void Cpu::addDevice(TimedDevice* device) { m_devices.push_back(device); }
 
 void Cpu::post(std::function<void()> event) {
+    BoardScope board;
     {
         std::lock_guard<std::mutex> lock(m_postMutex);
         m_posted.push_back(std::move(event));
@@ -83,7 +96,10 @@ void Cpu::serviceDeadlinesUpTo(Nanos limit) {
         if (m_mode == ClockMode::Virtual && deadline > m_virtualNow) {
             m_virtualNow = deadline;
         }
-        device->onDeadline(deadline);
+        {
+            BoardScope board;
+            device->onDeadline(deadline);
+        }
         dispatch();
     }
 }
@@ -92,6 +108,7 @@ void Cpu::drainPosted() {
     if (!m_hasPosted.load()) {
         return;
     }
+    BoardScope board;
     std::vector<std::function<void()>> events;
     {
         std::lock_guard<std::mutex> lock(m_postMutex);
@@ -119,6 +136,7 @@ void Cpu::dispatch() {
         m_pending.reset(exception);
         m_activeException = static_cast<uint32_t>(exception);
         if (m_vector[exception] != nullptr) {
+            HandlerContext context;
             m_vector[exception]();
         }
         m_activeException = 0;
@@ -127,6 +145,7 @@ void Cpu::dispatch() {
 
 void Cpu::interruptPoint() {
     checkStop();
+    reportHeapCrossing();
     serviceDeadlinesUpTo(now());
     drainPosted();
     dispatch();
@@ -224,6 +243,15 @@ void Cpu::hangForever() {
     m_hangRequested = false;
     for (;;) {
         waitForInterrupt();
+    }
+}
+
+void Cpu::reportHeapCrossing() {
+    size_t inUse = 0;
+    size_t size = 0;
+    if (HeapMonitor::takeNewCrossing(inUse, size) && m_heapCrossingReporter) {
+        BoardScope board;
+        m_heapCrossingReporter(inUse, size);
     }
 }
 

@@ -68,6 +68,12 @@ public:
     bool primask() const { return m_primask; }
     uint32_t ipsr() const { return m_activeException; }
 
+    // Called at the next interrupt point after the firmware's heap crossed its budget, with the
+    // bytes in use and the size of the allocation that crossed it.
+    void setHeapCrossingReporter(std::function<void(size_t inUse, size_t size)> reporter) {
+        m_heapCrossingReporter = std::move(reporter);
+    }
+
     // Counts kept for tests and benchmarks.
     uint64_t passCount() const { return m_passes; }
 
@@ -83,6 +89,7 @@ private:
     void dispatch();
     void sleepUntil(Nanos wakeTime);
     void hangForever();
+    void reportHeapCrossing();
 
     const ClockMode m_mode;
     Nanos m_hostEpoch; // real clock: host time of power-on
@@ -103,6 +110,7 @@ private:
     uint32_t m_activeException = 0;
     bool m_hangRequested = false;
     std::atomic<uint64_t> m_passes{0};
+    std::function<void(size_t, size_t)> m_heapCrossingReporter;
 };
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "Gpio.h"
 
+#include "Heap.h"
+
 namespace sim {
 
 namespace {
@@ -48,6 +50,7 @@ void Gpio::write(int port, uint16_t pins, bool high) {
             m_ports[port].pins[pin].latch = high;
             detectEdge(port, pin, before);
             if (m_outputObserver) {
+                BoardScope board; // the chip models wired to the pin
                 m_outputObserver(port, pin, high);
             }
         }

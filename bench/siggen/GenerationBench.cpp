@@ -1,7 +1,7 @@
 // One generation pass without the wire: eight channel generators and the combination, for
 // eight channels whose merged pattern has 7 999 transitions (one below the limit). Reports the
 // time per pass and the heap allocations per pass.
-#include "AllocationCounter.h"
+#include "Board/Heap.h"
 #include "Clock.h"
 #include "PSChannel.h"
 #include "PSTOOLS.h"
@@ -37,8 +37,8 @@ struct Pass {
             PSChannel& c = channels.emplace_back(static_cast<unsigned char>(i));
             c.m_mode = PSChannel::PTRAIN;
             c.m_periodic = 0;
-            c.m_pulsetrain.m_durations.assign(static_cast<size_t>(segments[i]),
-                                              kSegmentTicks[i] * kTick);
+            c.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(
+                static_cast<size_t>(segments[i]), kSegmentTicks[i] * kTick);
         }
     }
 
@@ -79,9 +79,9 @@ void BM_GenerationPassWithoutWire(benchmark::State& state) {
     }
     long allocations = 0;
     for (auto _ : state) {
-        const long before = static_cast<long>(heapAllocations());
+        const long before = static_cast<long>(sim::HeapMonitor::allocations());
         benchmark::DoNotOptimize(pass.run());
-        allocations += static_cast<long>(heapAllocations()) - before;
+        allocations += static_cast<long>(sim::HeapMonitor::allocations()) - before;
     }
     state.counters["transitions"] = pass.transitions();
     state.counters["allocs/pass"] =

@@ -1,6 +1,6 @@
 #include "ScpiMix.h"
 
-#include "AllocationCounter.h"
+#include "Board/Heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +37,14 @@ int runScpiMixBenchmark(int argc, char** argv, const char* name, ScpiMixRunner r
     }
     benchmark::RegisterBenchmark(name, [runMixes](benchmark::State& state) {
         runMixes(1); // first-use statics out of the measurement
-        const unsigned long before = heapAllocations();
+        const uint64_t before = sim::HeapMonitor::allocations();
         for (auto _ : state) {
             benchmark::DoNotOptimize(runMixes(1));
         }
         const double lines = static_cast<double>(state.iterations() * kScpiMixLines);
         state.SetItemsProcessed(static_cast<int64_t>(lines));
-        state.counters["allocs/line"] =
-            benchmark::Counter(static_cast<double>(heapAllocations() - before) / lines);
+        state.counters["allocs/line"] = benchmark::Counter(
+            static_cast<double>(sim::HeapMonitor::allocations() - before) / lines);
     });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

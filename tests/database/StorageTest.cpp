@@ -107,6 +107,7 @@ TEST_F(SettingsStorage, WithoutEepromSaveAndRecallTraceAndChangeNothing) {
 TEST_F(SettingsStorage, SaveOfATextLargerThanTheEepromWritesNothing) {
     database.save();
     const std::vector<uint8_t> image = bytesAt(0, static_cast<uint32_t>(EEPROM::size()));
+    liftHeapBudget(); // a list of 16384 elements
     IntListParameter big{{1}, 0, 0, {}};
     database.add(&big, 90, true, true);
     big.setValue({0}, std::vector<long>(EEPROM::size() / 2, -1), 0);

@@ -176,6 +176,7 @@ TEST_F(CombinationTest, PrescaleBeyondEightBitsIsRefused) {
 }
 
 TEST_F(CombinationTest, FullChunksAreDownloadedDuringTheMerge) {
+    liftHeapBudget(); // one channel list of up to 8001 segments
     struct Case {
         int segments;
         bool ok;
@@ -207,6 +208,7 @@ TEST_F(CombinationTest, FullChunksAreDownloadedDuringTheMerge) {
 }
 
 TEST_F(CombinationTest, FailedChunkDownloadDoesNotStopTheMerge) {
+    liftHeapBudget(); // one channel list of 4002 segments
     PSTOOLS::setChunkDownloadFunction([](const PSTickTransitionlist&) { return false; });
     m_lists[0] = alternating(4002);
     EXPECT_TRUE(combine());

@@ -243,6 +243,7 @@ TEST_F(ControllerTest, EachTriggerSourceStartsThePatternItsOwnWay) {
 }
 
 TEST_F(ControllerTest, PatternsBeyondOneChunk) {
+    liftHeapBudget(); // generator settings beyond what the parameters accept
     struct Case {
         int segments;
         bool ok;
@@ -320,6 +321,7 @@ TEST_F(ControllerTest, DirectProgrammingData) {
 }
 
 TEST_F(ControllerTest, DirectProgrammingLimit) {
+    liftHeapBudget(); // the whole pattern in one list, beyond the capacity of one write
     SG::setDPMode(true);
     std::vector<long> data{0};
     for (int i = 0; i < 3999; ++i) {

@@ -2,6 +2,7 @@
 
 #include "Board/FirmwareEntry.h"
 #include "Clock.h"
+#include "HeapReport.h"
 #include "Led.h"
 #include "main.h"
 
@@ -29,7 +30,13 @@ void FirmwareFixture::SetUp() {
     m_board = &sim::Board::create(config);
 }
 
-void FirmwareFixture::TearDown() { m_board->powerOff(); }
+void FirmwareFixture::TearDown() {
+    m_board->powerOff();
+    const sim::HeapMonitor::Crossing& crossing = sim::HeapMonitor::firstCrossing();
+    if (crossing.happened) {
+        ADD_FAILURE() << describeHeapCrossing(crossing);
+    }
+}
 
 void FirmwareFixture::bringUp() {
     BoardInit();

@@ -36,6 +36,10 @@ protected:
     bool waitForConsole(const std::string& text, int hostMillis = 10000);
     std::string console() const { return m_board->console().text(); }
 
+    // For a test whose harness builds more than the instrument can hold (a sample command
+    // table beside the real one, lists far beyond the capacities) to test a limit of its own.
+    void liftHeapBudget() { sim::HeapMonitor::setBudget(0); }
+
     sim::Board& board() { return *m_board; }
     const TempDir& stateDir() const { return m_stateDir; }
 

@@ -42,6 +42,9 @@ public:
     bool m_defaultHasSuffix = false;
     std::vector<Transition> m_transitions;
 
+    // Releases unused capacity here and below.
+    void compact();
+
 private:
     const Transition* match(std::string_view element, long& suffix) const;
 };

@@ -7,9 +7,6 @@
 #include "StmAssert.h"
 #include "Trace.h"
 
-#include <memory>
-#include <new>
-
 AppDatabase* AppDatabase::theObject = nullptr;
 
 namespace {
@@ -28,7 +25,7 @@ uint32_t loadLittleEndian(const unsigned char* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// Reads the text of L bytes behind the header and appends it to the settings text.
+// Reads the text of L bytes behind the header into the settings text.
 void readText(uint32_t length) {
     if (length == 0) {
         return;
@@ -38,16 +35,16 @@ void readText(uint32_t length) {
         TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
         return;
     }
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[length]);
-    if (!buffer) {
+    // No text this firmware writes is longer, and a longer one would not fit beside the lists.
+    if (length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "No memory for recall");
         return;
     }
-    if (!EEPROM::Stream::Read(buffer.get(), length)) {
+    Blob::m_data.resize(length);
+    if (!EEPROM::Stream::Read(reinterpret_cast<unsigned char*>(&Blob::m_data[0]), length)) {
         TraceTrace(TraceLevel::Error, "Error reading EEprom");
-        return;
+        Blob::release();
     }
-    Blob::m_data.append(reinterpret_cast<const char*>(buffer.get()), length);
 }
 
 // A command bound to the generic handlers names at least one parameter: the command table is
@@ -106,7 +103,7 @@ void AppDatabase::parameterChanged(const Parameter* parameter) {
 
 void AppDatabase::saveToStorage(Blob&) {
     const unsigned long length = Blob::m_data.size();
-    if (length > EEPROM::size() - kHeaderSize) {
+    if (length > EEPROM::size() - kHeaderSize || length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "Settings text of %lu bytes does not fit into the EEprom",
                    length);
         return;

@@ -38,6 +38,8 @@ void Database::reset() {
 
 void Database::save() {
     Blob::m_data.clear();
+    // Room for the longest text at once: growing it would hold two copies for a moment.
+    Blob::m_data.reserve(Blob::textCapacity);
     Blob blob;
     for (const auto& [id, parameter] : m_data) {
         if (parameter->isPersistent()) {
@@ -46,24 +48,25 @@ void Database::save() {
     }
     if (blob.writeRefused()) {
         TraceTrace(TraceLevel::Error, "Settings not saved");
-        Blob::m_data.clear();
+        Blob::release();
         return;
     }
     saveToStorage(blob);
+    Blob::release();
 }
 
 void Database::recall() {
     Blob::m_data.clear();
     Blob blob;
     recallFromStorage(blob);
-    if (blob.position() >= Blob::m_data.size()) {
-        return;
-    }
-    for (const auto& [id, parameter] : m_data) {
-        if (parameter->isPersistent()) {
-            parameter->DeSerialize(blob);
+    if (blob.position() < Blob::m_data.size()) {
+        for (const auto& [id, parameter] : m_data) {
+            if (parameter->isPersistent()) {
+                parameter->DeSerialize(blob);
+            }
         }
     }
+    Blob::release();
 }
 
 void Database::updateSettings() {

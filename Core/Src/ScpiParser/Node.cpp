@@ -50,6 +50,13 @@ Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixP
     m_shortForm = lower == 0 || lower == longForm.size() ? longForm : longForm.substr(0, lower);
 }
 
+void Node::compact() {
+    m_transitions.shrink_to_fit();
+    for (Transition& tr : m_transitions) {
+        tr.m_node->compact();
+    }
+}
+
 const Transition* Node::match(std::string_view element, long& suffix) const {
     suffix = -1;
     for (const Transition& tr : m_transitions) {
