@@ -9,6 +9,7 @@
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
+#include "platform_hooks.h"
 
 namespace {
 constexpr uint64_t kLedStepMs = 8;
@@ -56,6 +57,7 @@ void mainLoopPass() {
     WatchdogTimer::Refresh();
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
+    PLATFORM_EndOfMainLoopPass();
 }
 
 void runMainLoop() {

@@ -90,6 +90,9 @@ Board::Board(const BoardConfig& config, const BootState& boot)
     m_cpu.addDevice(&m_iwdg);
     m_cpu.addDevice(&m_powerSwitch);
     sim::installVectorTable(m_cpu);
+    if (config.irqStressSeed) {
+        m_cpu.enableInterruptStress(*config.irqStressSeed);
+    }
     m_cpu.setHeapCrossingReporter(
         [this](size_t inUse, size_t size) { reportHeapCrossing(inUse, size); });
 }

@@ -52,6 +52,8 @@ struct BoardConfig {
     // Bytes the firmware may hold on the heap (see HeapMonitor); 0: no budget. Crossing it is
     // reported on the console, and a test fails with it.
     size_t heapBudget = kDefaultHeapBudget;
+    // Interrupt-stress mode with this seed (see Cpu::enableInterruptStress); none: off.
+    std::optional<uint64_t> irqStressSeed;
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists

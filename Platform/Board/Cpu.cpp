@@ -86,13 +86,18 @@ TimedDevice* Cpu::earliestDevice(Nanos& deadline) const {
     return earliest;
 }
 
-void Cpu::serviceDeadlinesUpTo(Nanos limit) {
+// A held-back interrupt is delivered before time moves past a further deadline.
+void Cpu::serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack) {
+    if (!mayHoldBack) {
+        dispatch();
+    }
     for (;;) {
         Nanos deadline;
         TimedDevice* device = earliestDevice(deadline);
         if (device == nullptr || deadline > limit) {
             return;
         }
+        dispatch();
         if (m_mode == ClockMode::Virtual && deadline > m_virtualNow) {
             m_virtualNow = deadline;
         }
@@ -100,7 +105,7 @@ void Cpu::serviceDeadlinesUpTo(Nanos limit) {
             BoardScope board;
             device->onDeadline(deadline);
         }
-        dispatch();
+        dispatch(mayHoldBack);
     }
 }
 
@@ -123,10 +128,26 @@ void Cpu::drainPosted() {
 
 bool Cpu::canDispatch() const { return m_activeException == 0 && !m_primask; }
 
-void Cpu::dispatch() {
+void Cpu::enableInterruptStress(uint64_t seed) {
+    m_stress = true;
+    m_stressRandom.seed(seed);
+    m_heldPoints = 0;
+}
+
+bool Cpu::holdBack() {
+    constexpr int kMaxHeldPoints = 3;
+    if (m_heldPoints >= kMaxHeldPoints || (m_stressRandom() & 1) == 0) {
+        m_heldPoints = 0;
+        return false;
+    }
+    ++m_heldPoints;
+    return true;
+}
+
+void Cpu::dispatch(bool mayHoldBack) {
     while (canDispatch()) {
         auto ready = m_pending & m_enabled;
-        if (ready.none()) {
+        if (ready.none() || (mayHoldBack && m_stress && holdBack())) {
             return;
         }
         int exception = 0;
@@ -146,9 +167,9 @@ void Cpu::dispatch() {
 void Cpu::interruptPoint() {
     checkStop();
     reportHeapCrossing();
-    serviceDeadlinesUpTo(now());
+    serviceDeadlinesUpTo(now(), true);
     drainPosted();
-    dispatch();
+    dispatch(true);
     if (m_hangRequested && m_activeException == 0) {
         hangForever();
     }
@@ -156,8 +177,10 @@ void Cpu::interruptPoint() {
 
 void Cpu::charge(Nanos cost) {
     if (m_mode == ClockMode::Virtual) {
+        // A polling read may be passed by a held interrupt; longer work may not.
+        constexpr Nanos kMaxHoldBackCost = 2 * kMicrosecond;
         Nanos target = m_virtualNow + cost;
-        serviceDeadlinesUpTo(target);
+        serviceDeadlinesUpTo(target, cost <= kMaxHoldBackCost);
         m_virtualNow = std::max(target, m_virtualNow.load());
     }
     interruptPoint();
@@ -167,12 +190,13 @@ void Cpu::delay(Nanos duration) {
     const Nanos target = now() + duration;
     interruptPoint();
     if (m_mode == ClockMode::Virtual) {
-        serviceDeadlinesUpTo(target);
+        serviceDeadlinesUpTo(target, false);
         m_virtualNow = std::max(target, m_virtualNow.load());
         interruptPoint();
         return;
     }
     while (now() < target) {
+        dispatch();
         sleepUntil(std::min(target, wakeTime(kTickSlack)));
         interruptPoint();
     }
@@ -211,6 +235,7 @@ Nanos Cpu::wakeTime(Nanos tickSlack) const {
 
 void Cpu::waitForInterrupt(Nanos tickSlack) {
     interruptPoint();
+    dispatch();
     if (m_hasPosted) {
         interruptPoint();
         return;
@@ -219,7 +244,7 @@ void Cpu::waitForInterrupt(Nanos tickSlack) {
         Nanos deadline;
         earliestDevice(deadline);
         if (deadline != kNever) {
-            serviceDeadlinesUpTo(deadline);
+            serviceDeadlinesUpTo(deadline, false);
             m_virtualNow = std::max(deadline, m_virtualNow.load());
         } else {
             sleepUntil(deadline);

@@ -27,6 +27,10 @@ void FirmwareFixture::SetUp() {
     config.clock = sim::ClockMode::Virtual;
     config.stateDir = m_stateDir.path();
     config.captureConsole = true;
+    // CI runs the whole suite once more with interrupts under stress.
+    if (const char* seed = std::getenv("KELVO_IRQ_STRESS_SEED")) {
+        config.irqStressSeed = std::strtoull(seed, nullptr, 0);
+    }
     m_board = &sim::Board::create(config);
 }
 
