@@ -58,6 +58,18 @@ std::optional<sim::StopCause> FirmwareFixture::runUntilStop(std::function<void()
     return m_board->waitForStop(hostMillis);
 }
 
+bool FirmwareFixture::traced(const std::string& text) const { return tracedCount(text) > 0; }
+
+size_t FirmwareFixture::tracedCount(const std::string& text) const {
+    const std::string all = console();
+    size_t n = 0;
+    for (size_t at = all.find(text, m_traceMark); at != std::string::npos;
+         at = all.find(text, at + text.size())) {
+        ++n;
+    }
+    return n;
+}
+
 bool FirmwareFixture::waitForConsole(const std::string& text, int hostMillis) {
     return m_board->console().waitFor(text, hostMillis);
 }
