@@ -115,7 +115,8 @@ protected:
     Parameter(ParaType type, Index dimensions);
 
     // Calls the update function unless flags suppress it; true when it handled the value.
-    bool callUpdateFunction(const std::any& value, const Index& index, unsigned long flags);
+    // The value goes to the function without another copy.
+    bool callUpdateFunction(std::any value, const Index& index, unsigned long flags);
     // Calls the retrieve function unless flags suppress it; true when it placed a value in out.
     bool callRetrieveFunction(const Index& index, unsigned long flags, std::any& out);
     void notifyUnlessSuppressed(unsigned long flags);

@@ -75,13 +75,13 @@ void Parameter::setRetrieveFunction(RetrieveFunction fn, void* context) {
     setFlag(FlagHasRetrieve, attach);
 }
 
-bool Parameter::callUpdateFunction(const std::any& value, const Index& index, unsigned long flags) {
+bool Parameter::callUpdateFunction(std::any value, const Index& index, unsigned long flags) {
     if (!hasFlag(FlagHasUpdate) || (flags & ValueFlags::SkipUpdate) != 0) {
         return false;
     }
     const auto it = m_UpdatefunctionInfos.find(m_id);
     return it != m_UpdatefunctionInfos.end() &&
-           it->second.function(this, value, index, it->second.context);
+           it->second.function(this, std::move(value), index, it->second.context);
 }
 
 bool Parameter::callRetrieveFunction(const Index& index, unsigned long flags, std::any& out) {

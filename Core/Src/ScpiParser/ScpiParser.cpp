@@ -141,7 +141,8 @@ Error::Info ScpiParser::executeSet(const Command* cmd, const Request& unit) {
     if (m_bytesExpected != 0) {
         return holdBlock(cmd, unit);
     }
-    return cmd->m_setfunc(cmd->m_params, m_indices, m_values);
+    // The converted values go to the command as they are: a list is not copied once more.
+    return cmd->m_setfunc(cmd->m_params, m_indices, std::move(m_values));
 }
 
 Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned char>& response) {
@@ -254,6 +255,8 @@ Error::Info ScpiParser::finishBlock() {
     m_indices = m_moreIndices;
     m_values.clear();
     Error::Info info = processArguments(cmd, unit, m_values);
+    // The converted list is all the command needs: the block text goes before it is stored.
+    dropBlock();
     if (info.m_errnumber == Error::NoError && m_bytesExpected == 0) {
         info = executeSet(cmd, unit);
     }

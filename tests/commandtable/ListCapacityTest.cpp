@@ -1,0 +1,99 @@
+// The capacities of the lists on the real command table: the durations of the eight pulse
+// trains share one, a direct-programming write has one of its own. Lists beyond them are
+// refused, store nothing and keep the previous list; their block data are dropped, never read
+// as commands.
+#include "CommandTableFixture.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using PT = ParseTable;
+
+constexpr const char* kTooMuch = "-223,\"Too much data\"";
+constexpr const char* kNoMemory = "-225,\"Out of memory\"";
+
+class ListCapacity : public CommandTableFixture {
+protected:
+    // header, then a block of data as the line assembler queues it: the header with the block's
+    // count in one entry, the data in entries of 64 bytes (a USB packet each).
+    void sendBlock(const std::string& header, const std::vector<uint8_t>& data) {
+        const std::string count = std::to_string(data.size());
+        EXPECT_EQ(run(header + " #" + std::to_string(count.size()) + count), "");
+        for (size_t at = 0; at < data.size(); at += 64) {
+            const size_t n = std::min<size_t>(64, data.size() - at);
+            EXPECT_EQ(run(std::string(data.begin() + at, data.begin() + at + n)), "");
+        }
+    }
+    static std::vector<uint8_t> durations(size_t count, double seconds) {
+        std::vector<uint8_t> bytes(count * sizeof seconds);
+        for (size_t i = 0; i < count; ++i) {
+            std::memcpy(bytes.data() + i * sizeof seconds, &seconds, sizeof seconds);
+        }
+        return bytes;
+    }
+    // Start index, then pairs of state and ticks, each 32 bits little-endian.
+    static std::vector<uint8_t> dpData(long start, size_t pairs) {
+        std::vector<int32_t> words{static_cast<int32_t>(start)};
+        for (size_t i = 0; i < pairs; ++i) {
+            words.push_back(static_cast<int32_t>(i % 2));
+            words.push_back(100);
+        }
+        std::vector<uint8_t> bytes(words.size() * 4);
+        std::memcpy(bytes.data(), words.data(), bytes.size());
+        return bytes;
+    }
+    size_t durationsOf(unsigned long channel) {
+        return PT::chanpulsetraindurations.getValue({channel}).size();
+    }
+};
+
+TEST_F(ListCapacity, PulseTrainsShareTheirCapacity) {
+    ASSERT_EQ(PT::kPulsetrainCapacity, 256u);
+    // Beyond it, a list is refused whole and the previous one stays; its data do not run as
+    // commands.
+    run("CHAN2:PTR:DUR 1MS,2MS");
+    sendBlock("CHAN2:PTR:DUR", durations(257, 2e-6));
+    EXPECT_EQ(errors(), kTooMuch);
+    EXPECT_EQ(run("SYST:ERR:COUN?;:CHAN2:PTR:DUR?"), "0,0.001000,0.002000\n");
+
+    // One channel may hold all of it.
+    sendBlock("CHAN1:PTR:DUR", durations(254, 1e-6));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(durationsOf(0), 254u);
+
+    // A list that fits alone but not beside the other channels' lists.
+    EXPECT_EQ(run("CHAN3:PTR:DUR 1MS"), "");
+    EXPECT_EQ(errors(), kNoMemory);
+    EXPECT_EQ(run("CHAN3:PTR:DUR?"), "0.001000,0.001000\n");
+
+    // Replacing a channel's own list counts only the new one.
+    EXPECT_EQ(run("CHAN2:PTR:DUR 1MS;DUR?"), "0.001000\n");
+    EXPECT_EQ(run("CHAN3:PTR:DUR 1MS;DUR?"), "0.001000\n");
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(PT::chanpulsetraindurations.storedElements(), 256u);
+    // *RST frees them all.
+    run("*RST");
+    EXPECT_EQ(PT::chanpulsetraindurations.storedElements(), 0u);
+}
+
+// A pattern of 3999 entries is written in appends of at most 250 pairs.
+TEST_F(ListCapacity, DirectProgrammingDataComeInWritesOfAtMost250Pairs) {
+    EXPECT_EQ(run("DPR ON"), "");
+    sendBlock("DPR:DATA", dpData(0, 251));
+    EXPECT_EQ(errors(), kTooMuch);
+    EXPECT_EQ(SignalGeneration::getTransitionlist().m_count, 0);
+    long start = 0;
+    while (start < 3999) {
+        const size_t pairs = static_cast<size_t>(std::min<long>(250, 3999 - start));
+        sendBlock("DPR:DATA", dpData(start, pairs));
+        start += static_cast<long>(pairs);
+    }
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(SignalGeneration::getTransitionlist().m_count, 3999);
+}
+
+} // namespace
