@@ -12,7 +12,7 @@ template <typename T> T& parameter(long id) {
     Database* database = getDatabase();
     T* found = database == nullptr ? nullptr
                                    : dynamic_cast<T*>(database->lookup(static_cast<uint32_t>(id)));
-    StmAssert::Assert(found != nullptr, "DbUtil", __LINE__, "parameter id and class",
+    StmAssert::Assert(found != nullptr, __func__, __LINE__, "parameter id and class",
                       FatalCode::ParameterModel);
     return *found;
 }

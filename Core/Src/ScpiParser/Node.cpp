@@ -8,15 +8,13 @@
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // element, upper-cased, equals form.
 bool equalsUpper(std::string_view element, const std::string& form) {
     if (element.size() != form.size()) {
         return false;
     }
     for (size_t i = 0; i < element.size(); ++i) {
-        if (upper(element[i]) != form[i]) {
+        if (toUpper(element[i]) != form[i]) {
             return false;
         }
     }
@@ -98,7 +96,7 @@ std::shared_ptr<Node> Node::findexact(const std::string& element) const {
     const std::string wanted = str_toupper(element);
     for (const Transition& tr : m_transitions) {
         if (str_toupper(tr.m_txt) == wanted) {
-            StmAssert::Assert(tr.m_txt == element, "Node::findexact", __LINE__, "tr.m_txt == s",
+            StmAssert::Assert(tr.m_txt == element, __func__, __LINE__, "tr.m_txt == s",
                               FatalCode::CommandTree);
             return tr.m_node;
         }

@@ -182,7 +182,7 @@ Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned ch
 }
 
 std::vector<unsigned char> ScpiParser::continueAnswer() {
-    StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), "ScpiParser::parse", __LINE__,
+    StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), __func__, __LINE__,
                       "m_GetfuncForMoreBytes", FatalCode::ParameterModel);
     std::vector<unsigned char> response;
     std::any answer;
@@ -277,9 +277,9 @@ Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigne
     const Parameter* target = params != nullptr ? params->back() : nullptr;
     const long* value = args.empty() ? nullptr : std::any_cast<long>(&args.back());
     if (target != nullptr && value != nullptr) {
-        if (target->getId() == 0) {
+        if (target->getId() == byteOrderId) {
             m_byteOrder = static_cast<uint8_t>(*value);
-        } else if (target->getId() == 1) {
+        } else if (target->getId() == dataFormatId) {
             m_dataFormat = static_cast<uint8_t>(*value);
         }
     }
@@ -289,9 +289,9 @@ Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigne
 Error::Info ScpiParser::getValueParser(const Params* params, std::vector<unsigned long>,
                                        std::vector<std::any>, std::any& out) {
     const Parameter* target = params != nullptr ? params->back() : nullptr;
-    if (target != nullptr && target->getId() == 0) {
+    if (target != nullptr && target->getId() == byteOrderId) {
         out = static_cast<long>(m_byteOrder);
-    } else if (target != nullptr && target->getId() == 1) {
+    } else if (target != nullptr && target->getId() == dataFormatId) {
         out = static_cast<long>(m_dataFormat);
     }
     return Error::Info();
