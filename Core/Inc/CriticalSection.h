@@ -10,7 +10,9 @@
 class CriticalSection {
 public:
     CriticalSection() : m_primask(__get_PRIMASK()) { __disable_irq(); }
-    ~CriticalSection() { __set_PRIMASK(m_primask); }
+    // Unmasking is an interrupt point, which on the simulated board may unwind the CPU (a
+    // reset): the destructor lets that through.
+    ~CriticalSection() noexcept(false) { __set_PRIMASK(m_primask); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace sim {
 
@@ -165,6 +166,11 @@ void Cpu::dispatch(bool mayHoldBack) {
 }
 
 void Cpu::interruptPoint() {
+    // The CPU thread is unwinding already (a reset, a power-off): a destructor on the way out
+    // that unmasks interrupts neither stops it again nor runs handlers.
+    if (std::uncaught_exceptions() > 0) {
+        return;
+    }
     checkStop();
     reportHeapCrossing();
     serviceDeadlinesUpTo(now(), true);

@@ -52,18 +52,18 @@ protected:
 };
 
 TEST_F(ListCapacity, PulseTrainsShareTheirCapacity) {
-    ASSERT_EQ(PT::kPulsetrainCapacity, 256u);
+    ASSERT_EQ(PT::kPulsetrainCapacity, 128u);
     // Beyond it, a list is refused whole and the previous one stays; its data do not run as
     // commands.
     run("CHAN2:PTR:DUR 1MS,2MS");
-    sendBlock("CHAN2:PTR:DUR", durations(257, 2e-6));
+    sendBlock("CHAN2:PTR:DUR", durations(129, 2e-6));
     EXPECT_EQ(errors(), kTooMuch);
     EXPECT_EQ(run("SYST:ERR:COUN?;:CHAN2:PTR:DUR?"), "0,0.001000,0.002000\n");
 
     // One channel may hold all of it.
-    sendBlock("CHAN1:PTR:DUR", durations(254, 1e-6));
+    sendBlock("CHAN1:PTR:DUR", durations(126, 1e-6));
     EXPECT_EQ(errors(), "");
-    EXPECT_EQ(durationsOf(0), 254u);
+    EXPECT_EQ(durationsOf(0), 126u);
 
     // A list that fits alone but not beside the other channels' lists.
     EXPECT_EQ(run("CHAN3:PTR:DUR 1MS"), "");
@@ -74,21 +74,21 @@ TEST_F(ListCapacity, PulseTrainsShareTheirCapacity) {
     EXPECT_EQ(run("CHAN2:PTR:DUR 1MS;DUR?"), "0.001000\n");
     EXPECT_EQ(run("CHAN3:PTR:DUR 1MS;DUR?"), "0.001000\n");
     EXPECT_EQ(errors(), "");
-    EXPECT_EQ(PT::chanpulsetraindurations.storedElements(), 256u);
+    EXPECT_EQ(PT::chanpulsetraindurations.storedElements(), 128u);
     // *RST frees them all.
     run("*RST");
     EXPECT_EQ(PT::chanpulsetraindurations.storedElements(), 0u);
 }
 
-// A pattern of 3999 entries is written in appends of at most 250 pairs.
-TEST_F(ListCapacity, DirectProgrammingDataComeInWritesOfAtMost250Pairs) {
+// A pattern of 3999 entries is written in appends of at most 100 pairs.
+TEST_F(ListCapacity, DirectProgrammingDataComeInWritesOfAtMost100Pairs) {
     EXPECT_EQ(run("DPR ON"), "");
-    sendBlock("DPR:DATA", dpData(0, 251));
+    sendBlock("DPR:DATA", dpData(0, 101));
     EXPECT_EQ(errors(), kTooMuch);
     EXPECT_EQ(SignalGeneration::getTransitionlist().m_count, 0);
     long start = 0;
     while (start < 3999) {
-        const size_t pairs = static_cast<size_t>(std::min<long>(250, 3999 - start));
+        const size_t pairs = static_cast<size_t>(std::min<long>(100, 3999 - start));
         sendBlock("DPR:DATA", dpData(start, pairs));
         start += static_cast<long>(pairs);
     }

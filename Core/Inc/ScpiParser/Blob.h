@@ -13,8 +13,9 @@ public:
     static constexpr unsigned stringFieldLimit = 255;
 
     // The longest settings text the firmware writes or reads. The whole text is held in RAM
-    // while it is saved or recalled, beside every list at its capacity.
-    static constexpr unsigned textCapacity = 16384;
+    // while it is saved or recalled, beside every setting written and every list at its
+    // capacity; the longest this firmware writes is about 7.5 KB.
+    static constexpr unsigned textCapacity = 8192;
 
     // The one settings text of the program.
     static std::string m_data;

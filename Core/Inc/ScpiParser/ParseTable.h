@@ -47,9 +47,9 @@ public:
     // or recall of the settings fit the heap together (bench/memory measures it). Durations of
     // all eight pulse trains together (a channel may hold them all; their text in the saved
     // settings stays within Blob::textCapacity); direct-programming data of one write: the
-    // start index and 250 pairs (a pattern of up to 3999 entries is written in appends).
-    static constexpr size_t kPulsetrainCapacity = 256;
-    static constexpr size_t kDpDataCapacity = 1 + 2 * 250;
+    // start index and 100 pairs (a pattern of up to 3999 entries is written in appends).
+    static constexpr size_t kPulsetrainCapacity = 128;
+    static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
 
     // Highest sample clock, from the last record of the PLL search, and the highest channel
     // clock frequency (four ticks per period).

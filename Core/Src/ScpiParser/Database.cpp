@@ -36,20 +36,29 @@ void Database::reset() {
     }
 }
 
+// The text is built twice: first only to learn its length, so that the second is held in
+// exactly that much memory and never copied while it grows.
 void Database::save() {
-    Blob::m_data.clear();
-    // Room for the longest text at once: growing it would hold two copies for a moment.
-    Blob::m_data.reserve(Blob::textCapacity);
+    unsigned long length = 0;
+    Blob measuring;
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isPersistent()) {
+            Blob::m_data.clear();
+            parameter->Serialize(measuring);
+            length += Blob::m_data.size();
+        }
+    }
+    Blob::release();
+    if (measuring.writeRefused()) {
+        TraceTrace(TraceLevel::Error, "Settings not saved");
+        return;
+    }
+    Blob::m_data.reserve(length);
     Blob blob;
     for (const auto& [id, parameter] : m_data) {
         if (parameter->isPersistent()) {
             parameter->Serialize(blob);
         }
-    }
-    if (blob.writeRefused()) {
-        TraceTrace(TraceLevel::Error, "Settings not saved");
-        Blob::release();
-        return;
     }
     saveToStorage(blob);
     Blob::release();

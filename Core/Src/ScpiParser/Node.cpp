@@ -8,13 +8,13 @@
 
 namespace {
 
-// element, upper-cased, equals form.
-bool equalsUpper(std::string_view element, const std::string& form) {
-    if (element.size() != form.size()) {
+// element equals the first length characters of text, both upper-cased.
+bool equalsUpper(std::string_view element, const std::string& text, size_t length) {
+    if (element.size() != length) {
         return false;
     }
-    for (size_t i = 0; i < element.size(); ++i) {
-        if (toUpper(element[i]) != form[i]) {
+    for (size_t i = 0; i < length; ++i) {
+        if (toUpper(element[i]) != toUpper(text[i])) {
             return false;
         }
     }
@@ -39,13 +39,12 @@ long suffixValue(std::string_view digits) {
 
 Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixPos)
     : m_txt(std::move(txt)), m_node(std::move(node)), m_suffixPos(suffixPos) {
-    const std::string longForm = suffixPos < 0 ? m_txt : m_txt.substr(0, suffixPos);
-    m_longForm = str_toupper(longForm);
+    m_longLength = suffixPos < 0 ? m_txt.size() : static_cast<size_t>(suffixPos);
     size_t lower = 0;
-    while (lower < longForm.size() && !(longForm[lower] >= 'a' && longForm[lower] <= 'z')) {
+    while (lower < m_longLength && !(m_txt[lower] >= 'a' && m_txt[lower] <= 'z')) {
         ++lower;
     }
-    m_shortForm = lower == 0 || lower == longForm.size() ? longForm : longForm.substr(0, lower);
+    m_shortLength = lower == 0 ? m_longLength : lower;
 }
 
 void Node::compact() {
@@ -74,7 +73,8 @@ const Transition* Node::match(std::string_view element, long& suffix) const {
                 needle = needle.substr(0, end);
             }
         }
-        if (equalsUpper(needle, tr.m_longForm) || equalsUpper(needle, tr.m_shortForm)) {
+        if (equalsUpper(needle, tr.m_txt, tr.m_longLength) ||
+            equalsUpper(needle, tr.m_txt, tr.m_shortLength)) {
             suffix = value;
             return &tr;
         }
