@@ -24,8 +24,8 @@ void PSTickTransitionlist::clear() {
 
 int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
     auto sum = [this](int32_t begin, int32_t end) {
-        begin = std::clamp(begin, 0, m_length);
-        end = std::clamp(end, 0, m_length);
+        begin = std::clamp<int32_t>(begin, 0, m_length);
+        end = std::clamp<int32_t>(end, 0, m_length);
         int64_t total = 0;
         for (int32_t i = begin; i < end; ++i) {
             total += m_items[static_cast<size_t>(i)].m_ticks;

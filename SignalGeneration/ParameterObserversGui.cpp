@@ -1,15 +1,39 @@
 #include "ParameterObservers.h"
 
-// Placeholders for the screens: the screen manager and the display driver take these requests
-// over when they join the firmware.
+#include "TouchMonitor.h"
+#include "Touchscreen.h"
+
+namespace {
+
+constexpr tScreenId kDirectProgrammingScreen = 25;
+// The value of a screen opened without arguments.
+constexpr long kNoArguments = 123;
+
+void navigate(NavType type, tScreenId screen, long value) {
+    NavCmd cmd;
+    cmd.type = type;
+    cmd.screen = screen;
+    cmd.value = value;
+    TouchMonitor::forceNavigate(cmd);
+}
+
+} // namespace
+
+// The screen manager takes these requests in its next pass.
 namespace GuiRequest {
 
-void showDirectProgramming(bool) {}
+void showDirectProgramming(bool on) {
+    if (on) {
+        navigate(NAV_OPEN, kDirectProgrammingScreen, kNoArguments);
+    } else {
+        navigate(NAV_HOME, 0, 0);
+    }
+}
 
-void returnHome() {}
+void returnHome() { navigate(NAV_HOME, 0, kNoArguments); }
 
-void setScreensaverEnabled(bool) {}
+void setScreensaverEnabled(bool enabled) { Touchscreen::setBacklightTimeoutEnable(enabled); }
 
-void setScreensaverSeconds(unsigned) {}
+void setScreensaverSeconds(unsigned seconds) { Touchscreen::setBacklightTimeoutSeconds(seconds); }
 
 } // namespace GuiRequest

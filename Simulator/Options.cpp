@@ -66,6 +66,14 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         ->needs(vcdOption);
     app.add_flag("--fpga-absent", options.board.fpgaAbsent,
                  "The FPGA is not fitted: nothing answers on its command link");
+    app.add_flag("--touch-absent", options.board.touchAbsent,
+                 "The touch controller is not fitted: nothing answers at its I2C address");
+    app.add_option("--http", options.httpPort,
+                   "Serve the front panel on http://127.0.0.1:PORT/ (0: any free port)")
+        ->check(CLI::Range(0, 65535))
+        ->default_str("none");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write what the display shows to this PNG file at power-off");
     uint64_t irqStressSeed = 0;
     auto* stressOption = app.add_option(
         "--irq-stress", irqStressSeed,

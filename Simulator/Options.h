@@ -12,6 +12,8 @@ struct SimOptions {
     std::string console = "-"; // a file, or - for standard output
     std::string vcd;           // where to dump the FPGA's outputs; empty: no dump
     unsigned vcdPeriods = 2;   // sequences of a periodic pattern in the dump
+    int httpPort = -1;         // the front panel's port on 127.0.0.1; 0: any free one; -1: none
+    std::string screenshot;    // where to write the screen at power-off; empty: nowhere
 };
 
 // Parses the command line. On --help, or a malformed command line, the message is printed and

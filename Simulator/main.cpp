@@ -1,11 +1,14 @@
 // kelvo-sim: the unmodified firmware running on the simulated board.
 #include "Board/FirmwareEntry.h"
+#include "Board/Png.h"
+#include "FrontPanel.h"
 #include "Options.h"
 #include "VcdWriter.h"
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,49 @@ int openConsole(const std::string& path, bool powerOn) {
     return fd;
 }
 
+sim::TouchAction touchAction(sim::FrontPanel::TouchAction action) {
+    switch (action) {
+    case sim::FrontPanel::TouchAction::Press:
+        return sim::TouchAction::Press;
+    case sim::FrontPanel::TouchAction::Move:
+        return sim::TouchAction::Move;
+    case sim::FrontPanel::TouchAction::Release:
+        break;
+    }
+    return sim::TouchAction::Release;
+}
+
+// The port a reset's re-executed process serves the front panel on: the one bound before, so
+// that open pages reconnect, also when any free port was asked for.
+constexpr const char* kHttpPortVariable = "KELVO_SIM_HTTP_PORT";
+
+std::unique_ptr<sim::FrontPanel> startFrontPanel(sim::Board& board,
+                                                 const sim::SimOptions& options) {
+    int port = options.httpPort;
+    if (const char* kept = std::getenv(kHttpPortVariable); kept != nullptr && port == 0) {
+        port = std::atoi(kept);
+    }
+    auto panel = std::make_unique<sim::FrontPanel>(board, options.vcdPeriods);
+    if (!board.config().touchAbsent) {
+        panel->setTouchHandler([&board](sim::FrontPanel::TouchAction action, int x, int y) {
+            board.touchController().play({{touchAction(action), x, y, 0}});
+        });
+    }
+    int bound = panel->start(port);
+    if (bound < 0 && port != options.httpPort) {
+        bound = panel->start(options.httpPort); // the port kept is taken: any free one
+    }
+    if (bound < 0) {
+        std::fprintf(stderr, "kelvo-sim: cannot serve the front panel on port %d\n", port);
+        return nullptr;
+    }
+    setenv(kHttpPortVariable, std::to_string(bound).c_str(), 1);
+    std::fprintf(stderr, "kelvo-sim: front panel on http://127.0.0.1:%d/\n", bound);
+    sim::FrontPanel* served = panel.get();
+    board.setBeforeReexecute([served] { served->stop(); });
+    return panel;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,11 +92,19 @@ int main(int argc, char** argv) {
     }
     sim::Board& board = sim::Board::create(options->board, boot);
     g_cpu = &board.cpu();
+    std::unique_ptr<sim::FrontPanel> panel;
+    if (options->httpPort >= 0 && !(panel = startFrontPanel(board, *options))) {
+        return 2;
+    }
     if (!options->vcd.empty()) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
-        board.fpga().setRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
+        board.fpga().addRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
-    return board.runProcess(kelvo_firmware_main, argv);
+    const int status = board.runProcess(kelvo_firmware_main, argv);
+    if (!options->screenshot.empty() && !sim::writePng(options->screenshot, board.lcd().screen())) {
+        return 1;
+    }
+    return status;
 }

@@ -21,6 +21,10 @@ constexpr ERRH_NO LedColor = 19; // + channel index 0..2
 // Authoring faults of the parameter model and the command tree, found at start-up.
 constexpr ERRH_NO ParameterModel = 26;
 constexpr ERRH_NO CommandTree = 27;
+// Drawing-context guards nested deeper than their stacks, or unbalanced.
+constexpr ERRH_NO GuiGuardDepth = 28;
+// A view registered more widgets than its touch monitor holds.
+constexpr ERRH_NO GuiWidgets = 29;
 } // namespace FatalCode
 
 // Traces the code, records it in scratchpad number 2 and halts until the watchdog resets.

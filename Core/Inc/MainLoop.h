@@ -1,9 +1,13 @@
 // The main loop: one pass after another, for ever; nothing in a pass waits for an event.
 #pragma once
 
+class ScreenMgr;
+
 [[noreturn]] void runMainLoop();
 void mainLoopPass();
 // One breathing step of the status LED when 8 ms have passed since the last.
 void pulseLED();
 // Shows on the error indicator whether the SCPI error queue holds errors, when that changes.
 void monitorErrorQueue();
+// The screen manager whose pass runs in every main-loop pass; none until the screens are built.
+void setScreenManager(ScreenMgr* manager);

@@ -27,8 +27,8 @@ extern DMA_HandleTypeDef hdma_spi2_tx;
 #define LCD_BACKLIGHT_Pin GPIO_PIN_10
 #define RESTART_GPIO_Port GPIOB
 #define RESTART_Pin GPIO_PIN_9
-#define HOLD_LOW_GPIO_Port GPIOB
-#define HOLD_LOW_Pin GPIO_PIN_12
+#define TOUCH_RESET_GPIO_Port GPIOB // low holds the touch controller in reset
+#define TOUCH_RESET_Pin GPIO_PIN_12
 #define TOUCH_INT_GPIO_Port GPIOC
 #define TOUCH_INT_Pin GPIO_PIN_6
 #define FPGA_RECONFIG_GPIO_Port GPIOC

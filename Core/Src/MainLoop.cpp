@@ -6,6 +6,7 @@
 #include "ErrorButton.h"
 #include "Led.h"
 #include "Restart.h"
+#include "ScreenMgr.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -14,7 +15,10 @@
 namespace {
 constexpr uint64_t kLedStepMs = 8;
 constexpr double kBusyPeriodSeconds = 0.1;
+ScreenMgr* s_screenManager = nullptr;
 } // namespace
+
+void setScreenManager(ScreenMgr* manager) { s_screenManager = manager; }
 
 void pulseLED() {
     static uint16_t col = 1;
@@ -55,6 +59,9 @@ void mainLoopPass() {
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
+    if (s_screenManager != nullptr) {
+        s_screenManager->start();
+    }
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
     PLATFORM_EndOfMainLoopPass();

@@ -6,13 +6,16 @@
 #include "Eeprom.h"
 #include "Error.h"
 #include "FPGA.h"
+#include "Lcd.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
 #include "RestartRecord.h"
+#include "RlePicture.h"
 #include "ScpiStatus.h"
 #include "Scratchpad.h"
 #include "SignalGeneration.h"
 #include "StmAssert.h"
+#include "Touchscreen.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -146,7 +149,9 @@ void Start() {
     ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
+    Touchscreen::init();
     const uint32_t splashStart = HAL_GetTick();
+    LCD_DrawRleImage(0, 0, RlePicture.width, RlePicture.height, RlePicture);
     if (!FPGA::init()) {
         Error::Signal(Error::Info(Error::CommunicationError, "FPGA not responding"));
     }

@@ -1,6 +1,7 @@
 #include "stm32f4xx_it.h"
 
 #include "BusyTimer.h"
+#include "FT6336.h"
 #include "SntpTime.h"
 #include "Uart.h"
 #include "main.h"
@@ -35,6 +36,16 @@ void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
+
+void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
+
+void EXTI9_5_IRQHandler() { HAL_GPIO_EXTI_IRQHandler(TOUCH_INT_Pin); }
+}
+
+void HAL_GPIO_EXTI_Callback(uint16_t pin) {
+    if (pin == TOUCH_INT_Pin) {
+        FT6336handleIrq();
+    }
 }
 
 void HAL_TIM_PeriodElapsedCallback(TIM_HandleTypeDef* htim) {

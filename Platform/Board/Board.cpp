@@ -16,8 +16,15 @@ namespace {
 constexpr uint32_t kHseHz = 8000000;
 // USART3's vector; the firmware never enables it.
 constexpr IRQn_Type kUsart3Irq = static_cast<IRQn_Type>(39);
+constexpr int kPortA = 0;
+constexpr int kPortB = 1;
 constexpr int kPortC = 2;
 constexpr int kFpgaReconfigurationPin = 7;
+constexpr int kLcdResetPin = 0;       // PC0
+constexpr int kLcdChipSelectPin = 1;  // PA1
+constexpr int kLcdDataCommandPin = 8; // PA8
+constexpr int kLcdBacklightPin = 10;  // PA10
+constexpr int kTouchResetPin = 12;    // PB12
 
 void makeDirectory(const std::string& path) {
     if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -52,7 +59,8 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
       m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
-      m_powerSwitch(*this) {
+      m_spi2(m_cpu, m_rcc, DMA1_Stream4_IRQn), m_lcd(m_cpu),
+      m_touch(m_cpu, m_gpio, config.touchAbsent), m_powerSwitch(*this) {
     m_timers = {
         std::make_unique<Timer>(m_cpu, m_rcc, 3, SIM_CLK_TIM3, TIM3_IRQn, false),
         std::make_unique<Timer>(m_cpu, m_rcc, 4, SIM_CLK_TIM4, TIM4_IRQn, false),
@@ -67,17 +75,17 @@ Board::Board(const BoardConfig& config, const BootState& boot)
     if (!config.eepromAbsent) {
         m_i2c1.attach(At24::kAddress, &m_eeprom);
     }
+    if (!config.touchAbsent) {
+        m_i2c1.attach(Ft6336::kAddress, &m_touch);
+    }
     m_usarts[0]->setSink(
         [this](const uint8_t* data, size_t size, Nanos, Nanos) { m_console.write(data, size); });
     m_fpga = std::make_unique<Fpga>(m_cpu, *m_usarts[1], config.fpgaAbsent);
     m_usarts[1]->setSink([this](const uint8_t* data, size_t size, Nanos start, Nanos frame) {
         m_fpga->receive(data, size, start, frame);
     });
-    m_gpio.setOutputObserver([this](int port, int pin, bool) {
-        if (port == kPortC && pin == kFpgaReconfigurationPin) {
-            m_fpga->setReconfigurationLine(m_gpio.read(port, pin));
-        }
-    });
+    m_spi2.attach(&m_lcd);
+    wirePins();
 
     m_cpu.addDevice(&m_sysTick);
     for (auto& timer : m_timers) {
@@ -87,6 +95,8 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         m_cpu.addDevice(usart.get());
     }
     m_cpu.addDevice(m_fpga.get());
+    m_cpu.addDevice(&m_spi2);
+    m_cpu.addDevice(&m_touch);
     m_cpu.addDevice(&m_iwdg);
     m_cpu.addDevice(&m_powerSwitch);
     sim::installVectorTable(m_cpu);
@@ -111,6 +121,23 @@ void Board::reportHeapCrossing(size_t inUse, size_t size) {
 }
 
 Board::~Board() { powerOff(); }
+
+void Board::wirePins() {
+    m_gpio.watchOutput(kPortC, kFpgaReconfigurationPin,
+                       [this](bool high) { m_fpga->setReconfigurationLine(high); });
+    // The LCD samples its lines with each byte: the bytes already out saw the old levels.
+    auto lcdLine = [this](int port, int pin, void (Lcd::*line)(bool)) {
+        m_gpio.watchOutput(port, pin, [this, line](bool high) {
+            m_spi2.catchUp();
+            (m_lcd.*line)(high);
+        });
+    };
+    lcdLine(kPortC, kLcdResetPin, &Lcd::setReset);
+    lcdLine(kPortA, kLcdChipSelectPin, &Lcd::setChipSelect);
+    lcdLine(kPortA, kLcdDataCommandPin, &Lcd::setDataCommand);
+    lcdLine(kPortA, kLcdBacklightPin, &Lcd::setBacklight);
+    m_gpio.watchOutput(kPortB, kTouchResetPin, [this](bool high) { m_touch.setReset(high); });
+}
 
 std::string Board::statePath(const char* name) const {
     return m_config.stateDir.empty() ? std::string() : m_config.stateDir + "/" + name;
@@ -140,7 +167,6 @@ Usart* Board::usart(const USART_TypeDef* instance) {
 }
 
 void Board::reset(StopCause cause) {
-    constexpr int kPortB = 1;
     constexpr int kRestartPin = 9;
     if (m_gpio.isOutput(kPortB, kRestartPin) && m_gpio.outputLatch(kPortB, kRestartPin)) {
         cause = StopCause::BootloaderReset;
@@ -153,6 +179,10 @@ void Board::reset(StopCause cause) {
 
 void Board::pressRestartButton() {
     m_cpu.post([this] { m_gpio.drive(1, 9, true); });
+}
+
+void Board::touch(TouchGesture gesture) {
+    m_cpu.post([this, gesture = std::move(gesture)] { m_touch.play(gesture); });
 }
 
 Nanos Board::PowerSwitch::nextDeadline() const {
@@ -174,6 +204,7 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         return 0;
     } catch (const CpuStop& stop) {
         m_console.flush();
+        stopped(stop.cause);
         switch (stop.cause) {
         case StopCause::PowerOff:
             return 0;
@@ -185,6 +216,9 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
         case StopCause::WatchdogReset:
             std::fprintf(stderr, "kelvo-sim: %s at %.3f s\n", toString(stop.cause),
                          static_cast<double>(m_nextBoot.startTime) / kSecond);
+            if (m_beforeReexecute) {
+                m_beforeReexecute();
+            }
             reexecute(m_nextBoot, argv);
         }
     }
@@ -200,10 +234,14 @@ void Board::powerOn(std::function<void()> entry) {
         } catch (const CpuStop& stop) {
             cause = stop.cause;
         }
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_stopCause = cause;
-        m_stopped.notify_all();
+        stopped(cause);
     });
+}
+
+void Board::stopped(StopCause cause) {
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    m_stopCause = cause;
+    m_stopped.notify_all();
 }
 
 std::optional<StopCause> Board::waitForStop(int hostMillis) {
@@ -221,19 +259,16 @@ void Board::powerOff() {
 }
 
 bool Board::call(const std::function<void()>& fn) {
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    m_cpu.post([fn, finished] {
+    auto finished = std::make_shared<bool>(false);
+    m_cpu.post([this, fn, finished] {
         fn();
+        std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
+        m_stopped.notify_all();
     });
     std::unique_lock<std::mutex> lock(m_stopMutex);
-    while (!*finished) {
-        if (m_stopCause) {
-            return false;
-        }
-        m_stopped.wait_for(lock, std::chrono::milliseconds(1));
-    }
-    return true;
+    m_stopped.wait(lock, [&] { return *finished || m_stopCause.has_value(); });
+    return *finished;
 }
 
 } // namespace sim

@@ -5,12 +5,15 @@
 #include "Console.h"
 #include "Cpu.h"
 #include "Fpga.h"
+#include "Ft6336.h"
 #include "Gpio.h"
 #include "Heap.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
+#include "Lcd.h"
 #include "Rcc.h"
 #include "Rtc.h"
+#include "Spi.h"
 #include "Timer.h"
 #include "Usart.h"
 
@@ -49,6 +52,7 @@ struct BoardConfig {
     bool captureConsole = true;
     bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
     bool fpgaAbsent = false;   // the FPGA never answers
+    bool touchAbsent = false;  // no touch controller: nothing answers at its I2C address
     // Bytes the firmware may hold on the heap (see HeapMonitor); 0: no budget. Crossing it is
     // reported on the console, and a test fails with it.
     size_t heapBudget = kDefaultHeapBudget;
@@ -86,6 +90,9 @@ public:
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
     At24& eeprom() { return m_eeprom; }
+    Spi& spi2() { return m_spi2; }
+    Lcd& lcd() { return m_lcd; }
+    Ft6336& touchController() { return m_touch; }
     uint32_t uid(int word) const { return m_config.uid[word]; }
 
     // CPU thread: resets the MCU now. The CPU thread unwinds with a CpuStop; the state for the
@@ -95,10 +102,16 @@ public:
 
     // The restart request line: PB9 driven high from outside until the next reset.
     void pressRestartButton();
+    // Any thread: a gesture on the touch panel, played from the CPU's next interrupt point on,
+    // after the steps still waiting (Ft6336::play).
+    void touch(TouchGesture gesture);
 
     // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
     // the process with argv; returns the exit status after a power-off.
     int runProcess(const std::function<void()>& entry, char** argv);
+    // In the simulator's process: runs hook once the CPU has stopped for a reset, just before the
+    // process re-executes itself (to close what the next process must not inherit).
+    void setBeforeReexecute(std::function<void()> hook) { m_beforeReexecute = std::move(hook); }
 
     // In a test process: runs the firmware on a CPU thread of its own.
     void powerOn(std::function<void()> entry);
@@ -114,6 +127,7 @@ private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
     void reportHeapCrossing(size_t inUse, size_t size);
+    void wirePins();
 
     class PowerSwitch : public TimedDevice {
     public:
@@ -143,12 +157,18 @@ private:
     Rtc m_rtc;
     I2cBus m_i2c1;
     At24 m_eeprom;
+    Spi m_spi2;
+    Lcd m_lcd;
+    Ft6336 m_touch;
     PowerSwitch m_powerSwitch;
 
     std::thread m_cpuThread;
     std::mutex m_stopMutex;
     std::condition_variable m_stopped;
     std::optional<StopCause> m_stopCause;
+    std::function<void()> m_beforeReexecute;
+
+    void stopped(StopCause cause);
 };
 
 } // namespace sim

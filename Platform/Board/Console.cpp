@@ -25,6 +25,9 @@ void Console::write(const uint8_t* data, size_t size) {
             flush();
         }
     }
+    if (m_listener) {
+        m_listener(data, size);
+    }
     if (!m_capture) {
         return;
     }

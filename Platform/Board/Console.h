@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,10 @@ public:
     // Output to the descriptor is line-buffered; flush() writes what is pending.
     void write(const uint8_t* data, size_t size);
     void flush();
+    // Also hands every byte written to listener, on the CPU thread.
+    void setListener(std::function<void(const uint8_t*, size_t)> listener) {
+        m_listener = std::move(listener);
+    }
 
     // Any thread.
     std::string text() const;
@@ -28,6 +33,7 @@ private:
     int m_fd;
     bool m_capture;
     std::string m_pending;
+    std::function<void(const uint8_t*, size_t)> m_listener;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::string m_text;

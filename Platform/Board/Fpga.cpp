@@ -298,8 +298,8 @@ void Fpga::startRun() {
     endRun();
     m_run.reset(new Run{FpgaSequence(m_pattern, m_periodic, m_invertMask, m_markerWidth), m_clock,
                         m_cpu.now()});
-    if (m_runObserver) {
-        m_runObserver(*m_run);
+    for (const auto& observer : m_runObservers) {
+        observer(*m_run);
     }
 }
 

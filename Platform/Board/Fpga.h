@@ -90,9 +90,9 @@ public:
         return taken;
     }
 
-    // Called each time a pattern starts playing.
-    void setRunObserver(std::function<void(const Run&)> observer) {
-        m_runObserver = std::move(observer);
+    // Observers called each time a pattern starts playing.
+    void addRunObserver(std::function<void(const Run&)> observer) {
+        m_runObservers.push_back(std::move(observer));
     }
 
     // Test hooks; they survive reconfiguration. The first attempt - 1 commands with this letter
@@ -153,7 +153,7 @@ private:
     bool m_triggerInput = false;
     bool m_gateInput = false;
     std::unique_ptr<Run> m_run;
-    std::function<void(const Run&)> m_runObserver;
+    std::vector<std::function<void(const Run&)>> m_runObservers;
 
     std::map<char, uint64_t> m_received;
     bool m_recordWire = false;

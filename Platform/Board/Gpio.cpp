@@ -24,6 +24,7 @@ void Gpio::configure(int port, uint16_t pins, const GPIO_InitTypeDef& init) {
             p.mode = init.Mode;
             p.pull = init.Pull;
             detectEdge(port, pin, before);
+            notifyWatchers(port, pin);
         }
     }
 }
@@ -49,10 +50,8 @@ void Gpio::write(int port, uint16_t pins, bool high) {
             bool before = read(port, pin);
             m_ports[port].pins[pin].latch = high;
             detectEdge(port, pin, before);
-            if (m_outputObserver) {
-                BoardScope board; // the chip models wired to the pin
-                m_outputObserver(port, pin, high);
-            }
+            BoardScope board; // the chip models wired to the pin
+            notifyWatchers(port, pin);
         }
     }
 }
@@ -61,6 +60,18 @@ void Gpio::toggle(int port, uint16_t pins) {
     for (int pin = 0; pin < kPins; ++pin) {
         if (pins & (1U << pin)) {
             write(port, static_cast<uint16_t>(1U << pin), !m_ports[port].pins[pin].latch);
+        }
+    }
+}
+
+void Gpio::watchOutput(int port, int pin, std::function<void(bool)> observer) {
+    m_watches.push_back({port, pin, std::move(observer)});
+}
+
+void Gpio::notifyWatchers(int port, int pin) const {
+    for (const Watch& watch : m_watches) {
+        if (watch.port == port && watch.pin == pin) {
+            watch.observer(read(port, pin));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace sim {
 
@@ -33,10 +34,9 @@ public:
     bool extiPending(int line) const { return (m_extiPending >> line) & 1U; }
     void clearExti(int line) { m_extiPending &= ~(1U << line); }
 
-    // Called with (port, pin, level) whenever the firmware changes an output latch.
-    void setOutputObserver(std::function<void(int, int, bool)> observer) {
-        m_outputObserver = std::move(observer);
-    }
+    // Wiring of a chip to a pin the firmware drives: observer gets the pin's level each time the
+    // firmware writes its latch or sets its mode. Any number of observers, on any pins.
+    void watchOutput(int port, int pin, std::function<void(bool level)> observer);
 
 private:
     struct Pin {
@@ -49,13 +49,20 @@ private:
         std::array<Pin, kPins> pins{};
     };
 
+    struct Watch {
+        int port;
+        int pin;
+        std::function<void(bool)> observer;
+    };
+
     bool levelOf(const Pin& pin) const;
     void detectEdge(int port, int pin, bool before);
+    void notifyWatchers(int port, int pin) const;
 
     Cpu& m_cpu;
     std::array<Port, kPorts> m_ports{};
     uint32_t m_extiPending = 0;
-    std::function<void(int, int, bool)> m_outputObserver;
+    std::vector<Watch> m_watches;
 };
 
 } // namespace sim

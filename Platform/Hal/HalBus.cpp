@@ -1,19 +1,16 @@
-// SPI and DMA as far as board bring-up configures them.
+// DMA1 stream 4, the SPI2 transmit stream: its transfers run in the SPI model.
 #include "Board/Board.h"
 #include "stm32f4xx_hal.h"
-
-HAL_StatusTypeDef HAL_SPI_Init(SPI_HandleTypeDef* hspi) {
-    if (hspi == nullptr || hspi->Instance != SPI2) {
-        return HAL_ERROR;
-    }
-    HAL_SPI_MspInit(hspi);
-    return HAL_OK;
-}
 
 HAL_StatusTypeDef HAL_DMA_Init(DMA_HandleTypeDef* hdma) {
     return hdma && hdma->Instance == DMA1_Stream4 ? HAL_OK : HAL_ERROR;
 }
 
-void HAL_DMA_IRQHandler(DMA_HandleTypeDef*) {}
-
-__weak void HAL_SPI_MspInit(SPI_HandleTypeDef*) {}
+void HAL_DMA_IRQHandler(DMA_HandleTypeDef* hdma) {
+    if (hdma == nullptr || hdma->Instance != DMA1_Stream4) {
+        return;
+    }
+    if (sim::Board::instance().spi2().takeDmaComplete() && hdma->XferCpltCallback != nullptr) {
+        hdma->XferCpltCallback(hdma);
+    }
+}

@@ -19,7 +19,11 @@ struct DMA_HandleTypeDef {
     DMA_InitTypeDef Init;
     HAL_LockTypeDef Lock;
     void* Parent;
+    // Set by the peripheral's HAL when it starts a transfer; called from HAL_DMA_IRQHandler.
+    void (*XferCpltCallback)(DMA_HandleTypeDef* hdma);
 };
 
 HAL_StatusTypeDef HAL_DMA_Init(DMA_HandleTypeDef* hdma);
+// The stream's interrupt: a finished transfer clears the stream's flag and calls
+// XferCpltCallback.
 void HAL_DMA_IRQHandler(DMA_HandleTypeDef* hdma);

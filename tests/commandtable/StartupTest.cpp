@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr sim::Nanos kPastStartUp = 6'000'000'000; // the splash wait is over
-
 class StartedDevice : public ::testing::Test {
 protected:
     void start() {
@@ -29,7 +27,7 @@ protected:
         config.stateDir = m_stateDir.path();
         m_board = &sim::Board::create(config, sim::BootState::powerOn());
         m_board->powerOn([] { kelvo_firmware_main(); });
-        while (m_board->cpu().now() < kPastStartUp) {
+        while (m_board->cpu().passCount() == 0) { // start-up is over with the first pass
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

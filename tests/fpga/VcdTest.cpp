@@ -34,7 +34,7 @@ protected:
     std::string dump(const Playback& setup, unsigned periods) {
         const std::string path = stateDir().file("outputs.vcd");
         sim::VcdWriter writer(path, periods);
-        fpga().setRunObserver([writer](const sim::Fpga::Run& run) { writer.write(run); });
+        fpga().addRunObserver([writer](const sim::Fpga::Run& run) { writer.write(run); });
         play(setup);
         return path;
     }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr sim::Nanos kPastStartUp = 6'000'000'000; // splash wait and timer test are done
-
 // The whole firmware on a board started from the given reset; the test reads firmware state
 // on the CPU thread once start-up is over.
 class StartedDevice : public ::testing::Test {
@@ -25,7 +23,7 @@ protected:
         config.stateDir = m_stateDir.path();
         m_board = &sim::Board::create(config, boot);
         m_board->powerOn([] { kelvo_firmware_main(); });
-        while (m_board->cpu().now() < kPastStartUp) {
+        while (m_board->cpu().passCount() == 0) { // start-up is over with the first pass
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }

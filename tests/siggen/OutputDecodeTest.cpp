@@ -46,7 +46,7 @@ TEST_F(OutputDecodeTest, UartChannelDecodesAsTheSentCharacter) {
     SG::setChannelUartString(0, "G");
     const std::string path = stateDir().file("uart.vcd");
     sim::VcdWriter writer(path, 3);
-    board().fpga().setRunObserver([&](const sim::Fpga::Run& run) { writer.write(run); });
+    board().fpga().addRunObserver([&](const sim::Fpga::Run& run) { writer.write(run); });
     ASSERT_TRUE(SG::generate());
     const sim::Fpga::Run* run = board().fpga().lastRun();
     ASSERT_NE(run, nullptr);

@@ -41,12 +41,12 @@ size_t count(const std::string& text, const std::string& needle) {
 TEST(SimRestart, HungMainLoopIsEndedByTheWatchdogAndCountedAtTheNextStart) {
     TempDir state;
     SimResult run = runSim({"--clock", "virtual", "--state-dir", state.path(), "--run-for", "30",
-                            "--hang-after", "7"});
+                            "--hang-after", "10"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     double at = 0;
     ASSERT_EQ(std::sscanf(run.err.c_str(), "kelvo-sim: watchdog reset at %lf s", &at), 1)
         << run.err;
-    EXPECT_NEAR(at, 7.0 + 16.384, 0.05);
+    EXPECT_NEAR(at, 10.0 + 16.384, 0.05);
     size_t first = run.out.find("Restart:  0,   \r\n\n");
     size_t second = run.out.find("Restart:  1,   \r\n\n");
     ASSERT_NE(first, std::string::npos);

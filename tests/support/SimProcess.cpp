@@ -22,12 +22,13 @@ std::string readFile(const std::string& path) {
 
 } // namespace
 
-SimResult runSim(const std::vector<std::string>& args, int hostSeconds) {
+SimResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                     int hostSeconds) {
     TempDir output;
     std::string outPath = output.file("out");
     std::string errPath = output.file("err");
 
-    std::vector<std::string> argv{KELVO_SIM_PATH};
+    std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& arg : argv) {

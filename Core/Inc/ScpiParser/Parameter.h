@@ -166,3 +166,12 @@ private:
     static std::map<long, Observers> m_Observers;
     static std::map<long, long> m__ExpectingMoreBytes;
 };
+
+// The parameter as its concrete class T, or nullptr when it is of another type. The type tag
+// takes the place of dynamic_cast, since the firmware is built without RTTI.
+template <typename T> T* parameterCast(Parameter* parameter) {
+    if (parameter == nullptr || parameter->getType() != T::kParaType) {
+        return nullptr;
+    }
+    return static_cast<T*>(parameter);
+}

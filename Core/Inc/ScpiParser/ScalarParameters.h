@@ -136,6 +136,7 @@ private:
 
 class StringParameter : public ScalarParameter<std::string> {
 public:
+    static constexpr ParaType kParaType = ParaType::String;
     using Validator = std::function<bool(const std::string&)>;
 
     StringParameter(Index dimensions, std::string inDelims, char outDelim, Validator validator,
@@ -171,6 +172,7 @@ Error::Info convertDelimitedText(const std::string& text, const std::string& inD
 
 class MnemonicParameter : public ScalarParameter<long> {
 public:
+    static constexpr ParaType kParaType = ParaType::Mnemonic;
     // def is a mnemonic of the table; its value is the default.
     MnemonicParameter(Index dimensions, const Mnemonic* table, std::string def);
 
@@ -196,6 +198,7 @@ private:
 
 class EventParameter : public Parameter {
 public:
+    static constexpr ParaType kParaType = ParaType::Event;
     explicit EventParameter(Index dimensions);
 
     // Runs the update function (its result is ignored) and notifies; stores nothing.

@@ -85,7 +85,7 @@ void AppDatabase::parameterChanged(const Parameter* parameter) {
         return;
     }
     // The observer interface hands out a const parameter; reading the value does not change it.
-    auto* level = dynamic_cast<MnemonicParameter*>(const_cast<Parameter*>(parameter));
+    auto* level = parameterCast<MnemonicParameter>(const_cast<Parameter*>(parameter));
     if (level != nullptr) {
         TraceSetLevel(static_cast<uint8_t>(level->getValue(0) & 0xFF));
     }

@@ -5,13 +5,22 @@
 #include "ScalarParameters.h"
 #include "StmAssert.h"
 
+#include <type_traits>
+
 namespace {
 
-// The registered parameter of the expected class; anything else is an authoring error.
+// The registered parameter of the expected class (any class for Parameter itself); anything
+// else is an authoring error.
 template <typename T> T& parameter(long id) {
     Database* database = getDatabase();
-    T* found = database == nullptr ? nullptr
-                                   : dynamic_cast<T*>(database->lookup(static_cast<uint32_t>(id)));
+    Parameter* registered =
+        database == nullptr ? nullptr : database->lookup(static_cast<uint32_t>(id));
+    T* found = nullptr;
+    if constexpr (std::is_same_v<T, Parameter>) {
+        found = registered;
+    } else {
+        found = parameterCast<T>(registered);
+    }
     StmAssert::Assert(found != nullptr, __func__, __LINE__, "parameter id and class",
                       FatalCode::ParameterModel);
     return *found;

@@ -3,9 +3,6 @@
 #include "Blob.h"
 #include "Trace.h"
 
-#include <typeindex>
-#include <unordered_map>
-
 std::map<long, Parameter::UpdatefunctionInfo> Parameter::m_UpdatefunctionInfos;
 std::map<long, Parameter::RetrievefunctionInfo> Parameter::m_RetrievefunctionInfos;
 std::map<long, Parameter::Observers> Parameter::m_Observers;
@@ -16,14 +13,18 @@ bool isListType(ParaType t) {
            static_cast<uint8_t>(t) <= static_cast<uint8_t>(ParaType::ByteList);
 }
 
+// any_cast to a pointer asks only whether the value holds that type, which needs no RTTI.
 ParaType getParaTypeOf(const std::any& value) {
-    static const std::unordered_map<std::type_index, ParaType> types = {
-        {std::type_index(typeid(long)), ParaType::Int},
-        {std::type_index(typeid(double)), ParaType::Double},
-        {std::type_index(typeid(std::string)), ParaType::String},
-    };
-    const auto it = types.find(std::type_index(value.type()));
-    return it == types.end() ? ParaType::Unknown : it->second;
+    if (std::any_cast<long>(&value) != nullptr) {
+        return ParaType::Int;
+    }
+    if (std::any_cast<double>(&value) != nullptr) {
+        return ParaType::Double;
+    }
+    if (std::any_cast<std::string>(&value) != nullptr) {
+        return ParaType::String;
+    }
+    return ParaType::Unknown;
 }
 
 Parameter::Parameter(ParaType type, Index dimensions)

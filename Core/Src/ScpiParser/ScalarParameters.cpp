@@ -371,7 +371,7 @@ Error::Info convertDelimitedText(const std::string& text, const std::string& inD
 
 StringParameter::StringParameter(Index dimensions, std::string inDelims, char outDelim,
                                  Validator validator, std::string def)
-    : ScalarParameter(ParaType::String, std::move(dimensions), std::move(def)),
+    : ScalarParameter(kParaType, std::move(dimensions), std::move(def)),
       m_inDelims(std::move(inDelims)), m_outDelim(outDelim), m_validator(std::move(validator)) {}
 
 void StringParameter::setValue(const Index& index, std::string value, unsigned long flags) {
@@ -406,7 +406,7 @@ Error::Info StringParameter::getValueParser(const Params*, const Index& index, c
 // ---- MnemonicParameter ----
 
 MnemonicParameter::MnemonicParameter(Index dimensions, const Mnemonic* table, std::string def)
-    : ScalarParameter(ParaType::Mnemonic, std::move(dimensions), table->LookupByMnemonic(def)),
+    : ScalarParameter(kParaType, std::move(dimensions), table->LookupByMnemonic(def)),
       m_table(table) {}
 
 void MnemonicParameter::setValue(const Index& index, long value, unsigned long flags) {
@@ -462,8 +462,7 @@ Error::Info MnemonicParameter::getValueParser(const Params*, const Index& index,
 
 // ---- EventParameter ----
 
-EventParameter::EventParameter(Index dimensions)
-    : Parameter(ParaType::Event, std::move(dimensions)) {}
+EventParameter::EventParameter(Index dimensions) : Parameter(kParaType, std::move(dimensions)) {}
 
 void EventParameter::setEvent(const Index& index, unsigned long flags) {
     callUpdateFunction(std::any(0), index, flags);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Board/Board.h"
+#include "PanelFeed.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+class Request;
+class Response;
+} // namespace httplib
+
+namespace sim {
+
+// The front panel: a page and a small HTTP API on the loopback interface only. The page shows
+// the display live, the status LED, the debug console and the FPGA's outputs, and drives the
+// restart pin and the trigger and gate inputs. The server's threads never touch the board: what
+// they read comes from the PanelFeed's copies, and what needs the board runs on the CPU thread
+// through Board::call. While no page watches, the panel costs nothing; while one does, a sampler
+// takes a frame when the screen changed (at most every kFrameInterval) and the LED every
+// kLedInterval.
+class FrontPanel {
+public:
+    static constexpr std::chrono::milliseconds kFrameInterval{25};
+    static constexpr std::chrono::milliseconds kLedInterval{100};
+
+    // A touch of the panel at display coordinates.
+    enum class TouchAction { Press, Move, Release };
+    using TouchHandler = std::function<void(TouchAction, int x, int y)>;
+
+    FrontPanel(Board& board, unsigned vcdPeriods);
+    ~FrontPanel();
+    FrontPanel(const FrontPanel&) = delete;
+    FrontPanel& operator=(const FrontPanel&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port), hooks the panel to the board (before the CPU
+    // runs) and serves; the port, or -1 when it cannot bind (and nothing is hooked).
+    int start(int port);
+    // Stops serving and waits for the server's threads; safe to call twice.
+    void stop();
+
+    // The touch controller's input; touches answer 404 until there is one. On the CPU thread.
+    void setTouchHandler(TouchHandler handler) { m_touch = std::move(handler); }
+
+private:
+    void hook();
+    void routes();
+    void routeState();
+    void routeInputs();
+    void routeEvents();
+    void sample();
+    void refreshFrame();
+    bool onBoard(const std::function<void()>& fn);
+
+    Board& m_board;
+    const unsigned m_vcdPeriods;
+    // Shared with the board's hooks, which may outlive the panel.
+    std::shared_ptr<PanelFeed> m_feedHandle;
+    PanelFeed& m_feed;
+    TouchHandler m_touch;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_listener;
+    std::thread m_sampler;
+    std::mutex m_frameMutex;
+};
+
+} // namespace sim

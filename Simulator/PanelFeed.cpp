@@ -1,0 +1,140 @@
+#include "PanelFeed.h"
+
+#include <algorithm>
+
+namespace sim {
+
+bool PanelFeed::Versions::operator==(const Versions& other) const {
+    return frame == other.frame && console == other.console && pattern == other.pattern &&
+           led == other.led;
+}
+
+void PanelFeed::screenChanged() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_screenChanged = true;
+    }
+    m_changed.notify_all();
+}
+
+void PanelFeed::appendConsole(const uint8_t* data, size_t size) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_console.append(reinterpret_cast<const char*>(data), size);
+        if (m_console.size() > kConsoleCapacity) {
+            const size_t excess = m_console.size() - kConsoleCapacity;
+            m_console.erase(0, excess);
+            m_consoleStart += excess;
+        }
+        m_versions.console += size;
+    }
+    m_changed.notify_all();
+}
+
+void PanelFeed::patternStarted(const Fpga::Run& run) {
+    auto copy = std::make_shared<const Fpga::Run>(run);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pattern = std::move(copy);
+        ++m_versions.pattern;
+    }
+    m_changed.notify_all();
+}
+
+void PanelFeed::setFrame(std::vector<uint8_t> png) {
+    auto frame = std::make_shared<const std::vector<uint8_t>>(std::move(png));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_frame = std::move(frame);
+        ++m_versions.frame;
+    }
+    m_changed.notify_all();
+}
+
+void PanelFeed::setLed(const Led& led) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (std::equal(std::begin(led.duty), std::end(led.duty), std::begin(m_led.duty))) {
+            return;
+        }
+        m_led = led;
+        ++m_versions.led;
+    }
+    m_changed.notify_all();
+}
+
+bool PanelFeed::takeScreenChange() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const bool changed = m_screenChanged;
+    m_screenChanged = false;
+    return changed;
+}
+
+PanelFeed::Versions PanelFeed::versions() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_versions;
+}
+
+PanelFeed::Versions PanelFeed::waitForChange(const Versions& seen,
+                                             std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return m_stopping || m_versions != seen; });
+    return m_versions;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> PanelFeed::frame() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_frame;
+}
+
+std::string PanelFeed::consoleSince(uint64_t& offset) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const uint64_t from = std::max(offset, m_consoleStart);
+    offset = m_consoleStart + m_console.size();
+    return from >= offset ? std::string() : m_console.substr(from - m_consoleStart);
+}
+
+std::shared_ptr<const Fpga::Run> PanelFeed::pattern() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pattern;
+}
+
+PanelFeed::Led PanelFeed::led() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_led;
+}
+
+void PanelFeed::addWatcher() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_watchers;
+    }
+    m_changed.notify_all();
+}
+
+void PanelFeed::removeWatcher() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_watchers;
+}
+
+bool PanelFeed::waitForWork(std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_stopping || m_watchers > 0; });
+    m_changed.wait_for(lock, timeout, [&] { return m_stopping || m_screenChanged; });
+    return m_watchers > 0;
+}
+
+void PanelFeed::stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+}
+
+bool PanelFeed::stopping() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopping;
+}
+
+} // namespace sim

@@ -1,0 +1,133 @@
+// Peak heap in use (bytes as malloc hands them out, counted by the allocation counter) in the
+// phases that allocate the most: start-up to the first generation pass, one generation pass of
+// the 7 999-transition pattern without the wire, a full direct-programming download through the
+// parser, and the longest SCPI reply (the pulse-train durations of a channel at the block
+// limit). Host figures: pointers, std::function and container headers are twice as large as on
+// the chip, so the chip needs somewhat less.
+#include "AllocationCounter.h"
+#include "Board/Board.h"
+#include "Clock.h"
+#include "FPGA.h"
+#include "Led.h"
+#include "ParseTable.h"
+#include "QuietFirmware.h"
+#include "ScpiLine.h"
+#include "ScpiParser.h"
+#include "Start.h"
+#include "Trace.h"
+#include "WorstCasePattern.h"
+#include "main.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The most bytes in use during the phase and at its end, above those in use before it (the
+// simulated board's and what earlier phases left).
+void report(const char* phase, size_t before) {
+    std::printf("%-50s %8zu %8zu\n", phase, heapPeakBytes() - before, heapBytesInUse() - before);
+}
+
+// A phase that failed would measure nothing.
+void expectNoError(ScpiParser& parser, Commands& commands) {
+    const std::string error = parseLine(parser, commands, "SYST:ERR?");
+    if (error.find("No error") == std::string::npos) {
+        std::fprintf(stderr, "unexpected error: %s", error.c_str());
+        std::exit(1);
+    }
+}
+
+bool discardChunk(const PSTickTransitionlist&) { return true; }
+
+// A definite-length block: '#', the digit count, the length, the data.
+std::string block(const std::vector<unsigned char>& data) {
+    const std::string length = std::to_string(data.size());
+    return "#" + std::to_string(length.size()) + length + std::string(data.begin(), data.end());
+}
+
+template <typename T> void appendLittleEndian(std::vector<unsigned char>& out, T value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+// Sends a message as the line assembler queues it: the header and the start of the block in the
+// first entry, the rest in entries of one USB packet (64 bytes), each ended by its zero byte.
+void sendInEntries(ScpiParser& parser, Commands& commands, const std::string& message) {
+    const size_t first = ScpiParser::maxMessageLength - 1;
+    for (size_t at = 0; at < message.size(); at = at == 0 ? first : at + 64) {
+        parseLine(parser, commands, message.substr(at, at == 0 ? first : 64));
+    }
+}
+
+} // namespace
+
+int main() {
+    sim::BoardConfig config;
+    config.captureConsole = false;
+    sim::Board::create(config);
+    std::printf("%-50s %8s %8s\n", "heap above the bytes in use before the phase", "peak", "kept");
+
+    size_t before = heapBytesInUse();
+    resetHeapPeak();
+    BoardInit();
+    clockInit();
+    LedInit();
+    TraceInit();
+    startQuietSignalGeneration();
+    Commands& commands = startDatabase();
+    TraceSetLevel(TraceLevel::Error);
+    ParseTable::sourstate.setValue(1, 0);
+    report("start-up to the first generation pass", before);
+    ParseTable::sourstate.setValue(0, 0);
+
+    {
+        before = heapBytesInUse();
+        WorstCasePattern pattern;
+        const size_t patternBytes = heapBytesInUse() - before;
+        PSTOOLS::setChunkDownloadFunction(discardChunk);
+        before = heapBytesInUse();
+        resetHeapPeak();
+        pattern.run();
+        report("generation pass, 7 999 transitions", before);
+        std::printf("%-50s %8zu\n", "  the 8 channels' durations, held before the pass",
+                    patternBytes);
+    }
+    PSTOOLS::setChunkDownloadFunction(FPGA::downloadPulsePattern);
+
+    ScpiParser parser;
+    ParseTable::bindFormat(parser);
+    parseLine(parser, commands, "DPR ON");
+    std::vector<unsigned char> segments;
+    appendLittleEndian<int32_t>(segments, 0);
+    for (int k = 0; k < 3999; ++k) {
+        appendLittleEndian<int32_t>(segments, k & 0xFF);
+        appendLittleEndian<int32_t>(segments, 100);
+    }
+    const std::string download = "DPR:DATA " + block(segments);
+    before = heapBytesInUse();
+    resetHeapPeak();
+    sendInEntries(parser, commands, download);
+    report("direct-programming download, 3 999 segments", before);
+    expectNoError(parser, commands);
+    parseLine(parser, commands, "DPR OFF");
+
+    std::vector<unsigned char> durations;
+    for (size_t i = 0; i < ScpiParser::maxBlockBytes / sizeof(double); ++i) {
+        appendLittleEndian<double>(durations, 1.234567e-6);
+    }
+    sendInEntries(parser, commands, "CHAN1:PTR:DUR " + block(durations));
+    expectNoError(parser, commands);
+    before = heapBytesInUse();
+    resetHeapPeak();
+    const size_t replyBytes = parseLine(parser, commands, "CHAN1:PTR:DUR?").size();
+    report("reply of 4 096 pulse-train durations", before);
+    std::printf("%-50s %8zu\n", "  the reply's text", replyBytes);
+    expectNoError(parser, commands);
+    return 0;
+}
