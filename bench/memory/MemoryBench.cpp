@@ -32,14 +32,9 @@ struct Instrument {
         WatchdogTimer::Refresh();
         parseLine(parser, *commands, line);
     }
-    // A block as the line assembler queues it: the header with its count, then 64-byte entries.
     void runBlock(const std::string& header, const std::vector<uint8_t>& data) {
-        const std::string count = std::to_string(data.size());
-        run(header + " #" + std::to_string(count.size()) + count);
-        for (size_t at = 0; at < data.size(); at += 64) {
-            const size_t n = std::min<size_t>(64, data.size() - at);
-            run(std::string(data.begin() + at, data.begin() + at + n));
-        }
+        WatchdogTimer::Refresh();
+        parseBlock(parser, *commands, header, data);
     }
 };
 
@@ -61,17 +56,6 @@ std::vector<uint8_t> longDurations(size_t count) {
         const double seconds = 1.2345678901234567e-6 * static_cast<double>(i + 1);
         std::memcpy(bytes.data() + i * sizeof seconds, &seconds, sizeof seconds);
     }
-    return bytes;
-}
-
-std::vector<uint8_t> dpPairs(size_t pairs) {
-    std::vector<int32_t> words{0};
-    for (size_t i = 0; i < pairs; ++i) {
-        words.push_back(static_cast<int32_t>(i % 256));
-        words.push_back(10000);
-    }
-    std::vector<uint8_t> bytes(words.size() * 4);
-    std::memcpy(bytes.data(), words.data(), bytes.size());
     return bytes;
 }
 
@@ -120,7 +104,7 @@ int main() {
     instrument.runBlock(":CHAN1:PTR:DUR",
                         longDurations(ParseTable::kPulsetrainCapacity - kSecondTrain));
     instrument.run(":DPR ON");
-    instrument.runBlock(":DPR:DATA", dpPairs((ParseTable::kDpDataCapacity - 1) / 2));
+    instrument.runBlock(":DPR:DATA", dpDataBlock(0, (ParseTable::kDpDataCapacity - 1) / 2, 10000));
     instrument.run(":DPR OFF");
     report("lists at their capacities");
 

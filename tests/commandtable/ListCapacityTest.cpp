@@ -18,32 +18,14 @@ constexpr const char* kNoMemory = "-225,\"Out of memory\"";
 
 class ListCapacity : public CommandTableFixture {
 protected:
-    // header, then a block of data as the line assembler queues it: the header with the block's
-    // count in one entry, the data in entries of 64 bytes (a USB packet each).
     void sendBlock(const std::string& header, const std::vector<uint8_t>& data) {
-        const std::string count = std::to_string(data.size());
-        EXPECT_EQ(run(header + " #" + std::to_string(count.size()) + count), "");
-        for (size_t at = 0; at < data.size(); at += 64) {
-            const size_t n = std::min<size_t>(64, data.size() - at);
-            EXPECT_EQ(run(std::string(data.begin() + at, data.begin() + at + n)), "");
-        }
+        EXPECT_EQ(parseBlock(parser, *commands, header, data), "");
     }
     static std::vector<uint8_t> durations(size_t count, double seconds) {
         std::vector<uint8_t> bytes(count * sizeof seconds);
         for (size_t i = 0; i < count; ++i) {
             std::memcpy(bytes.data() + i * sizeof seconds, &seconds, sizeof seconds);
         }
-        return bytes;
-    }
-    // Start index, then pairs of state and ticks, each 32 bits little-endian.
-    static std::vector<uint8_t> dpData(long start, size_t pairs) {
-        std::vector<int32_t> words{static_cast<int32_t>(start)};
-        for (size_t i = 0; i < pairs; ++i) {
-            words.push_back(static_cast<int32_t>(i % 2));
-            words.push_back(100);
-        }
-        std::vector<uint8_t> bytes(words.size() * 4);
-        std::memcpy(bytes.data(), words.data(), bytes.size());
         return bytes;
     }
     size_t durationsOf(unsigned long channel) {
@@ -83,13 +65,13 @@ TEST_F(ListCapacity, PulseTrainsShareTheirCapacity) {
 // A pattern of 3999 entries is written in appends of at most 100 pairs.
 TEST_F(ListCapacity, DirectProgrammingDataComeInWritesOfAtMost100Pairs) {
     EXPECT_EQ(run("DPR ON"), "");
-    sendBlock("DPR:DATA", dpData(0, 101));
+    sendBlock("DPR:DATA", dpDataBlock(0, 101, 100));
     EXPECT_EQ(errors(), kTooMuch);
     EXPECT_EQ(SignalGeneration::getTransitionlist().m_count, 0);
     long start = 0;
     while (start < 3999) {
         const size_t pairs = static_cast<size_t>(std::min<long>(100, 3999 - start));
-        sendBlock("DPR:DATA", dpData(start, pairs));
+        sendBlock("DPR:DATA", dpDataBlock(start, pairs, 100));
         start += static_cast<long>(pairs);
     }
     EXPECT_EQ(errors(), "");
