@@ -261,7 +261,11 @@ void Board::powerOff() {
 bool Board::call(const std::function<void()>& fn) {
     auto finished = std::make_shared<bool>(false);
     m_cpu.post([this, fn, finished] {
-        fn();
+        {
+            // What a test runs on the CPU thread is firmware work, unlike the models' events.
+            FirmwareScope firmware;
+            fn();
+        }
         std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
         m_stopped.notify_all();

@@ -120,7 +120,7 @@ public:
     // Stops the CPU thread, if it runs, and waits for it.
     void powerOff();
     // Runs fn on the CPU thread at its next interrupt point and waits for it to finish; false
-    // when the CPU thread stopped first.
+    // when the CPU thread stopped first. What fn allocates counts as the firmware's.
     bool call(const std::function<void()>& fn);
 
 private:
