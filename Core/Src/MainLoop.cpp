@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "ErrorButton.h"
 #include "Led.h"
+#include "RemoteService.h"
 #include "Restart.h"
 #include "ScreenMgr.h"
 #include "Trace.h"
@@ -53,12 +54,14 @@ void monitorErrorQueue() {
     errorstateTm1 = state;
 }
 
-void mainLoopPass() {
+void mainLoopPass(Commands& commands) {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
+    serviceRemoteCommands(commands);
+    serviceRemoteTransmit();
     if (s_screenManager != nullptr) {
         s_screenManager->start();
     }
@@ -67,8 +70,8 @@ void mainLoopPass() {
     PLATFORM_EndOfMainLoopPass();
 }
 
-void runMainLoop() {
+void runMainLoop(Commands& commands) {
     for (;;) {
-        mainLoopPass();
+        mainLoopPass(commands);
     }
 }
