@@ -121,6 +121,8 @@ void Cpu::drainPosted() {
         events.swap(m_posted);
         m_hasPosted = false;
     }
+    // An event from outside never finds an interrupt held back by the stress mode.
+    dispatch();
     for (auto& event : events) {
         event();
         dispatch();

@@ -70,8 +70,8 @@ public:
     // Interrupt stress: besides the points after peripheral reads, a pending interrupt is held
     // back at pseudo-random interrupt points (drawn from seed) for at most a few of them, so
     // that it lands at different places of the firmware's code. It is never held across a
-    // wait, a sleep or a further deadline, so no interrupt is later than the chip would allow
-    // by more than a few polling reads.
+    // wait, a sleep, a further deadline or an event posted from outside, so no interrupt is
+    // later than the chip would allow by more than a few polling reads.
     void enableInterruptStress(uint64_t seed);
     bool interruptStress() const { return m_stress; }
     // From the next thread-mode interrupt point on, the firmware never gets control back
