@@ -90,6 +90,11 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
                        "the USBTMC socket")
             ->excludes(cdcLinkOption)
             ->excludes(usbtmcOption);
+    uint64_t irqStressSeed = 0;
+    auto* stressOption = app.add_option(
+        "--irq-stress", irqStressSeed,
+        "Interrupt-stress mode with this seed: interrupts also after every peripheral read, and "
+        "pending interrupts held back at pseudo-random interrupt points");
     double hangAfter = 0;
     auto* hangOption =
         app.add_option("--hang-after", hangAfter,
@@ -108,6 +113,9 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
     }
     if (runForOption->count() > 0) {
         options.board.runFor = toNanos(runFor);
+    }
+    if (stressOption->count() > 0) {
+        options.board.irqStressSeed = irqStressSeed;
     }
     if (hangOption->count() > 0) {
         options.board.hangAfter = toNanos(hangAfter);

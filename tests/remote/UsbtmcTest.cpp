@@ -227,6 +227,7 @@ TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
 // and in ASCII (4 500 bytes): each reply is larger than the FIFO and arrives as one message,
 // EOM on its last transfer only.
 TEST_F(UsbtmcFixture, RepliesLargerThanTheFifoArriveAsOneMessage) {
+    liftListCapacity();
     const std::vector<double> durations(500, 1e-6);
     write("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n");
     const std::pair<std::string, std::string> cases[] = {
