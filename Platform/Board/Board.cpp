@@ -261,7 +261,7 @@ void Board::powerOff() {
 
 bool Board::call(const std::function<void()>& fn) {
     auto finished = std::make_shared<bool>(false);
-    m_cpu.post([this, fn, finished] {
+    m_cpu.postFirmwareCall([this, fn, finished] {
         {
             // What a test runs on the CPU thread is firmware work, unlike the models' events.
             FirmwareScope firmware;

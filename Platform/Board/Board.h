@@ -123,8 +123,9 @@ public:
     std::optional<StopCause> waitForStop(int hostMillis);
     // Stops the CPU thread, if it runs, and waits for it.
     void powerOff();
-    // Runs fn on the CPU thread at its next interrupt point and waits for it to finish; false
-    // when the CPU thread stopped first. What fn allocates counts as the firmware's.
+    // Runs fn on the CPU thread as firmware code, at its next interrupt point where an interrupt
+    // could run (never inside a critical section or a handler), and waits for it to finish;
+    // false when the CPU thread stopped first. What fn allocates counts as the firmware's.
     bool call(const std::function<void()>& fn);
 
 private:

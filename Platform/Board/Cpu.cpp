@@ -110,6 +110,30 @@ void Cpu::serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack) {
     }
 }
 
+void Cpu::postFirmwareCall(std::function<void()> call) {
+    {
+        std::lock_guard<std::mutex> lock(m_postMutex);
+        m_firmwareCalls.push_back(std::move(call));
+        m_hasPosted = true;
+    }
+    m_postSignal.notify_one();
+}
+
+void Cpu::runFirmwareCalls() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard<std::mutex> lock(m_postMutex);
+        if (m_firmwareCalls.empty() || !canDispatch()) {
+            return;
+        }
+        calls.swap(m_firmwareCalls);
+    }
+    for (auto& call : calls) {
+        call();
+        dispatch();
+    }
+}
+
 void Cpu::drainPosted() {
     if (!m_hasPosted.load()) {
         return;
@@ -119,6 +143,8 @@ void Cpu::drainPosted() {
     {
         std::lock_guard<std::mutex> lock(m_postMutex);
         events.swap(m_posted);
+        // A firmware call that cannot run yet is no reason to wake again: it runs at the next
+        // point where interrupts are unmasked.
         m_hasPosted = false;
     }
     // An event from outside never finds an interrupt held back by the stress mode.
@@ -178,6 +204,7 @@ void Cpu::interruptPoint() {
     serviceDeadlinesUpTo(now(), true);
     drainPosted();
     dispatch(true);
+    runFirmwareCalls();
     if (m_hangRequested && m_activeException == 0) {
         hangForever();
     }

@@ -36,8 +36,13 @@ public:
 
     void addDevice(TimedDevice* device);
 
-    // Any thread: run event on the CPU thread at its next interrupt point.
+    // Any thread: run event on the CPU thread at its next interrupt point. Events are the
+    // models' work; they may run inside the firmware's critical sections and handlers.
     void post(std::function<void()> event);
+    // Any thread: run call on the CPU thread as firmware code, at the next interrupt point where
+    // an interrupt could run (thread mode, interrupts not masked), so that it never lands inside
+    // a critical section of the firmware.
+    void postFirmwareCall(std::function<void()> call);
     // Any thread, also a signal handler: unwind the CPU thread with cause at its next interrupt
     // point.
     void requestStop(StopCause cause);
@@ -106,6 +111,7 @@ private:
     TimedDevice* earliestDevice(Nanos& deadline) const;
     Nanos wakeTime(Nanos tickSlack) const;
     void drainPosted();
+    void runFirmwareCalls();
     bool canDispatch() const;
     void dispatch(bool mayHoldBack = false);
     bool holdBack();
@@ -122,6 +128,7 @@ private:
     std::mutex m_postMutex;
     std::condition_variable m_postSignal;
     std::vector<std::function<void()>> m_posted;
+    std::vector<std::function<void()>> m_firmwareCalls; // posted, or waiting for an unmasked point
     std::atomic<bool> m_hasPosted{false};
     std::atomic<int> m_stopRequest{-1};
 
