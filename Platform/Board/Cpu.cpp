@@ -129,6 +129,7 @@ void Cpu::runFirmwareCalls() {
         calls.swap(m_firmwareCalls);
     }
     for (auto& call : calls) {
+        ++m_activity;
         call();
         dispatch();
     }
@@ -150,6 +151,7 @@ void Cpu::drainPosted() {
     // An event from outside never finds an interrupt held back by the stress mode.
     dispatch();
     for (auto& event : events) {
+        ++m_activity;
         event();
         dispatch();
     }
@@ -187,6 +189,7 @@ void Cpu::dispatch(bool mayHoldBack) {
         m_activeException = static_cast<uint32_t>(exception);
         if (m_vector[exception] != nullptr) {
             HandlerContext context;
+            ++m_activity;
             m_vector[exception]();
         }
         m_activeException = 0;
@@ -219,7 +222,7 @@ void Cpu::unmaskPoint() {
     }
 }
 
-void Cpu::charge(Nanos cost) {
+void Cpu::advance(Nanos cost) {
     if (m_mode == ClockMode::Virtual) {
         // A polling read may be passed by a held interrupt; longer work may not.
         constexpr Nanos kMaxHoldBackCost = 2 * kMicrosecond;
@@ -228,6 +231,24 @@ void Cpu::charge(Nanos cost) {
         m_virtualNow = std::max(target, m_virtualNow.load());
     }
     interruptPoint();
+}
+
+void Cpu::charge(Nanos cost) {
+    ++m_activity;
+    advance(cost);
+}
+
+void Cpu::chargeTickRead(Nanos cost) {
+    m_idleTickReads = m_activity == m_activityAtTickRead ? m_idleTickReads + 1 : 0;
+    if (m_mode == ClockMode::Virtual && m_idleTickReads >= kTickPollRun) {
+        Nanos deadline;
+        earliestDevice(deadline);
+        if (deadline != kNever && deadline > m_virtualNow + cost) {
+            cost = deadline - m_virtualNow;
+        }
+    }
+    advance(cost);
+    m_activityAtTickRead = m_activity;
 }
 
 void Cpu::delay(Nanos duration) {

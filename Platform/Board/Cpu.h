@@ -55,6 +55,12 @@ public:
     void unmaskPoint();
     // Virtual clock: the CPU spends cost of simulated time (polling, a pass of the main loop).
     void charge(Nanos cost);
+    // A read of the millisecond tick, which costs cost. Under the virtual clock a loop that
+    // does nothing but read the tick (kTickPollRun reads with no interrupt, event or other
+    // peripheral access in between) cannot see anything new before the next deadline, so time
+    // moves straight to it: such a loop costs a few dozen reads per millisecond, not a thousand.
+    void chargeTickRead(Nanos cost);
+    static constexpr int kTickPollRun = 16;
     // Waits duration of simulated time while interrupts keep being served.
     void delay(Nanos duration);
     // Sleeps until something happens: the next deadline, a posted event or a pending interrupt.
@@ -112,6 +118,7 @@ private:
     Nanos wakeTime(Nanos tickSlack) const;
     void drainPosted();
     void runFirmwareCalls();
+    void advance(Nanos cost);
     bool canDispatch() const;
     void dispatch(bool mayHoldBack = false);
     bool holdBack();
@@ -139,6 +146,11 @@ private:
     uint32_t m_activeException = 0;
     bool m_hangRequested = false;
     std::atomic<uint64_t> m_passes{0};
+    // Counts what the firmware can observe happening (handlers, events, peripheral accesses);
+    // a tick read compares it with its value at the previous tick read.
+    uint64_t m_activity = 0;
+    uint64_t m_activityAtTickRead = ~uint64_t{0};
+    int m_idleTickReads = 0; // tick reads in a row with nothing else in between
     std::function<void(size_t, size_t)> m_heapCrossingReporter;
 
     bool m_stress = false;
