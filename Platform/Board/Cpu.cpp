@@ -47,11 +47,22 @@ const char* toString(StopCause cause) {
 }
 
 Cpu::Cpu(ClockMode mode, Nanos startTime)
-    : m_mode(mode), m_hostEpoch(hostSteadyNanos() - startTime), m_virtualNow(startTime) {}
+    : m_mode(mode), m_hostEpoch(hostSteadyNanos() - startTime), m_lastPoint(startTime),
+      m_virtualNow(startTime) {}
 
 Nanos Cpu::hostNow() const { return hostSteadyNanos() - m_hostEpoch; }
 
-Nanos Cpu::now() const { return m_mode == ClockMode::Real ? hostNow() : m_virtualNow.load(); }
+Nanos Cpu::now() const {
+    return m_mode == ClockMode::Real ? hostNow() - m_stalled.load() : m_virtualNow.load();
+}
+
+void Cpu::absorbStall(Nanos expected) {
+    const Nanos current = now();
+    if (current > expected + kOversleepAllowance) {
+        m_stalled += current - expected - kOversleepAllowance;
+    }
+    m_lastPoint = now();
+}
 
 void Cpu::addDevice(TimedDevice* device) { m_devices.push_back(device); }
 
@@ -204,6 +215,10 @@ void Cpu::interruptPoint() {
     }
     checkStop();
     reportHeapCrossing();
+    if (m_mode == ClockMode::Real && now() > m_lastPoint + kRunningStall) {
+        absorbStall(m_lastPoint);
+    }
+    m_lastPoint = now();
     serviceDeadlinesUpTo(now(), true);
     drainPosted();
     dispatch(true);
@@ -283,6 +298,7 @@ void Cpu::sleepUntil(Nanos wakeTime) {
         if (m_mode == ClockMode::Virtual) {
             return;
         }
+        absorbStall(std::min(wakeTime, current + sleep));
     }
 }
 

@@ -28,6 +28,13 @@ public:
     // rather than every tick: waking the host costs far more than the tick itself. The ticks
     // come late, all of them and in order; anything posted wakes the CPU at once.
     static constexpr Nanos kTickSlack = 8 * kMillisecond;
+    // Under the real clock a busy host can stall the CPU thread (a late wake-up, a preemption).
+    // Time the firmware did not get to run is taken out of the simulated time, as if the host
+    // had not stalled: an oversleep beyond kOversleepAllowance, and a gap between two interrupt
+    // points longer than kRunningStall (down to the allowance). So a delay lasts what it asked
+    // for, as on the chip, and simulated time runs a little behind the host's under load.
+    static constexpr Nanos kOversleepAllowance = 500 * kMicrosecond;
+    static constexpr Nanos kRunningStall = 5 * kMillisecond;
 
     Cpu(ClockMode mode, Nanos startTime);
 
@@ -112,6 +119,8 @@ public:
 private:
     static int exceptionNumber(IRQn_Type irq) { return 16 + static_cast<int>(irq); }
     Nanos hostNow() const;
+    // Real clock, CPU thread: takes a host stall out of the simulated time.
+    void absorbStall(Nanos expected);
     void checkStop();
     void serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack);
     TimedDevice* earliestDevice(Nanos& deadline) const;
@@ -127,7 +136,9 @@ private:
     void reportHeapCrossing();
 
     const ClockMode m_mode;
-    Nanos m_hostEpoch; // real clock: host time of power-on
+    Nanos m_hostEpoch;               // real clock: host time of power-on
+    std::atomic<Nanos> m_stalled{0}; // real clock: host stalls taken out of the simulated time
+    Nanos m_lastPoint;               // real clock: simulated time of the last interrupt point
     std::atomic<Nanos> m_virtualNow;
 
     std::vector<TimedDevice*> m_devices;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -157,6 +159,18 @@ TEST_F(CpuTest, CallNeverRunsInsideACriticalSection) {
     ASSERT_TRUE(board.call([&] { masked = __get_PRIMASK() != 0; }));
     EXPECT_FALSE(masked);
     board.powerOff();
+}
+
+TEST_F(CpuTest, RealClockTakesAStalledHostOutOfTheSimulatedTime) {
+    sim::BoardConfig config;
+    config.clock = sim::ClockMode::Real;
+    sim::Cpu& real = sim::Board::create(config).cpu();
+    real.interruptPoint();
+    const sim::Nanos before = real.now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the host stalls the CPU thread
+    real.interruptPoint();
+    EXPECT_LT(real.now() - before, sim::Cpu::kRunningStall);
+    EXPECT_GE(real.now() - before, sim::Cpu::kOversleepAllowance);
 }
 
 TEST_F(CpuTest, PostedEventsRunOnTheCpuThread) {
