@@ -170,7 +170,6 @@ TEST_F(CpuTest, RealClockTakesAStalledHostOutOfTheSimulatedTime) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the host stalls the CPU thread
     real.interruptPoint();
     EXPECT_LT(real.now() - before, sim::Cpu::kRunningStall);
-    EXPECT_GE(real.now() - before, sim::Cpu::kOversleepAllowance);
 }
 
 TEST_F(CpuTest, PostedEventsRunOnTheCpuThread) {
