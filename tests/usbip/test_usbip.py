@@ -270,8 +270,12 @@ class UsbIp(unittest.TestCase):
     def test_instrument_reset_disconnects_and_the_port_stays(self):
         device = self.attach()
         self.assert_usbtmc_answers(device, 1)
-        device.bulk_out(USBTMC_BULK, dev_dep_msg_out(2, b"SYST:REST\n"))
-        self.assert_closed(device.sock)
+        try:
+            device.bulk_out(USBTMC_BULK, dev_dep_msg_out(2, b"SYST:REST\n"))
+        except ConnectionError:
+            pass  # the reset may close the connection before the transfer's reply is sent
+        else:
+            self.assert_closed(device.sock)
         port = self.sim.wait_for_err(r"USB/IP server 127\.0\.0\.1:(\d+)", count=2)
         self.assertEqual(int(port), self.sim.port)
         again = self.attach()
