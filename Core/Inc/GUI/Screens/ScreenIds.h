@@ -1,0 +1,49 @@
+// The ids of the instrument's screens, and the navigation values the screens share.
+#pragma once
+
+#include "NavCmd.h"
+
+namespace ScreenId {
+constexpr tScreenId Main = 1;
+constexpr tScreenId SaveRecall = 2;
+constexpr tScreenId Usb = 3;
+constexpr tScreenId About = 4;
+constexpr tScreenId ScreenSettings = 5;
+constexpr tScreenId Clock = 8;
+constexpr tScreenId Trigger = 9;
+constexpr tScreenId Channel = 10;
+constexpr tScreenId Channels = 11;
+constexpr tScreenId Channels2 = 12;
+constexpr tScreenId ChannelClock = 13;
+constexpr tScreenId ChannelPulse = 14;
+constexpr tScreenId ChannelDPulse = 15;
+constexpr tScreenId ChannelDPulse2 = 16;
+constexpr tScreenId ChannelUart = 17;
+constexpr tScreenId ChannelUart2 = 18;
+constexpr tScreenId ChannelBitstream = 19;
+constexpr tScreenId ChannelNumber = 20;
+constexpr tScreenId ChannelPulseTrain = 21;
+constexpr tScreenId ChannelPWM = 22;
+constexpr tScreenId PulseDiagram = 23;
+constexpr tScreenId WaveformInfo = 24;
+constexpr tScreenId DPMode = 25;
+constexpr tScreenId TextEdit = 26;
+constexpr tScreenId BinaryEdit = 27;
+constexpr tScreenId DoubleEdit = 28;
+constexpr tScreenId DoubleListEdit = 29;
+constexpr tScreenId IntegerEdit = 30;
+constexpr tScreenId EnumSelect = 31;
+constexpr tScreenId Message = 32;
+constexpr tScreenId MainMenu = 33;
+constexpr tScreenId Screensaver = 999;
+} // namespace ScreenId
+
+namespace NavValue {
+// The value of a screen opened without arguments of its own.
+constexpr long NoArguments = 123;
+// Bit 30: the screen above was closed and changed nothing.
+constexpr long Closed = 0x40000000;
+constexpr bool isClosedReturn(long value) {
+    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(Closed)) != 0;
+}
+} // namespace NavValue
