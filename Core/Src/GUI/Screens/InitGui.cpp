@@ -3,10 +3,14 @@
 #include "ChannelModeScreens.h"
 #include "ChannelOverview.h"
 #include "ChannelScreen.h"
+#include "ClockScreen.h"
 #include "Database.h"
+#include "FullScreens.h"
 #include "MainScreen.h"
 #include "PulseDiagram.h"
 #include "ScreenIds.h"
+#include "SystemScreens.h"
+#include "TriggerScreen.h"
 
 #include <iterator>
 
@@ -43,7 +47,14 @@ Screenset levelMain, levelSaveRecall, levelUsb, levelAbout, levelScreen, levelCl
     binaryeditlevel, doubleeditlevel, doublelisteditlevel, integereditlevel, enumselectlevel,
     messagelevel, levelMainMenu, screensaverlevel;
 
+AppScreen<ScreensaverPresenter, ScreensaverView> screensaverScreen{&screensaverlevel,
+                                                                   ScreenId::Screensaver};
+AppScreen<PresenterSaveRecall, ViewSaveRecall> screenSaveRecall{&levelSaveRecall,
+                                                                ScreenId::SaveRecall};
+AppScreen<PresenterScreen, ViewScreen> screenScreen{&levelScreen, ScreenId::ScreenSettings};
 AppScreen<PresenterMain, ViewMain> screenMain{&levelMain, ScreenId::Main};
+AppScreen<PresenterClock, ViewClock> screenClock{&levelClock, ScreenId::Clock};
+AppScreen<PresenterTrigger, ViewTrigger> screenTrigger{&levelTrigger, ScreenId::Trigger};
 AppScreen<PresenterChannel, ViewChannel> screenChannel{&levelChannel, ScreenId::Channel};
 AppScreen<PresenterChannels, ViewChannels> screenChannels{&levelChannels, ScreenId::Channels};
 AppScreen<PresenterChannels2, ViewChannels2> screenChannels2{&levelChannels, ScreenId::Channels2};
@@ -69,6 +80,7 @@ AppScreen<PresenterChannelPWM, ViewChannelPWM> screenChannelPWM{&levelChannelPWM
                                                                 ScreenId::ChannelPWM};
 AppScreen<PresenterPulseDiagram, ViewPulseDiagram> screenPulseDiagram{&levelPulseDiagram,
                                                                       ScreenId::PulseDiagram};
+AppScreen<PresenterDPMode, ViewDPMode> screendpmode{&levelDPMode, ScreenId::DPMode};
 
 void AddParameters(Database& database) {
     database.add(&mainmenu, kMainMenuParameter, false, false);
@@ -83,6 +95,7 @@ ScreenMgr* InitializeScreens() {
         &screenChannelUart,   &screenChannelUart2,      &screenChannelBitstream,
         &screenChannelNumber, &screenChannelPulseTrain, &screenChannelPWM,
         &screenChannels,      &screenChannels2,         &screenPulseDiagram,
+        &screendpmode,
     };
     for (Screen* screen : catalogue) {
         screenManager.addScreen(screen);
