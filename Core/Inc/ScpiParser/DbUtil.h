@@ -11,6 +11,9 @@ class DbUtil {
 public:
     using Index = std::vector<unsigned long>;
 
+    // The registered parameter of class T; anything else is an authoring error.
+    template <typename T> static T& getParameter(long id);
+
     static std::string getStringParameter(long id);
     static std::string getStringParameter(long id, Index index);
     static std::string getStringParameter(const ParamDesc& desc);

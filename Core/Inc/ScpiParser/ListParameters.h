@@ -70,6 +70,7 @@ private:
 
 class DoubleListParameter : public ListParameter<double>, public RealUnitConversion {
 public:
+    static constexpr ParaType kParaType = ParaType::DoubleList;
     DoubleListParameter(Index dimensions, double min, double max, std::vector<double> def,
                         double resolution, const UnitDescriptor* unit);
 

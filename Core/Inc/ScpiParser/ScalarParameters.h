@@ -73,6 +73,7 @@ protected:
 
 class IntParameter : public NumericParameter<long> {
 public:
+    static constexpr ParaType kParaType = ParaType::Int;
     // With min equal to max every 32-bit value is accepted.
     IntParameter(Index dimensions, long min, long max, long def);
 
@@ -120,6 +121,7 @@ private:
 
 class DoubleParameter : public NumericParameter<double>, public RealUnitConversion {
 public:
+    static constexpr ParaType kParaType = ParaType::Double;
     // The limits are rounded inwards to whole multiples of the (positive) resolution.
     DoubleParameter(Index dimensions, double min, double max, double def, double resolution,
                     const UnitDescriptor* unit, const char* unitOut);
@@ -186,6 +188,7 @@ public:
     long LookupByMnemonic(const std::string& text) const;
     std::string LookupByValue(long value, bool displayText) const;
     std::vector<std::string> getNameList(bool displayText) const;
+    std::vector<long> getIdList() const;
     Error::Info validateAndConvert(const std::string& text, long& out) const;
 
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;

@@ -1,6 +1,7 @@
 #include "Adapter.h"
 
 #include "Database.h"
+#include "Editor.h"
 #include "FatalError.h"
 #include "ScalarParameters.h"
 #include "StmAssert.h"
@@ -8,11 +9,6 @@
 #include <utility>
 
 namespace {
-
-// The editor screens of the screen catalogue.
-constexpr tScreenId kDoubleEditor = 28;
-constexpr tScreenId kIntegerEditor = 30;
-constexpr tScreenId kEnumSelector = 31;
 
 Parameter* lookUp(const ParamDesc& desc, ParaType kind) {
     if (desc.id == 0) {
@@ -70,7 +66,7 @@ IntAdapter::IntAdapter(ParamDesc desc, SetValueFn setValueFn, bool option)
 long IntAdapter::read() const { return as<IntParameter>(parameter).getValue(desc.index, 0); }
 
 NavCmd IntAdapter::callEditor(const std::string& title) const {
-    return editorCommand(kIntegerEditor, title, {desc}, option);
+    return editorCommand(EditorScreen::IntegerEdit, title, {desc}, option);
 }
 
 DoubleAdapter::DoubleAdapter(ParamDesc desc, ParamDesc unitDesc, SetValueFn setValueFn,
@@ -95,7 +91,7 @@ double DoubleAdapter::read() const {
 }
 
 NavCmd DoubleAdapter::callEditor(const std::string& title) const {
-    return editorCommand(kDoubleEditor, title, {desc, unitDesc}, option);
+    return editorCommand(EditorScreen::DoubleEdit, title, {desc, unitDesc}, option);
 }
 
 StringAdapter::StringAdapter(ParamDesc desc, SetValueFn setValueFn)
@@ -126,5 +122,5 @@ std::string MnemonicStringAdapter::read() const {
 }
 
 NavCmd MnemonicStringAdapter::callEditor(const std::string& title) const {
-    return editorCommand(kEnumSelector, title, {desc}, 0);
+    return editorCommand(EditorScreen::EnumSelect, title, {desc}, 0);
 }

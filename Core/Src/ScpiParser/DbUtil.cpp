@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "FatalError.h"
+#include "ListParameters.h"
 #include "ScalarParameters.h"
 #include "StmAssert.h"
 
@@ -27,6 +28,13 @@ template <typename T> T& parameter(long id) {
 }
 
 } // namespace
+
+template <typename T> T& DbUtil::getParameter(long id) { return parameter<T>(id); }
+template IntParameter& DbUtil::getParameter<IntParameter>(long);
+template DoubleParameter& DbUtil::getParameter<DoubleParameter>(long);
+template StringParameter& DbUtil::getParameter<StringParameter>(long);
+template MnemonicParameter& DbUtil::getParameter<MnemonicParameter>(long);
+template DoubleListParameter& DbUtil::getParameter<DoubleListParameter>(long);
 
 std::string DbUtil::getStringParameter(long id) {
     return parameter<StringParameter>(id).getValue(0);

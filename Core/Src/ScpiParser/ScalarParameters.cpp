@@ -441,6 +441,8 @@ std::vector<std::string> MnemonicParameter::getNameList(bool displayText) const 
     return m_table->getNameList(displayText);
 }
 
+std::vector<long> MnemonicParameter::getIdList() const { return m_table->getIdList(); }
+
 Error::Info MnemonicParameter::validateAndConvert(const std::string& text, long& out) const {
     out = LookupByMnemonic(text);
     return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();

@@ -1,0 +1,181 @@
+#include "EnumSelect.h"
+
+#include "DbUtil.h"
+#include "Editor.h"
+#include "ErrorButton.h"
+#include "Fonts.h"
+#include "GuiColors.h"
+#include "ScalarParameters.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int16_t kRowTop = 47;
+constexpr int16_t kRowPitch = 47;
+constexpr int16_t kRowHeight = 44;
+constexpr int16_t kRowEnd = 480;
+constexpr int16_t kRowEndBesideSlider = 416;
+
+Touchscreen::rect rowRect(int row, int16_t right) {
+    const int16_t top = static_cast<int16_t>(kRowTop + kRowPitch * row);
+    return {0, top, right, static_cast<int16_t>(top + kRowHeight)};
+}
+
+PushButton rowButton(int row, IWidgetCallback* callback) {
+    return PushButton(static_cast<tWidgetId>(EnumSelectView::kFirstRowId + row),
+                      rowRect(row, kRowEnd), "", callback);
+}
+
+} // namespace
+
+EnumSelectView::EnumSelectView(Screenset*)
+    : title({0, 0, -1, 44}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
+      closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
+      rowButtons{{rowButton(0, this), rowButton(1, this), rowButton(2, this), rowButton(3, this),
+                  rowButton(4, this)}},
+      slider(kSliderId, {436, 46, 480, 282}, 0, 0, 0, this) {}
+
+void EnumSelectView::setCaption(const std::string& caption) { title.setText(caption, false); }
+
+void EnumSelectView::setListAndIndex(const std::vector<std::string>& entries, long current) {
+    items = entries;
+    index = current;
+    first = index < kMaxRows ? 0 : static_cast<int>(index);
+}
+
+void EnumSelectView::setup(long value, ScreenCallArgs args) {
+    View::setup(value, std::move(args));
+    // Close also with an empty list, so that the user is never left without a way back.
+    registerWidget(&closeButton);
+    if (items.empty()) {
+        rows = 0;
+        return;
+    }
+    const bool scrolls = entries() > kMaxRows;
+    rows = scrolls ? kMaxRows : entries();
+    for (int i = 0; i < rows; ++i) {
+        rowButtons[i].setRect(rowRect(i, scrolls ? kRowEndBesideSlider : kRowEnd));
+        registerWidget(&rowButtons[i]);
+    }
+    if (scrolls) {
+        slider.setBottomValue(entries() - rows);
+        slider.setValue(first, false);
+        registerWidget(&slider);
+    }
+    update(false);
+}
+
+void EnumSelectView::show() {
+    Touchscreen::setBackgroundColor(GuiColor::Black);
+    Touchscreen::fill();
+    title.draw();
+    closeButton.draw();
+    if (entries() > rows) {
+        slider.draw();
+    }
+    for (int i = 0; i < rows; ++i) {
+        rowButtons[i].draw();
+    }
+    ErrorButton::Draw(this);
+}
+
+int EnumSelectView::selectedButtonIndex() const {
+    return std::clamp<int>(static_cast<int>(index - first), 0, std::max(0, rows - 1));
+}
+
+void EnumSelectView::selectButton() {
+    if (rows > 0) {
+        rowButtons[selectedButtonIndex()].select();
+    }
+}
+
+void EnumSelectView::deselectButton() {
+    for (PushButton& row : rowButtons) {
+        row.deselect();
+    }
+}
+
+void EnumSelectView::update(bool redraw) {
+    deselectButton();
+    selectButton();
+    for (int i = 0; i < rows; ++i) {
+        const int entry = first + i;
+        rowButtons[i].setText(entry < entries() ? items[entry] : std::string(), false);
+        if (redraw) {
+            rowButtons[i].draw();
+        }
+    }
+}
+
+void EnumSelectView::handleSlider() {
+    const int last = std::max(0, entries() - rows);
+    const int top = std::clamp(static_cast<int>(slider.getValue() + 0.5), 0, last);
+    if (top != first) {
+        deselectButton();
+        first = top;
+        update(true);
+    }
+}
+
+NavCmd EnumSelectView::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
+                                         Widget* widget) {
+    if (widget == nullptr || presenter == nullptr) {
+        return {};
+    }
+    const tWidgetId id = widget->getId();
+    if (id == kSliderId) {
+        if (tap == Touchscreen::TAP_RELEASE || tap == Touchscreen::TAP_LONGPRESS ||
+            tap == Touchscreen::TAP_LONGRELEASE || tap == Touchscreen::TAP_HOLD) {
+            handleSlider();
+        }
+        return {};
+    }
+    if (tap != Touchscreen::TAP_RELEASE && tap != Touchscreen::TAP_LONGRELEASE) {
+        return {};
+    }
+    if (id == kCloseId) {
+        presenter->viewCancel();
+        return EditorValue::back(EditorValue::Closed);
+    }
+    const int entry = first + (id - kFirstRowId);
+    if (id >= kFirstRowId && id < kFirstRowId + rows && entry < entries()) {
+        index = entry;
+        presenter->viewOk();
+        return EditorValue::back(EditorValue::confirmed(value));
+    }
+    return {};
+}
+
+void EnumSelectPresenter::setup(long value, ScreenCallArgs args) {
+    if (EditorValue::isOpening(value)) {
+        desc = args.params.empty() ? ParamDesc{} : args.params.front();
+        startValue = DbUtil::getMnemonicParameterValue(desc);
+        selectView().setCaption(args.text);
+    }
+    const MnemonicParameter& mnemonic = DbUtil::getParameter<MnemonicParameter>(desc.id);
+    const std::vector<std::string> names = mnemonic.getNameList(true);
+    const std::vector<long> values = mnemonic.getIdList();
+    std::vector<std::string> items;
+    ids.clear();
+    for (size_t i = 0; i < values.size() && i < names.size(); ++i) {
+        // Of a run of entries with equal values only the last is offered.
+        if (i + 1 < values.size() && values[i + 1] == values[i]) {
+            continue;
+        }
+        items.push_back(names[i]);
+        ids.push_back(values[i]);
+    }
+    const long current = DbUtil::getMnemonicParameterValue(desc);
+    const auto found = std::find(ids.begin(), ids.end(), current);
+    selectView().setListAndIndex(items, found == ids.end() ? 0 : found - ids.begin());
+}
+
+void EnumSelectPresenter::viewOk() {
+    const long chosen = selectView().getIndex();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < ids.size()) {
+        DbUtil::setMnemonicParameterValue(desc, ids[static_cast<size_t>(chosen)]);
+    }
+}
+
+void EnumSelectPresenter::viewCancel() { DbUtil::setMnemonicParameterValue(desc, startValue); }
