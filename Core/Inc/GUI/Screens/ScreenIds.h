@@ -1,4 +1,5 @@
-// The ids of the instrument's screens, and the navigation values the screens share.
+// The ids of the instrument's screens (the editors' are in Editor.h), and the value of a screen
+// opened without arguments.
 #pragma once
 
 #include "NavCmd.h"
@@ -27,23 +28,10 @@ constexpr tScreenId ChannelPWM = 22;
 constexpr tScreenId PulseDiagram = 23;
 constexpr tScreenId WaveformInfo = 24;
 constexpr tScreenId DPMode = 25;
-constexpr tScreenId TextEdit = 26;
-constexpr tScreenId BinaryEdit = 27;
-constexpr tScreenId DoubleEdit = 28;
-constexpr tScreenId DoubleListEdit = 29;
-constexpr tScreenId IntegerEdit = 30;
-constexpr tScreenId EnumSelect = 31;
-constexpr tScreenId Message = 32;
-constexpr tScreenId MainMenu = 33;
 constexpr tScreenId Screensaver = 999;
 } // namespace ScreenId
 
 namespace NavValue {
 // The value of a screen opened without arguments of its own.
 constexpr long NoArguments = 123;
-// Bit 30: the screen above was closed and changed nothing.
-constexpr long Closed = 0x40000000;
-constexpr bool isClosedReturn(long value) {
-    return (static_cast<uint32_t>(value) & static_cast<uint32_t>(Closed)) != 0;
-}
 } // namespace NavValue

@@ -2,6 +2,7 @@
 // the navigation commands they give.
 #pragma once
 
+#include "Editor.h"
 #include "Labels.h"
 #include "NavCmd.h"
 #include "NavigationView.h"
@@ -48,8 +49,6 @@ constexpr Touchscreen::rect area(int row, int16_t x1, int16_t x2) {
 
 // NAV_OPEN of screen with value and arguments.
 NavCmd openScreen(tScreenId screen, long value, ScreenCallArgs args = {});
-// NAV_BACK with value and empty arguments.
-NavCmd backTo(long value);
 // The arguments of an opened screen: its title and one parameter instance.
 ScreenCallArgs callArgs(const std::string& text, long id, std::vector<unsigned long> index);
 class Adapter;

@@ -26,7 +26,7 @@ constexpr Row kDPulse2[] = {
 };
 constexpr Row kUart[] = {
     Row::of(Row::Choice, "Baudrate", 127, 254, 480, 46, "Uart Baudrate"),
-    Row::of(Row::Text, "String", 128, 254, 480, 48, "Uart String", ScreenId::TextEdit),
+    Row::of(Row::Text, "String", 128, 254, 480, 48, "Uart String", EditorScreen::TextEdit),
 };
 constexpr Row kUart2[] = {
     Row::of(Row::Choice, "Data Bits", 129, 326, 480, 44, "Uart Data Bits"),
@@ -35,7 +35,7 @@ constexpr Row kUart2[] = {
 };
 constexpr Row kBitstream[] = {
     Row::real("TBit", 132, 133, 244, 436, 49, 50, "Bitstream TBit"),
-    Row::of(Row::Text, "String", 134, 244, 480, 51, "Bitstream String", ScreenId::BinaryEdit),
+    Row::of(Row::Text, "String", 134, 244, 480, 51, "Bitstream String", EditorScreen::BinaryEdit),
 };
 constexpr Row kNumber[] = {
     Row::real("TBit", 135, 136, 228, 436, 59, 60, "Number TBit"),

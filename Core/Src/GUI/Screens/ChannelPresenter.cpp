@@ -1,9 +1,9 @@
 #include "ChannelPresenter.h"
 
-#include "ScreenIds.h"
+#include "Editor.h"
 
 void ChannelPresenter::setup(long value, ScreenCallArgs args) {
-    if (NavValue::isClosedReturn(value)) {
+    if (EditorValue::isClosedReturn(value)) {
         attach();
         return;
     }

@@ -32,7 +32,7 @@ ScreensaverView::ScreensaverView(Screenset*) : FullScreenButtonView(kButtonId, "
 NavCmd ScreensaverView::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
                                           Widget* widget) {
     if (isRelease(tap) && widget->getId() == kButtonId) {
-        return backTo(0);
+        return EditorValue::back(0);
     }
     return {};
 }

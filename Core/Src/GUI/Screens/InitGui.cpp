@@ -5,11 +5,18 @@
 #include "ChannelScreen.h"
 #include "ClockScreen.h"
 #include "Database.h"
+#include "DoubleListEdit.h"
+#include "EnumSelect.h"
 #include "FullScreens.h"
 #include "MainScreen.h"
+#include "Message.h"
+#include "MessageScreens.h"
+#include "NumberEditPresenter.h"
+#include "NumberEditView.h"
 #include "PulseDiagram.h"
 #include "ScreenIds.h"
 #include "SystemScreens.h"
+#include "TextEdit.h"
 #include "TriggerScreen.h"
 
 #include <iterator>
@@ -47,11 +54,25 @@ Screenset levelMain, levelSaveRecall, levelUsb, levelAbout, levelScreen, levelCl
     binaryeditlevel, doubleeditlevel, doublelisteditlevel, integereditlevel, enumselectlevel,
     messagelevel, levelMainMenu, screensaverlevel;
 
+AppScreen<TextEditPresenter, TextEditView> textEditScreen{&texteditlevel, EditorScreen::TextEdit};
+AppScreen<BinaryEditPresenter, BinaryEditView> binaryEditScreen{&binaryeditlevel,
+                                                                EditorScreen::BinaryEdit};
+AppScreen<DoubleEditPresenter, DoubleEditView> doubleEditScreen{&doubleeditlevel,
+                                                                EditorScreen::DoubleEdit};
+AppScreen<DoubleListEditPresenter, DoubleListEditView> doubleListEditScreen{
+    &doublelisteditlevel, EditorScreen::DoubleListEdit};
+NumberEditScreen<long> integerEditScreen{&integereditlevel, EditorScreen::IntegerEdit};
+AppScreen<EnumSelectPresenter, EnumSelectView> enumSelectScreen{&enumselectlevel,
+                                                                EditorScreen::EnumSelect};
+AppScreen<MessagePresenter, MessageView> messageScreen{&messagelevel, EditorScreen::Message};
+AppScreen<PresenterAbout, ViewAbout> aboutScreen{&levelAbout, ScreenId::About};
 AppScreen<ScreensaverPresenter, ScreensaverView> screensaverScreen{&screensaverlevel,
                                                                    ScreenId::Screensaver};
 AppScreen<PresenterSaveRecall, ViewSaveRecall> screenSaveRecall{&levelSaveRecall,
                                                                 ScreenId::SaveRecall};
+AppScreen<PresenterUsb, ViewUsb> screenUsb{&levelUsb, ScreenId::Usb};
 AppScreen<PresenterScreen, ViewScreen> screenScreen{&levelScreen, ScreenId::ScreenSettings};
+AppScreen<MainMenuPresenter, MainMenuView> mainMenuScreen{&levelMainMenu, EditorScreen::MainMenu};
 AppScreen<PresenterMain, ViewMain> screenMain{&levelMain, ScreenId::Main};
 AppScreen<PresenterClock, ViewClock> screenClock{&levelClock, ScreenId::Clock};
 AppScreen<PresenterTrigger, ViewTrigger> screenTrigger{&levelTrigger, ScreenId::Trigger};
@@ -80,6 +101,8 @@ AppScreen<PresenterChannelPWM, ViewChannelPWM> screenChannelPWM{&levelChannelPWM
                                                                 ScreenId::ChannelPWM};
 AppScreen<PresenterPulseDiagram, ViewPulseDiagram> screenPulseDiagram{&levelPulseDiagram,
                                                                       ScreenId::PulseDiagram};
+AppScreen<PresenterWaveformInfo, ViewWaveformInfo> screenWaveformInfo{&levelWaveformInfo,
+                                                                      ScreenId::WaveformInfo};
 AppScreen<PresenterDPMode, ViewDPMode> screendpmode{&levelDPMode, ScreenId::DPMode};
 
 void AddParameters(Database& database) {
@@ -90,11 +113,37 @@ void AddParameters(Database& database) {
 ScreenMgr* InitializeScreens() {
     // This order makes the first screen of each set of two the one registered first.
     Screen* const catalogue[] = {
-        &screenMain,          &screenChannel,           &screenChannelClock,
-        &screenChannelPulse,  &screenChannelDPulse,     &screenChannelDPulse2,
-        &screenChannelUart,   &screenChannelUart2,      &screenChannelBitstream,
-        &screenChannelNumber, &screenChannelPulseTrain, &screenChannelPWM,
-        &screenChannels,      &screenChannels2,         &screenPulseDiagram,
+        &textEditScreen,
+        &binaryEditScreen,
+        &doubleEditScreen,
+        &doubleListEditScreen,
+        &integerEditScreen,
+        &enumSelectScreen,
+        &messageScreen,
+        &aboutScreen,
+        &screensaverScreen,
+        &screenSaveRecall,
+        &screenUsb,
+        &screenScreen,
+        &mainMenuScreen,
+        &screenMain,
+        &screenClock,
+        &screenTrigger,
+        &screenChannel,
+        &screenChannelClock,
+        &screenChannelPulse,
+        &screenChannelDPulse,
+        &screenChannelDPulse2,
+        &screenChannelUart,
+        &screenChannelUart2,
+        &screenChannelBitstream,
+        &screenChannelNumber,
+        &screenChannelPulseTrain,
+        &screenChannelPWM,
+        &screenChannels,
+        &screenChannels2,
+        &screenPulseDiagram,
+        &screenWaveformInfo,
         &screendpmode,
     };
     for (Screen* screen : catalogue) {

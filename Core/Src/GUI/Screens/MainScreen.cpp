@@ -72,7 +72,7 @@ NavCmd ViewMain::handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen
     }
     if (tap == Touchscreen::TAP_RELEASE && widget->getId() == ErrorButton::kErrorId) {
         DbUtil::setStringParameter(kErrorList, Error::All());
-        return openScreen(ScreenId::Message, NavValue::NoArguments,
+        return openScreen(EditorScreen::Message, NavValue::NoArguments,
                           callArgs("Errors", kErrorList, {0}));
     }
     return View::handleWidgetEvent(x, y, tap, widget);
@@ -130,7 +130,7 @@ NavCmd PresenterMain::handleWidgetEvent(unsigned long, unsigned long, Touchscree
     }
     switch (widget->getId()) {
     case ViewMain::kMenuId:
-        return openScreen(ScreenId::MainMenu, INITGUI::kMainMenuParameter,
+        return openScreen(EditorScreen::MainMenu, INITGUI::kMainMenuParameter,
                           callArgs("Menu", INITGUI::kMainMenuParameter, {0}));
     case ViewMain::kStateId:
         flipSwitch({kSourceState, {0}});

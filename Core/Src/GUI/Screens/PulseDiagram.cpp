@@ -223,7 +223,7 @@ NavCmd ViewPulseDiagram::handleWidgetEvent(unsigned long x, unsigned long y,
         }
         break;
     case kCloseId:
-        return backTo(navValueWithBit31(value));
+        return EditorValue::back(navValueWithBit31(value));
     default:
         break;
     }

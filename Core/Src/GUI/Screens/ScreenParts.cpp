@@ -32,13 +32,6 @@ NavCmd openScreen(tScreenId screen, long value, ScreenCallArgs args) {
     return cmd;
 }
 
-NavCmd backTo(long value) {
-    NavCmd cmd;
-    cmd.type = NAV_BACK;
-    cmd.value = value;
-    return cmd;
-}
-
 ScreenCallArgs callArgs(const std::string& text, long id, std::vector<unsigned long> index) {
     ScreenCallArgs args;
     args.text = text;

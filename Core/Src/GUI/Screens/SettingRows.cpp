@@ -22,7 +22,7 @@ NavCmd openPulseTrainEditor(unsigned long channel) {
     ScreenCallArgs args = callArgs("Pulse Train Data", kPulseTrainDurations, {channel});
     args.params.push_back({kPulseTrainValue, {0}});
     args.params.push_back({kPulseTrainValueUnit, {0}});
-    return openScreen(ScreenId::DoubleListEdit, NavValue::NoArguments, std::move(args));
+    return openScreen(EditorScreen::DoubleListEdit, NavValue::NoArguments, std::move(args));
 }
 
 void CaptionToggle::setCaption(const std::string& caption, bool redraw) {
