@@ -74,6 +74,13 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         ->default_str("none");
     app.add_option("--screenshot", options.screenshot,
                    "Write what the display shows to this PNG file at power-off");
+    app.add_option("--cdc-link", options.usb.cdcLink,
+                   "Make a symlink at this path to the CDC serial port's pseudo-terminal");
+    uint16_t usbtmcPort = 0;
+    auto* usbtmcOption = app.add_option(
+        "--usbtmc-port", usbtmcPort,
+        "Serve the USBTMC function as a raw SCPI socket on 127.0.0.1 at this port (0: any free "
+        "port; the port is printed)");
     double hangAfter = 0;
     auto* hangOption =
         app.add_option("--hang-after", hangAfter,
@@ -95,6 +102,9 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
     }
     if (hangOption->count() > 0) {
         options.board.hangAfter = toNanos(hangAfter);
+    }
+    if (usbtmcOption->count() > 0) {
+        options.usb.usbtmcPort = usbtmcPort;
     }
     if (!uid.empty()) {
         parseUid(uid, options.board.uid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Board/Board.h"
+#include "UsbBridges.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ struct SimOptions {
     unsigned vcdPeriods = 2;   // sequences of a periodic pattern in the dump
     int httpPort = -1;         // the front panel's port on 127.0.0.1; 0: any free one; -1: none
     std::string screenshot;    // where to write the screen at power-off; empty: nowhere
+    UsbBridgeOptions usb;
 };
 
 // Parses the command line. On --help, or a malformed command line, the message is printed and

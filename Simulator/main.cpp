@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -100,11 +101,16 @@ int main(int argc, char** argv) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
         board.fpga().addRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
+    sim::UsbBridges usb(board, options->usb);
+    usb.start();
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
-    const int status = board.runProcess(kelvo_firmware_main, argv);
+    exitStatus = board.runProcess(kelvo_firmware_main, argv);
     if (!options->screenshot.empty() && !sim::writePng(options->screenshot, board.lcd().screen())) {
-        return 1;
+        exitStatus = 1;
     }
-    return status;
+    // The bridges' threads still use the board: end the process without taking it down.
+    usb.powerOff();
+    std::fflush(nullptr);
+    std::_Exit(exitStatus);
 }

@@ -7,7 +7,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libpng-dev
     valgrind sigrok-cli python3
     libcpp-httplib-dev nlohmann-json3-dev chromium
+    python3-pymeasure python3-pyvisa python3-pyvisa-py python3-serial python3-usb python3-pytest
     gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
+    python3-pyvisa python3-pyvisa-py python3-serial
 )
 
 # Node and npm for the front panel's browser test, unless a Node with npm is there already.

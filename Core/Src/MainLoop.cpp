@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "ErrorButton.h"
 #include "Led.h"
+#include "RemoteService.h"
 #include "Restart.h"
 #include "ScreenMgr.h"
 #include "Trace.h"
@@ -52,12 +53,14 @@ void monitorErrorQueue() {
     errorstateTm1 = state;
 }
 
-void mainLoopPass() {
+void mainLoopPass(Commands& commands) {
     clockUpdate();
     TraceFlushMessageQueue();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
+    serviceRemoteCommands(commands);
+    serviceRemoteTransmit();
     if (s_screenManager != nullptr) {
         s_screenManager->start();
     }
@@ -65,8 +68,8 @@ void mainLoopPass() {
     BUSYTIMER::init(kBusyPeriodSeconds);
 }
 
-void runMainLoop() {
+void runMainLoop(Commands& commands) {
     for (;;) {
-        mainLoopPass();
+        mainLoopPass(commands);
     }
 }

@@ -10,6 +10,9 @@
 #include "Lcd.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
+#include "RemoteChannelCdc.h"
+#include "RemoteChannelUsbtmc.h"
+#include "RemoteChannels.h"
 #include "RestartRecord.h"
 #include "RlePicture.h"
 #include "ScpiStatus.h"
@@ -18,8 +21,10 @@
 #include "StmAssert.h"
 #include "Touchscreen.h"
 #include "Trace.h"
+#include "Usb.h"
 #include "WatchdogTimer.h"
 #include "main.h"
+#include "usb_device.h"
 
 #include <cstdio>
 #include <cstring>
@@ -104,6 +109,21 @@ void testTimer() {
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 
+// The USB device on the bus, then its two channels, CDC first.
+void startRemoteInterfaces() {
+    if (s_restart.serialInterfaceRequested) {
+        Usb::SetActiveInterface(MN::Serial);
+    }
+    Usb::EnableIRQ();
+    MX_USB_DEVICE_Init_COMPOSITE();
+    static RemoteChannelCdc cdc;
+    TraceTrace(TraceLevel::Info, "Open %s %d %p", cdc.getTypeStr(), cdc.getId(),
+               static_cast<void*>(&cdc));
+    static RemoteChannelUsbtmc usbtmc;
+    RemoteChannels::add(&cdc);
+    RemoteChannels::add(&usbtmc);
+}
+
 void waitForSplash(uint32_t splashStart) {
     while (HAL_GetTick() - splashStart < kSplashMs) {
         HAL_Delay(100);
@@ -144,6 +164,8 @@ Commands& startDatabase() {
 // the rest of the splash time; screens; generation on; main loop.
 void Start() {
     TraceInit();
+    // No USB traffic before the channels exist.
+    Usb::DisableIRQ();
     printBanner();
     printIdentification();
     s_restart = bookkeepRestart();
@@ -159,7 +181,8 @@ void Start() {
     }
     SignalGeneration::initialize();
     EEPROM::reportConnection();
-    startDatabase();
+    Commands& commands = startDatabase();
+    startRemoteInterfaces();
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
@@ -168,5 +191,5 @@ void Start() {
     // Switching the output on generates the first pattern.
     ParseTable::sourstate.setValue(1, 0);
     SignalGeneration::setBusyCheckCallback(checkBusy);
-    runMainLoop();
+    runMainLoop(commands);
 }

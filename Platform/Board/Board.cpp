@@ -54,6 +54,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
       m_rtc((makeDirectory(config.stateDir), statePath("backup.bin")),
             config.powerLoss && boot.isPowerOn()),
       m_i2c1(m_cpu), m_eeprom(m_cpu, config.eepromAbsent ? std::string() : statePath("eeprom.bin")),
+      m_usbOtgFs(m_cpu, m_rcc), m_usbHost(m_cpu, m_usbOtgFs),
       m_spi2(m_cpu, m_rcc, DMA1_Stream4_IRQn), m_lcd(m_cpu),
       m_touch(m_cpu, m_gpio, config.touchAbsent), m_powerSwitch(*this) {
     m_timers = {

@@ -15,6 +15,8 @@
 #include "Spi.h"
 #include "Timer.h"
 #include "Usart.h"
+#include "UsbHost.h"
+#include "UsbOtgFs.h"
 
 #include <array>
 #include <condition_variable>
@@ -71,6 +73,8 @@ public:
     Rtc& rtc() { return m_rtc; }
     I2cBus& i2c1() { return m_i2c1; }
     At24& eeprom() { return m_eeprom; }
+    UsbOtgFs& usbOtgFs() { return m_usbOtgFs; }
+    UsbHost& usbHost() { return m_usbHost; }
     Spi& spi2() { return m_spi2; }
     Lcd& lcd() { return m_lcd; }
     Ft6336& touchController() { return m_touch; }
@@ -137,6 +141,8 @@ private:
     Rtc m_rtc;
     I2cBus m_i2c1;
     At24 m_eeprom;
+    UsbOtgFs m_usbOtgFs;
+    UsbHost m_usbHost;
     Spi m_spi2;
     Lcd m_lcd;
     Ft6336 m_touch;

@@ -135,6 +135,15 @@ void Cpu::interruptPoint() {
     }
 }
 
+void Cpu::unmaskPoint() {
+    try {
+        dispatch();
+    } catch (const CpuStop& stop) {
+        m_activeException = 0;
+        requestStop(stop.cause);
+    }
+}
+
 void Cpu::charge(Nanos cost) {
     if (m_mode == ClockMode::Virtual) {
         Nanos target = m_virtualNow + cost;

@@ -43,6 +43,10 @@ public:
 
     // CPU thread. Runs due deadlines and posted events, then the pending interrupts that may run.
     void interruptPoint();
+    // CPU thread, after interrupts were unmasked: runs the interrupts that became ready. A reset
+    // or power-off raised meanwhile is taken at the next interrupt point instead, since the
+    // firmware may unmask in a destructor, where the CPU thread cannot unwind.
+    void unmaskPoint();
     // Virtual clock: the CPU spends cost of simulated time (polling, a pass of the main loop).
     void charge(Nanos cost);
     // Waits duration of simulated time while interrupts keep being served.

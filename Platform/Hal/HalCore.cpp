@@ -52,16 +52,18 @@ uint32_t HAL_GetUIDw2() { return board().uid(2); }
 
 void __disable_irq() { board().cpu().setPrimask(true); }
 
+// Unmasking runs the pending interrupts at once, but never unwinds the CPU thread: firmware
+// restores the mask in destructors (critical sections).
 void __enable_irq() {
     board().cpu().setPrimask(false);
-    board().cpu().interruptPoint();
+    board().cpu().unmaskPoint();
 }
 
 uint32_t __get_PRIMASK() { return board().cpu().primask() ? 1U : 0U; }
 
 void __set_PRIMASK(uint32_t primask) {
     board().cpu().setPrimask(primask & 1U);
-    board().cpu().interruptPoint();
+    board().cpu().unmaskPoint();
 }
 
 uint32_t __get_IPSR() { return board().cpu().ipsr(); }

@@ -101,6 +101,61 @@ HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef*, uint16_t, uint32_t, 
 HAL_StatusTypeDef HAL_IWDG_Init(IWDG_HandleTypeDef*) { return HAL_OK; }
 HAL_StatusTypeDef HAL_IWDG_Refresh(IWDG_HandleTypeDef*) { return HAL_OK; }
 
+// USB OTG FS core (stm32f4xx_hal_pcd.h, stm32f4xx_hal_pcd_ex.h).
+HAL_StatusTypeDef HAL_PCD_Init(PCD_HandleTypeDef* hpcd) {
+    HAL_PCD_MspInit(hpcd);
+    return HAL_OK;
+}
+HAL_StatusTypeDef HAL_PCD_DeInit(PCD_HandleTypeDef* hpcd) {
+    HAL_PCD_MspDeInit(hpcd);
+    return HAL_OK;
+}
+__weak void HAL_PCD_MspInit(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_MspDeInit(PCD_HandleTypeDef*) {}
+HAL_StatusTypeDef HAL_PCD_Start(PCD_HandleTypeDef*) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_Stop(PCD_HandleTypeDef*) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_DevConnect(PCD_HandleTypeDef*) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_DevDisconnect(PCD_HandleTypeDef*) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_SetAddress(PCD_HandleTypeDef*, uint8_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_EP_Open(PCD_HandleTypeDef*, uint8_t, uint16_t, uint8_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_EP_Close(PCD_HandleTypeDef*, uint8_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_EP_Receive(PCD_HandleTypeDef*, uint8_t, uint8_t*, uint32_t) {
+    return HAL_OK;
+}
+HAL_StatusTypeDef HAL_PCD_EP_Transmit(PCD_HandleTypeDef*, uint8_t, const uint8_t*, uint32_t) {
+    return HAL_OK;
+}
+uint32_t HAL_PCD_EP_GetRxCount(PCD_HandleTypeDef*, uint8_t) { return 0; }
+HAL_StatusTypeDef HAL_PCD_EP_SetStall(PCD_HandleTypeDef*, uint8_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_EP_ClrStall(PCD_HandleTypeDef*, uint8_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCD_EP_Flush(PCD_HandleTypeDef*, uint8_t) { return HAL_OK; }
+void HAL_PCD_IRQHandler(PCD_HandleTypeDef* hpcd) {
+    HAL_PCD_ResetCallback(hpcd);
+    HAL_PCD_SetupStageCallback(hpcd);
+    HAL_PCD_DataOutStageCallback(hpcd, 0);
+    HAL_PCD_DataInStageCallback(hpcd, 0);
+    HAL_PCD_SOFCallback(hpcd);
+    HAL_PCD_SuspendCallback(hpcd);
+    HAL_PCD_ResumeCallback(hpcd);
+    HAL_PCD_ISOOUTIncompleteCallback(hpcd, 0);
+    HAL_PCD_ISOINIncompleteCallback(hpcd, 0);
+    HAL_PCD_ConnectCallback(hpcd);
+    HAL_PCD_DisconnectCallback(hpcd);
+}
+__weak void HAL_PCD_SetupStageCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_DataOutStageCallback(PCD_HandleTypeDef*, uint8_t) {}
+__weak void HAL_PCD_DataInStageCallback(PCD_HandleTypeDef*, uint8_t) {}
+__weak void HAL_PCD_SOFCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_ResetCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_SuspendCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_ResumeCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_ISOOUTIncompleteCallback(PCD_HandleTypeDef*, uint8_t) {}
+__weak void HAL_PCD_ISOINIncompleteCallback(PCD_HandleTypeDef*, uint8_t) {}
+__weak void HAL_PCD_ConnectCallback(PCD_HandleTypeDef*) {}
+__weak void HAL_PCD_DisconnectCallback(PCD_HandleTypeDef*) {}
+HAL_StatusTypeDef HAL_PCDEx_SetRxFiFo(PCD_HandleTypeDef*, uint16_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_PCDEx_SetTxFiFo(PCD_HandleTypeDef*, uint8_t, uint16_t) { return HAL_OK; }
+
 // RTC and backup registers (stm32f4xx_hal_rtc.h).
 HAL_StatusTypeDef HAL_RTC_Init(RTC_HandleTypeDef* hrtc) {
     HAL_RTC_MspInit(hrtc);

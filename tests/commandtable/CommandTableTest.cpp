@@ -147,7 +147,7 @@ TEST_F(CommandTableTest, InstancesLimitsAndUnits) {
         {"CHAN1:CLOC:FREQ? MAX", "65000000.000000\n", ""},
         {"CHAN1:CLOC:FREQ 65.001MHZ", "", kRange},
         {"CHAN1:CLOC:FREQ 2.5KHZ;FREQ?", "2500.000000\n", ""},
-        {"CHAN1:CLOC:PHAS 1.5RAD;PHAS?", "85.943669\n", ""},
+        {"CHAN1:CLOC:PHAS 1.5RAD;PHAS?", "85.94366926962348\n", ""},
         {"CHAN1:PWM:FREQ 20001", "", kRange},
         // The PWM phase element is "Phase": short form P.
         {"CHAN1:PWM:P 10;P?;:CHAN1:PWM:PHASE?", "10.000000,10.000000\n", ""},

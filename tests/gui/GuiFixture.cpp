@@ -1,6 +1,7 @@
 #include "GuiFixture.h"
 
 #include "Board/Ft6336.h"
+#include "Commands.h"
 #include "MainLoop.h"
 #include "Touchscreen.h"
 #include "Trace.h"
@@ -61,10 +62,15 @@ void GuiFixture::wait(uint32_t ms) {
     HAL_Delay(ms);
 }
 
+void GuiFixture::pass() {
+    static Commands noCommands;
+    mainLoopPass(noCommands);
+}
+
 void GuiFixture::runPasses(uint32_t ms) {
     const uint32_t start = HAL_GetTick();
     while (HAL_GetTick() - start < ms) {
-        mainLoopPass();
+        pass();
     }
 }
 

@@ -46,6 +46,8 @@ protected:
 
     // Waits in simulated time, keeping the watchdog fed.
     static void wait(uint32_t ms);
+    // One main-loop pass, with no remote channels to serve.
+    static void pass();
     // Main-loop passes for ms of simulated time.
     static void runPasses(uint32_t ms);
     // A finger on the panel at a screen point for holdMs, then main-loop passes until 50 ms

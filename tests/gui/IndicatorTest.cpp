@@ -84,7 +84,7 @@ TEST_F(IndicatorTest, BusyTimerShowsTheCogUntilTheNextPass) {
     HAL_Delay(100);
     checkBusy();
     EXPECT_EQ(indicator(), kYellow);
-    mainLoopPass();
+    pass();
     EXPECT_EQ(indicator(), kTeal);
 }
 
@@ -92,10 +92,10 @@ TEST_F(IndicatorTest, MainLoopShowsWhetherTheErrorQueueHoldsErrors) {
     ErrorButton::createButton(&mainView);
     ErrorButton::Draw(&mainView);
     Error::Signal(Error::Info(Error::CommunicationError, "FPGA not responding"));
-    mainLoopPass();
+    pass();
     EXPECT_EQ(indicator(), kRed);
     Error::clear();
-    mainLoopPass();
+    pass();
     EXPECT_EQ(indicator(), kTeal);
 }
 

@@ -74,6 +74,23 @@ TEST_F(CpuTest, MaskedAndDisabledInterruptsWait) {
     EXPECT_EQ(g_log, "AA");
 }
 
+// Firmware restores the interrupt mask in destructors: a stop that comes up while unmasking,
+// even inside a handler that runs then, waits for the next interrupt point.
+TEST_F(CpuTest, UnmaskingNeverUnwindsTheCpuThread) {
+    struct CriticalSection {
+        CriticalSection() { __disable_irq(); }
+        ~CriticalSection() { __enable_irq(); }
+    };
+    HAL_NVIC_EnableIRQ(TIM4_IRQn);
+    {
+        CriticalSection masked;
+        cpu->setPending(TIM4_IRQn);
+        cpu->requestStop(sim::StopCause::PowerOff);
+    }
+    EXPECT_EQ(g_log, "B") << "the handler ran up to its interrupt point";
+    EXPECT_THROW(__NOP(), sim::CpuStop);
+}
+
 TEST_F(CpuTest, IpsrTellsHandlerFromThreadMode) {
     static uint32_t inside = 0;
     cpu->setHandler(16 + TIM3_IRQn, [] { inside = __get_IPSR(); });

@@ -1,5 +1,6 @@
 #include "ParserFixture.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -35,11 +36,11 @@ TEST_F(ScpiParserTest, RepliesAndErrorsAreByteExact) {
         {"CHAN1:CLOC:FREQ? MAX", "65000000.000000\n", ""},
         {"CHAN1:CLOC:FREQ? min", "1.000000\n", ""},
         {"CHAN1:PULS:PULS?", "0.000500\n", ""},
-        {"CHAN1:PULS:DEL 4E-7;DEL?", "0.000000\n", ""},
+        {"CHAN1:PULS:DEL 4E-7;DEL?", "4e-07\n", ""},
         {"CLOC 300E6", "", "-224,\"Illegal parameter value;Value out of range\""},
         {"CLOC?", "200000000.000000\n", ""},
         {"CHAN1:PULS:PULS 1E-9", "", "-224,\"Illegal parameter value;Value out of range\""},
-        {"CHAN1:PULS:PULS 20NS;PULS?", "0.000000\n", ""},
+        {"CHAN1:PULS:PULS 20NS;PULS?", "2e-08\n", ""},
         {"CHAN2:MODE PULS;MODE?", "PULS\n", ""},
         {"CHAN2:PER?;INV?", "1,0\n", ""},
         {"CHAN1:UART:STR?", "\"GG\"\n", ""},
@@ -54,6 +55,26 @@ TEST_F(ScpiParserTest, RepliesAndErrorsAreByteExact) {
         {"CHAN1:UART:STR abc", "", "-102,\"Syntax error;string delimiter expected\""},
         {"*RST 1", "", ""},
     });
+}
+
+// Six decimals where they hold the value, so the usual answers keep their fixed form; any
+// other value is answered with the digits it needs and reads back as the same double.
+TEST_F(ScpiParserTest, RealAnswersReadBackAsTheValueSet) {
+    struct Case {
+        const char* setting;
+        const char* answer;
+    };
+    for (const Case& c :
+         {Case{"7", "7.000000"}, Case{"0.5E-3", "0.000500"}, Case{"1E-6", "0.000001"},
+          Case{"20E-9", "2e-08"}, Case{"12.5E-9", "1.25e-08"}, Case{"1.0000005E-3", "0.0010000005"},
+          Case{"3.333333333", "3.333333333"}}) {
+        const std::string reply = run(std::string("CHAN1:PULS:DEL ") + c.setting + ";DEL?");
+        EXPECT_EQ(reply, std::string(c.answer) + "\n") << c.setting;
+        EXPECT_EQ(std::strtod(reply.c_str(), nullptr), table.chanpulsedelay.getValue({0}, 0))
+            << c.setting;
+    }
+    EXPECT_EQ(run("CHAN1:PTR:DUR 20NS,1MS;DUR?"), "2e-08,0.001000\n");
+    EXPECT_EQ(errors(), "");
 }
 
 TEST_F(ScpiParserTest, SuffixesNameInstances) {

@@ -44,7 +44,9 @@ TEST(SimRestart, HungMainLoopIsEndedByTheWatchdogAndCountedAtTheNextStart) {
                             "--hang-after", "10"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     double at = 0;
-    ASSERT_EQ(std::sscanf(run.err.c_str(), "kelvo-sim: watchdog reset at %lf s", &at), 1)
+    const size_t reset = run.err.find("kelvo-sim: watchdog reset at");
+    ASSERT_NE(reset, std::string::npos) << run.err;
+    ASSERT_EQ(std::sscanf(run.err.c_str() + reset, "kelvo-sim: watchdog reset at %lf s", &at), 1)
         << run.err;
     EXPECT_NEAR(at, 10.0 + 16.384, 0.05);
     size_t first = run.out.find("Restart:  0,   \r\n\n");

@@ -57,6 +57,8 @@ public:
     Error::Info validateAndConvert(const std::string& text, bool swapped, long& out) const;
     // Elements are 32-bit two's-complement values.
     Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<long>& out);
+    long getMin() const { return m_min; }
+    long getMax() const { return m_max; }
 
 protected:
     void storeList(const Index& index, const std::vector<long>& list) override;
@@ -79,6 +81,9 @@ public:
     Error::Info validateAndConvert(const std::string& text, bool swapped, double& out) const;
     // Elements are IEEE 754 doubles; values that are not finite are refused as out of range.
     Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<double>& out);
+    double getMin() const { return m_min; }
+    double getMax() const { return m_max; }
+    double getResolution() const { return m_resolution; }
 
 private:
     bool inRange(double value) const;

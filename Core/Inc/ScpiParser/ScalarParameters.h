@@ -98,6 +98,8 @@ Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text,
 class RealUnitConversion {
 public:
     std::string getUnitOut() const { return m_unitOut; }
+    // The suffixes the values accept; null when they take none.
+    const UnitDescriptor* getUnitDescriptor() const { return m_unit; }
     // Changes the display unit; the display format follows on its next use.
     void setUnitOut(std::string unit);
     bool convert(UnitDescriptor::Direction direction, double value, std::string unit,

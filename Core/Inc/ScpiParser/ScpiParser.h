@@ -61,6 +61,10 @@ public:
     Error::Info getValueParser(const Params* params, std::vector<unsigned long> index,
                                std::vector<std::any> args, std::any& out);
 
+    // Device clear: forgets a block whose data are still expected and an answer still owed.
+    // The FORMat settings stay.
+    void clearState();
+
     bool moreAnswer() const { return m_moreAnswer; }
     uint32_t bytesExpected() const { return m_bytesExpected; }
     uint8_t byteOrder() const { return m_byteOrder; }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The In function first, then the Out function.
 using convfuncpair = std::pair<std::function<double(double)>, std::function<double(double)>>;
@@ -22,6 +23,8 @@ public:
     // Converts value with the suffix unit (any case) in the given direction; false when the
     // descriptor has no such suffix, and value is left as it is.
     bool convert(const std::string& unit, Direction direction, double& value) const;
+    // The suffixes, in alphabetical order.
+    std::vector<std::string> suffixes() const;
 
 private:
     std::map<std::string, convfuncpair> m_units;

@@ -28,5 +28,7 @@ bool updateBusTrigger(Parameter* parameter, std::any value, Index index, void* c
 bool updateUserTrigger(Parameter* parameter, std::any value, Index index, void* context);
 bool updateArmTrigger(Parameter* parameter, std::any value, Index index, void* context);
 bool retrieveSourClockAct(Parameter* parameter, Index index, void* context, std::any& out);
+// The VISA resource text of the USBTMC function.
+bool retrieveUsbResourceString(Parameter* parameter, Index index, void* context, std::any& out);
 
 } // namespace UPD

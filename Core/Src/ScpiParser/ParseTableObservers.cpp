@@ -53,6 +53,7 @@ void ParseTable::assignObservers(AppDatabase* database) {
     usertrigger.setUpdateFunction(UPD::updateUserTrigger, nullptr);
     armtrigger.setUpdateFunction(UPD::updateArmTrigger, nullptr);
     sourclockact.setRetrieveFunction(UPD::retrieveSourClockAct, nullptr);
+    usbresource.setRetrieveFunction(UPD::retrieveUsbResourceString, nullptr);
     dpdata.setUpdateFunction(UPD::updateDPData, database);
 
     const std::pair<Parameter*, ParameterObserver*> observers[] = {

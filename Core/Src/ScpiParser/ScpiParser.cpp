@@ -200,6 +200,13 @@ std::vector<unsigned char> ScpiParser::continueAnswer() {
     return response;
 }
 
+void ScpiParser::clearState() {
+    dropBlock();
+    m_bytesExpected = 0;
+    m_moreAnswer = false;
+    m_GetfuncForMoreBytes = nullptr;
+}
+
 // ---- Block data in later entries ----
 
 Error::Info ScpiParser::holdBlock(const Command* cmd, const Request& unit) {

@@ -3,16 +3,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 Error::Info unhandled() { return Error::Info(Error::SyntaxError, "unhandled data type"); }
 
-// "%f" of any finite double fits: 309 integer digits, sign, point and six decimals.
-std::string fixedText(double value) {
+// "%f" where it reads back as the same number (200000000.000000, 0.000500); otherwise the
+// fewest significant digits that do, so that no value is lost to six decimals (a 20 ns pulse
+// answers 2e-08, not 0.000000). "%f" of any finite double fits: 309 integer digits, sign,
+// point and six decimals.
+std::string realText(double value) {
     char buffer[330];
     std::snprintf(buffer, sizeof buffer, "%f", value);
+    for (int digits = 1; digits <= 17 && std::strtod(buffer, nullptr) != value; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+    }
     return buffer;
 }
 
@@ -107,7 +114,7 @@ Error::Info ScpiParser::formatReply(Parameter* answerParam, const std::any& valu
         return unhandled();
     case ParaType::Double:
         if (const double* number = std::any_cast<double>(&value)) {
-            appendStringToVector(fixedText(*number), response);
+            appendStringToVector(realText(*number), response);
             return Error::Info();
         }
         return unhandled();
@@ -159,7 +166,7 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         if (packed) {
             appendPackedList<double>(*list, response);
         } else {
-            appendItems(*list, fixedText, response);
+            appendItems(*list, realText, response);
         }
         return Error::Info();
     }

@@ -33,6 +33,15 @@ bool UnitDescriptor::convert(const std::string& unit, Direction direction, doubl
     return true;
 }
 
+std::vector<std::string> UnitDescriptor::suffixes() const {
+    std::vector<std::string> names;
+    names.reserve(m_units.size());
+    for (const auto& unit : m_units) {
+        names.push_back(unit.first);
+    }
+    return names;
+}
+
 namespace Units {
 
 const UnitDescriptor& hertz() {

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "ParameterObservers.h"
 #include "SignalGeneration.h"
+#include "usbd_desc.h"
 
 #include <vector>
 
@@ -97,6 +98,13 @@ bool updateArmTrigger(Parameter*, std::any, Index, void*) {
 
 bool retrieveSourClockAct(Parameter*, Index, void*, std::any& out) {
     out = SignalGeneration::getActualClock();
+    return true;
+}
+
+bool retrieveUsbResourceString(Parameter*, Index, void*, std::any& out) {
+    char text[96];
+    getUsbResourceString(text, sizeof text);
+    out = std::string(text);
     return true;
 }
 

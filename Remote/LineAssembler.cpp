@@ -1,0 +1,185 @@
+// The line assembler of a remote channel: received bytes become command entries. Text is cut
+// into lines at line feeds (and at the end of a message); a definite-length block ("#", a digit
+// count n, n length digits, the data) goes to the queue as an entry with the text in front of
+// it and its header, followed by entries of up to 100 data bytes, so that binary data never
+// count as line ends. Runs in the USB interrupt.
+#include "RemoteChannel.h"
+
+#include "Trace.h"
+
+namespace {
+
+bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+} // namespace
+
+void RemoteChannel::BuildCommand(const unsigned char* data, unsigned long len, bool endOfMessage) {
+    for (unsigned long i = 0; i < len; ++i) {
+        const bool last = i + 1 == len;
+        if (m_blockMode) {
+            ProcessBinaryCommand(data[i], last && endOfMessage);
+        } else {
+            ProcessAsciiCommand(data[i], last, last ? 0 : data[i + 1], endOfMessage);
+        }
+    }
+}
+
+// A carriage return is dropped like a zero byte; it ends the line only where the channel says so.
+// Block data start only where the digit after the '#' arrives in the same call.
+void RemoteChannel::ProcessAsciiCommand(unsigned char byte, bool last, unsigned char next,
+                                        bool endOfMessage) {
+    const bool endsLine = isLineEnd(byte) || (last && endOfMessage);
+    if (m_discardLine) {
+        m_discardLine = !endsLine;
+        return;
+    }
+    if (m_lineLen == kLineSize) {
+        // Traced once per line: the line goes on to the parser, which refuses it.
+        if (!m_lineTooLong) {
+            TraceTrace(TraceLevel::Error, "Command too long");
+            m_lineTooLong = true;
+        }
+        if (endsLine) {
+            endLine();
+        }
+        return;
+    }
+    if (byte == '#' && !last && isDigit(next)) {
+        append(byte);
+        setBlockMode(true);
+        return;
+    }
+    if (byte != '\n' && byte != '\r' && byte != 0) {
+        append(byte);
+    }
+    if (endsLine) {
+        endLine();
+    }
+}
+
+void RemoteChannel::ProcessBinaryCommand(unsigned char byte, bool endsMessage) {
+    if (m_blockLen == 0) {
+        processBlockHeader(byte, endsMessage);
+    } else {
+        processBlockData(byte);
+    }
+}
+
+// The header goes to the line buffer while it has room; the digits are also kept apart, so that
+// a header that does not fit is still read to its end and its data can be skipped.
+void RemoteChannel::processBlockHeader(unsigned char byte, bool endsMessage) {
+    if (m_lineLen < kLineSize) {
+        append(byte);
+    } else {
+        m_headerTooLong = true;
+    }
+    if (m_blockDigitCount == 0) {
+        // The digit count; block mode starts only in front of a digit.
+        if (byte == '0') {
+            rejectBlock(Error::InvalidBlockData, "Indefinite length block", !endsMessage);
+            return;
+        }
+        m_blockDigits[m_blockDigitCount++] = static_cast<char>(byte);
+        if (endsMessage) {
+            rejectBlock(Error::InvalidBlockData, "Block header", false);
+        }
+        return;
+    }
+    if (!isDigit(byte)) {
+        rejectBlock(Error::InvalidBlockData, "Block header", !isLineEnd(byte) && !endsMessage);
+        return;
+    }
+    m_blockDigits[m_blockDigitCount++] = static_cast<char>(byte);
+    const uint32_t digits = static_cast<uint32_t>(m_blockDigits[0] - '0');
+    if (m_blockDigitCount < digits + 1) {
+        if (endsMessage) {
+            rejectBlock(Error::InvalidBlockData, "Block header", false);
+        }
+        return;
+    }
+    uint32_t length = 0; // at most nine digits: below 10^9
+    for (uint32_t i = 1; i <= digits; ++i) {
+        length = length * 10 + static_cast<uint32_t>(m_blockDigits[i] - '0');
+    }
+    if (m_headerTooLong) {
+        m_errors.post(Error::SyntaxError, "Command too long");
+        m_blockDropped = true;
+    } else {
+        // Without its header entry the data would reach the parser as commands.
+        m_blockDropped = !pushLine();
+    }
+    m_lineLen = 0;
+    m_blockLen = length;
+    // An empty block is complete with its header.
+    m_blockMode = length != 0;
+}
+
+void RemoteChannel::processBlockData(unsigned char byte) {
+    ++m_blockCount;
+    const bool complete = m_blockCount == m_blockLen;
+    if (!m_blockDropped) {
+        append(byte);
+        if (m_lineLen == kLineSize || complete) {
+            pushLine();
+            m_lineLen = 0;
+        }
+    }
+    if (complete) {
+        m_blockMode = false;
+    }
+}
+
+bool RemoteChannel::isLineEnd(unsigned char byte) const {
+    return byte == '\n' || (m_crEndsLine && byte == '\r');
+}
+
+void RemoteChannel::append(unsigned char byte) {
+    if (m_lineLen < kLineSize) {
+        m_line[m_lineLen++] = byte;
+    }
+}
+
+void RemoteChannel::endLine() {
+    if (m_lineLen > 0) {
+        pushLine();
+    }
+    m_lineLen = 0;
+    m_lineTooLong = false;
+}
+
+// The rest of a packet may still complete an entry of block data and the block's last one: the
+// transport is stopped while the queue could not take two more full lines.
+bool RemoteChannel::pushLine() {
+    const bool stored = m_queue.push_back(m_line, m_lineLen);
+    if (!stored) {
+        m_errors.post(Error::SystemError, "Command queue overrun");
+    }
+    if (!m_queue.canTake(kReservedLines, kLineSize)) {
+        DisableReceive();
+    }
+    return stored;
+}
+
+void RemoteChannel::setBlockMode(bool on) {
+    m_blockMode = on;
+    m_blockDigitCount = 0;
+    m_blockLen = 0;
+    m_blockCount = 0;
+    m_blockDropped = false;
+    m_headerTooLong = false;
+}
+
+void RemoteChannel::rejectBlock(Error::errnumber number, const char* text, bool restOfLine) {
+    m_errors.post(number, text);
+    m_blockMode = false;
+    m_lineLen = 0;
+    m_lineTooLong = false;
+    m_discardLine = restOfLine;
+}
+
+void RemoteChannel::discardInput() {
+    setBlockMode(false);
+    m_lineLen = 0;
+    m_lineTooLong = false;
+    m_discardLine = false;
+}

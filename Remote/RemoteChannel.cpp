@@ -1,0 +1,138 @@
+#include "RemoteChannel.h"
+
+#include "InterruptMask.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <cstring>
+
+uint16_t RemoteChannel::curr_id = 1;
+
+RemoteChannel::RemoteChannel(eType type, TransmitFifo* fifo)
+    : m_type(type), m_fifo(fifo), m_id(curr_id++) {}
+
+RemoteChannel::~RemoteChannel() { delete m_fifo; }
+
+const char* RemoteChannel::typeStrOf(eType type) {
+    switch (type) {
+    case CDC:
+        return "CDC";
+    case USBTMC:
+        return "USBTMC";
+    case HISLIP:
+        return "HISLIP";
+    case SOCKET:
+        return "SOCKET";
+    case WEB:
+        return "WEB";
+    case POST:
+        return "POST";
+    case WIFI:
+        return "WIFI";
+    }
+    return "UNDEFINED";
+}
+
+void RemoteChannel::open(void* handle) {
+    m_handle = handle;
+    TraceTrace(TraceLevel::Info, "%s %s %d %p (hdl = %p)", "open", getTypeStr(), m_id,
+               static_cast<void*>(this), handle);
+}
+
+void RemoteChannel::close() {
+    TraceTrace(TraceLevel::Info, "%s %s %d %p (hdl= %p)", "close", getTypeStr(), m_id,
+               static_cast<void*>(this), m_handle);
+    m_handle = nullptr;
+}
+
+void RemoteChannel::IOReset() {
+    withInterruptsMasked([&] {
+        discardInput();
+        m_clearRequests.store(m_clearRequests.load(std::memory_order_relaxed) + 1,
+                              std::memory_order_release);
+    });
+}
+
+bool RemoteChannel::deviceClearPending() const {
+    return m_clearRequests.load(std::memory_order_acquire) !=
+           m_clearsDone.load(std::memory_order_acquire);
+}
+
+void RemoteChannel::serviceReceiveSide() {
+    m_errors.signalAll();
+    const uint32_t requests = m_clearRequests.load(std::memory_order_acquire);
+    if (requests != m_clearsDone.load(std::memory_order_relaxed)) {
+        completeDeviceClear();
+        m_clearsDone.store(requests, std::memory_order_release);
+    }
+}
+
+void RemoteChannel::completeDeviceClear() {
+    m_queue.drop();
+    dropReply();
+    if (m_fifo != nullptr) {
+        m_fifo->Reset();
+    }
+    m_parser.clearState();
+    m_moreAnswer = false;
+    handleDeviceClear();
+}
+
+void RemoteChannel::Push(const unsigned char* data, unsigned long len) {
+    if (m_fifo != nullptr) {
+        m_fifo->Push(data, len);
+    }
+}
+
+const CCommandQueue::Entry* RemoteChannel::GetCommand() {
+    if (m_queue.empty()) {
+        return nullptr;
+    }
+    // Copied, since the receive side may reuse the entry's text as soon as it has left the queue.
+    const CCommandQueue::Entry& entry = m_queue.front();
+    const uint16_t length = std::min<uint16_t>(entry.length, sizeof m_commandText);
+    std::memcpy(m_commandText, entry.text, length);
+    m_commandText[length - 1] = 0;
+    m_queue.pop_front();
+    m_command = CCommandQueue::Entry{m_commandText, length};
+    return &m_command;
+}
+
+bool RemoteChannel::transmitIdle() {
+    return (m_fifo == nullptr || m_fifo->unsentBytes() == 0) && !isSending();
+}
+
+// Only the rest of a long reply is kept, in a buffer of its own size: the parser's may have
+// grown to twice the reply, and it is given back at once.
+void RemoteChannel::pushReply(std::vector<unsigned char> reply) {
+    dropReply();
+    const size_t part = pushPart(reply.data(), reply.size());
+    if (part < reply.size()) {
+        m_reply.assign(reply.begin() + static_cast<std::ptrdiff_t>(part), reply.end());
+    }
+}
+
+bool RemoteChannel::sendNextPart() {
+    if (m_replySent >= m_reply.size()) {
+        return false;
+    }
+    m_replySent += pushPart(m_reply.data() + m_replySent, m_reply.size() - m_replySent);
+    if (m_replySent == m_reply.size()) {
+        dropReply();
+    }
+    return true;
+}
+
+size_t RemoteChannel::pushPart(const unsigned char* data, size_t length) {
+    const size_t part = std::min<size_t>(length, partSize());
+    Push(data, part);
+    if (m_fifo != nullptr) {
+        m_fifo->setMessageContinues(part < length || m_moreAnswer);
+    }
+    return part;
+}
+
+void RemoteChannel::dropReply() {
+    std::vector<unsigned char>().swap(m_reply);
+    m_replySent = 0;
+}

@@ -1,0 +1,169 @@
+// A remote channel: one way for SCPI text to reach the instrument. It owns the line assembler
+// that turns received bytes into command entries, the command queue that holds them until the
+// main loop gets to them, the channel's SCPI parser and its transmit FIFO.
+//
+// Contexts: the receive side (BuildCommand, IOReset) runs in the USB interrupt; everything
+// else runs in the main loop. Between the two there are only single-writer indices and
+// counters: the command queue, the errors of the receive side, and the count of device clears.
+#pragma once
+
+#include "CommandQueue.h"
+#include "DeferredErrors.h"
+#include "ScpiParser.h"
+#include "TransmitFifo.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// Requests of a host that are not command text.
+class ICommandSink {
+public:
+    virtual ~ICommandSink() = default;
+    virtual void handleDeviceClear() {}
+    virtual uint8_t handleGetStatusByte() { return 0; }
+};
+
+class RemoteChannel : public ICommandSink {
+public:
+    // Bit masks, so that a set of types can be selected. Channels of type CDC and USBTMC are made
+    // only as RemoteChannelCdc and RemoteChannelUsbtmc, which the USB message layer relies on.
+    enum eType : uint8_t {
+        CDC = 1,
+        USBTMC = 2,
+        HISLIP = 4,
+        SOCKET = 8,
+        WEB = 16,
+        POST = 32,
+        WIFI = 64,
+    };
+    static constexpr uint32_t kLineSize = 100;
+    // Lines the command queue must still be able to take while the transport keeps receiving.
+    static constexpr uint32_t kReservedLines = 2;
+
+    // Takes ownership of fifo (may be null).
+    RemoteChannel(eType type, TransmitFifo* fifo);
+    ~RemoteChannel() override;
+    RemoteChannel(const RemoteChannel&) = delete;
+    RemoteChannel& operator=(const RemoteChannel&) = delete;
+
+    // Receive side (USB interrupt). Feeds received bytes to the line assembler; endOfMessage
+    // ends the line at the last byte.
+    virtual void BuildCommand(const unsigned char* data, unsigned long len, bool endOfMessage);
+    // Device clear: the line assembler starts afresh at once; at its next service the main loop
+    // drops the queued entries, the reply not yet sent and the parser's block or answer in
+    // progress (completeDeviceClear).
+    void IOReset();
+    // True until the main loop has completed every device clear requested.
+    bool deviceClearPending() const;
+    // Receive side: drops the line being assembled and a block being received (an aborted
+    // transfer); the queue is not touched.
+    void discardInput();
+
+    virtual void setMAV(bool mav) { m_mav = mav; }
+    virtual bool getMAV() { return m_mav; }
+    // Appends reply bytes to the FIFO, which must have room for them.
+    virtual void Push(const unsigned char* data, unsigned long len);
+    virtual bool isEntry(void* handle) { return handle == m_handle; }
+    // Receive flow control: the line assembler stops the transport while the command queue is
+    // nearly full; the main loop lets it go on once per pass.
+    virtual void EnableReceive() {}
+    virtual void DisableReceive() {}
+    virtual bool isOpen() { return m_handle != nullptr; }
+    virtual void open(void* handle);
+    virtual void close();
+    // The transport still reads bytes of an earlier reply from the FIFO's buffer.
+    virtual bool isSending() { return false; }
+
+    // Main loop. The oldest queued entry, copied out of the queue (its text ends with the zero
+    // byte counted in its length), or null when the queue is empty.
+    const CCommandQueue::Entry* GetCommand();
+    // Completes the device clears requested since the last call (handleDeviceClear then runs
+    // for each) and signals the errors the receive side has raised.
+    void serviceReceiveSide();
+    // Nothing of an earlier reply is waiting or being sent.
+    bool transmitIdle();
+    // The command queue could take kReservedLines more lines.
+    bool queueHasRoom() const { return m_queue.canTake(kReservedLines, kLineSize); }
+    // Sends reply through the FIFO: what fits now, the rest part by part as the FIFO drains
+    // (sendNextPart). The last byte ends the response message unless the parser owes further
+    // parts of the answer.
+    void pushReply(std::vector<unsigned char> reply);
+    // Moves the next part of a reply larger than the FIFO into the drained FIFO; false when no
+    // part is left.
+    bool sendNextPart();
+    // Forgets the rest of the reply that has not reached the FIFO yet.
+    void dropReply();
+    // Largest reply part the empty FIFO takes.
+    uint32_t partSize() const {
+        return m_fifo != nullptr ? m_fifo->capacity() : TransmitFifo::kBufferSize;
+    }
+
+    static const char* typeStrOf(eType type);
+    const char* getTypeStr() const { return typeStrOf(getType()); }
+    eType getType() const { return static_cast<eType>(m_type); }
+    uint16_t getId() const { return m_id; }
+    TransmitFifo* getFifo() { return m_fifo; }
+    ScpiParser& getParser() { return m_parser; }
+    bool moreAnswer() const { return m_moreAnswer; }
+    void setMoreAnswer(bool more) { m_moreAnswer = more; }
+
+protected:
+    // Text mode: a carriage return ends the line like a line feed (block data are not touched).
+    void setCarriageReturnEndsLine(bool ends) { m_crEndsLine = ends; }
+
+private:
+    // Line assembler (LineAssembler.cpp).
+    void ProcessAsciiCommand(unsigned char byte, bool last, unsigned char next, bool endOfMessage);
+    // endsMessage: the byte is the last of a message.
+    void ProcessBinaryCommand(unsigned char byte, bool endsMessage);
+    void processBlockHeader(unsigned char byte, bool endsMessage);
+    void processBlockData(unsigned char byte);
+    bool isLineEnd(unsigned char byte) const;
+    void append(unsigned char byte);
+    void endLine();
+    bool pushLine();
+    // Enters or leaves block mode with the block's state cleared.
+    void setBlockMode(bool on);
+    // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
+    void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
+    void completeDeviceClear();
+    // Pushes what the FIFO takes of length bytes; the bytes pushed.
+    size_t pushPart(const unsigned char* data, size_t length);
+
+    ScpiParser m_parser;
+    uint8_t m_type;
+    TransmitFifo* m_fifo;
+    void* m_handle = nullptr;
+
+    // Receive side, written in the USB interrupt only.
+    unsigned char m_line[kLineSize] = {};
+    uint32_t m_lineLen = 0;
+    CCommandQueue m_queue;
+    // The digit count and the length digits of the block header being read.
+    static constexpr uint32_t kMaxBlockDigits = 9;
+    char m_blockDigits[kMaxBlockDigits + 1] = {};
+    uint32_t m_blockDigitCount = 0;
+    uint32_t m_blockCount = 0;
+    uint32_t m_blockLen = 0; // 0 while the header is read
+    bool m_blockMode = false;
+    bool m_blockDropped = false; // the block's data are counted and dropped
+    bool m_headerTooLong = false;
+    bool m_lineTooLong = false; // "Command too long" traced for this line
+    bool m_discardLine = false; // bytes are dropped up to the end of the line
+    bool m_crEndsLine = false;
+    std::atomic<uint32_t> m_clearRequests{0};
+    std::atomic<uint32_t> m_clearsDone{0}; // written by the main loop
+    DeferredErrors m_errors;
+
+    // Main loop.
+    bool m_mav = false;
+    uint16_t m_id;
+    bool m_moreAnswer = false;
+    CCommandQueue::Entry m_command;
+    unsigned char m_commandText[kLineSize + 1] = {};
+    std::vector<unsigned char> m_reply;
+    size_t m_replySent = 0;
+
+    static uint16_t curr_id;
+};

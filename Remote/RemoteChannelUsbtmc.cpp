@@ -1,0 +1,76 @@
+#include "RemoteChannelUsbtmc.h"
+
+#include "Error.h"
+#include "InterruptMask.h"
+#include "RemoteChannels.h"
+#include "Trace.h"
+#include "Usb.h"
+#include "usbd_usbtmc_if.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kSrqNotification = 0x81;
+constexpr uint8_t kRequestServiceBit = 0x40;
+
+} // namespace
+
+RemoteChannelUsbtmc::RemoteChannelUsbtmc() : RemoteChannelUsbtmc(new TransmitFifoUsbtmc) {}
+
+RemoteChannelUsbtmc::RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo)
+    : RemoteChannel(USBTMC, fifo), m_usbtmcFifo(fifo) {
+    DisableReceive();
+    ScpiStatus::registerSrqObserver(this);
+    TraceTrace(TraceLevel::Info, "Open %s %d %p", getTypeStr(), getId(), static_cast<void*>(this));
+}
+
+RemoteChannelUsbtmc::~RemoteChannelUsbtmc() { ScpiStatus::unregisterSrqObserver(this); }
+
+// Only this class makes channels of type USBTMC.
+RemoteChannelUsbtmc* RemoteChannelUsbtmc::registered() {
+    return static_cast<RemoteChannelUsbtmc*>(RemoteChannels::getChannels(USBTMC).front());
+}
+
+// The flag is set before the interrupt is unmasked: a handler that disables receiving at once
+// finds it set.
+void RemoteChannelUsbtmc::EnableReceive() {
+    if (!m_receiveEnabled) {
+        m_receiveEnabled = true;
+        Usb::EnableIRQ();
+    }
+}
+
+void RemoteChannelUsbtmc::DisableReceive() {
+    if (m_receiveEnabled) {
+        Usb::DisableIRQ();
+        m_receiveEnabled = false;
+    }
+}
+
+bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
+
+void RemoteChannelUsbtmc::handleDeviceClear() { Error::clear(); }
+
+void RemoteChannelUsbtmc::notifySrq(unsigned char statusByte) {
+    Usb::notifyUsbtmc(kSrqNotification, static_cast<uint8_t>(statusByte | kRequestServiceBit));
+}
+
+void RemoteChannelUsbtmc::SetUsbtmcMsgInHeader(const UsbtmcBulkInHeader* header) {
+    if (header != nullptr) {
+        m_inHeader = *header;
+    } else {
+        m_inHeader = UsbtmcBulkInHeader{};
+    }
+}
+
+bool RemoteChannelUsbtmc::takeMsgInRequest(UsbtmcBulkInHeader& request) {
+    return withInterruptsMasked([&] {
+        if (m_inHeader.msgId() != Usbtmc::RequestDevDepMsgIn) {
+            return false;
+        }
+        request = m_inHeader;
+        m_inHeader = UsbtmcBulkInHeader{};
+        return true;
+    });
+}

@@ -1,0 +1,42 @@
+// The USBTMC channel (interface 0 of the composite device): its replies go out in transfers
+// the host requests one at a time, it sends the service requests of the status byte on the
+// interrupt endpoint, and it throttles the host by masking the USB interrupt while its command
+// queue is full.
+#pragma once
+
+#include "RemoteChannel.h"
+#include "ScpiStatus.h"
+#include "TransmitFifoUsbtmc.h"
+#include "UsbtmcHeaders.h"
+
+class RemoteChannelUsbtmc : public RemoteChannel, public ISrqObserver {
+public:
+    // Masks the USB interrupt until the main loop's first EnableReceive.
+    RemoteChannelUsbtmc();
+    ~RemoteChannelUsbtmc() override;
+
+    void EnableReceive() override;
+    void DisableReceive() override;
+    bool isOpen() override { return true; }
+    bool isSending() override;
+    // The main loop's part of INITIATE_CLEAR: the error queue is emptied too.
+    void handleDeviceClear() override;
+    void notifySrq(unsigned char statusByte) override;
+
+    // USB interrupt: the pending REQUEST_DEV_DEP_MSG_IN (replacing one still pending), or none.
+    void SetUsbtmcMsgInHeader(const UsbtmcBulkInHeader* header);
+    // Main loop: takes the pending request, if there is one.
+    bool takeMsgInRequest(UsbtmcBulkInHeader& request);
+
+    TransmitFifoUsbtmc& fifo() { return *m_usbtmcFifo; }
+
+    // The USBTMC channel registered with RemoteChannels, or null before start-up has added it.
+    static RemoteChannelUsbtmc* registered();
+
+private:
+    explicit RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo);
+
+    UsbtmcBulkInHeader m_inHeader{};
+    bool m_receiveEnabled = true;
+    TransmitFifoUsbtmc* m_usbtmcFifo; // owned by the base
+};

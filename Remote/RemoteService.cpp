@@ -1,0 +1,91 @@
+#include "RemoteService.h"
+
+#include "ParseTable.h"
+#include "RemoteChannels.h"
+#include "Trace.h"
+#include "Usb.h"
+#include "stm32f4xx_hal.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Reply = std::vector<unsigned char>;
+
+constexpr uint16_t kLongestTracedEntry = 99;
+
+void append(Reply& reply, Reply&& part) {
+    if (reply.empty()) {
+        reply = std::move(part);
+    } else {
+        reply.insert(reply.end(), part.begin(), part.end());
+    }
+}
+
+Reply continueAnswer(RemoteChannel& channel, Commands& commands) {
+    HAL_Delay(1);
+    const auto* text = reinterpret_cast<const unsigned char*>(ScpiParser::continuationText);
+    Reply part = channel.getParser().parse(
+        commands, ByteView(text, std::strlen(ScpiParser::continuationText)));
+    channel.setMoreAnswer(channel.getParser().moreAnswer());
+    return part;
+}
+
+// Lines are taken until the reply fills the FIFO; the others wait for the next pass, so that a
+// pass never holds more than one FIFO of replies plus the last reply.
+Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) {
+    ScpiParser& parser = channel.getParser();
+    while (!channel.moreAnswer() && reply.size() < channel.partSize()) {
+        const CCommandQueue::Entry* entry = channel.GetCommand();
+        if (entry == nullptr) {
+            break;
+        }
+        if (entry->length <= kLongestTracedEntry) {
+            TraceTrace(TraceLevel::Info, "%s%d: <%s>", channel.getTypeStr(), channel.getId(),
+                       reinterpret_cast<const char*>(entry->text));
+        }
+        ParseTable::bindFormat(parser);
+        append(reply, parser.parse(commands, ByteView(entry->text, entry->length)));
+        channel.setMoreAnswer(parser.moreAnswer());
+    }
+    return reply;
+}
+
+void serveCommands(RemoteChannel& channel, Commands& commands) {
+    channel.serviceReceiveSide();
+    if (channel.transmitIdle() && !channel.sendNextPart()) {
+        Reply reply;
+        if (channel.moreAnswer()) {
+            reply = continueAnswer(channel, commands);
+        }
+        reply = parseQueuedLines(channel, commands, std::move(reply));
+        if (!reply.empty()) {
+            channel.pushReply(std::move(reply));
+        }
+    }
+    // Also while a reply is waiting: receiving stays masked only within a pass.
+    channel.EnableReceive();
+}
+
+} // namespace
+
+void serviceRemoteCommands(Commands& commands) {
+    for (RemoteChannel* channel : RemoteChannels::getChannels(0xFF)) {
+        serveCommands(*channel, commands);
+    }
+}
+
+void serviceRemoteTransmit() {
+    for (RemoteChannel* channel : RemoteChannels::getOpenChannels(0xFF)) {
+        TransmitFifo* fifo = channel->getFifo();
+        if (fifo == nullptr || fifo->unsentBytes() == 0) {
+            continue;
+        }
+        if (channel->getType() == RemoteChannel::CDC) {
+            Usb::handleTransmitCdc();
+        } else if (channel->getType() == RemoteChannel::USBTMC) {
+            Usb::handleTransmitUsbtmc();
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// The message layer between the USB class drivers and the remote channels: USBTMC headers and
+// transfers, the USBTMC class requests and notifications, the CDC byte stream, receive flow
+// control and the active-interface setting. All members are static.
+//
+// Contexts: the receive functions and the class requests run in the USB interrupt; the
+// transmit services run in the main loop.
+#pragma once
+
+#include "Mnemonics.h"
+#include "usbd_def.h"
+
+#include <cstdint>
+
+class Usb {
+public:
+    // USBTMC. One bulk-OUT packet (at most 64 bytes): headers are parsed, message bytes go to
+    // the USBTMC channel's line assembler. 1 when bytes were handed on.
+    static uint8_t handleReceiveUsbtmc(const uint8_t* data, uint32_t len);
+    static void handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+    // Main loop: answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer from the FIFO.
+    static void handleTransmitUsbtmc();
+    // Sends a two-byte notification on the interrupt endpoint; queued while the endpoint is busy.
+    static void notifyUsbtmc(uint8_t first, uint8_t second);
+    // USB interrupt: the interrupt endpoint has sent its notification.
+    static void usbtmcNotificationSent();
+    // The class has been de-initialised (bus reset, configuration change): no transfer is in
+    // progress any more.
+    static void resetUsbtmc();
+
+    // CDC. One bulk-OUT packet, to the CDC channel's line assembler; 1 while the channel takes
+    // further packets, 0 when it has stopped the transport.
+    static uint8_t handleReceiveCdc(const uint8_t* data, uint32_t len);
+    // Main loop: sends the next packet of the CDC channel's reply.
+    static void handleTransmitCdc();
+    // SEND_BREAK: the serial port's device clear.
+    static void handleBreakCdc(uint16_t duration);
+
+    // The USB device interrupt in the interrupt controller. Once DisableIRQ has returned, no
+    // USB interrupt runs.
+    static void EnableIRQ();
+    static void DisableIRQ();
+
+    static void SetActiveInterface(MN::tUsbInterface interface);
+    static MN::tUsbInterface GetActiveInterface();
+
+    // The data stage of the class request being answered.
+    static uint8_t response[24];
+    static void ClearResponse();
+
+    // The DEV_DEP_MSG_OUT being received (USB interrupt).
+    static uint32_t m_nBytesExpected;
+    static uint32_t m_nBytesReceived;
+    static bool m_bPartialMsg;
+
+private:
+    static void resetUsbtmcReceive();
+
+    static uint8_t m_ActiveInterface;
+};
+
+// The plain entry points of the interface functions.
+uint8_t UsbHandleReceiveUsbtmc(uint8_t* data, uint32_t len);
+uint8_t UsbHandleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+uint8_t UsbHandleReceiveCdc(uint8_t* data, uint32_t len);

@@ -1,0 +1,111 @@
+#include "CdcPtyBridge.h"
+
+#include "KeptDescriptor.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kVariable = "KELVO_SIM_CDC_FD";
+constexpr uint8_t kBulkOut = 0x02;
+constexpr uint8_t kBulkIn = 0x82;
+constexpr size_t kChunk = 1024;
+// While no client has the terminal open, the master reports a hang-up: look again this often.
+constexpr auto kIdlePoll = std::chrono::milliseconds(20);
+
+int openTerminal() {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        std::perror("kelvo-sim: cannot open a pseudo-terminal");
+        if (master >= 0) {
+            close(master);
+        }
+        return -1;
+    }
+    termios raw{};
+    tcgetattr(master, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(master, TCSANOW, &raw);
+    return master;
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+CdcPtyBridge::CdcPtyBridge(UsbHost& host, bool powerOn) : m_host(host) {
+    m_master = keptDescriptor(kVariable, powerOn);
+    if (m_master < 0) {
+        m_master = openTerminal();
+    }
+    if (m_master < 0) {
+        return;
+    }
+    keepAcrossReset(kVariable, m_master);
+    if (const char* name = ptsname(m_master)) {
+        m_path = name;
+    }
+}
+
+void CdcPtyBridge::start() {
+    std::thread([this] { toDevice(); }).detach();
+    std::thread([this] { fromDevice(); }).detach();
+}
+
+void CdcPtyBridge::toDevice() {
+    std::vector<uint8_t> buffer(kChunk);
+    for (;;) {
+        pollfd fd{m_master, POLLIN, 0};
+        if (poll(&fd, 1, -1) < 0) {
+            continue;
+        }
+        if (!(fd.revents & POLLIN)) {
+            std::this_thread::sleep_for(kIdlePoll); // no client: the slave side is closed
+            continue;
+        }
+        ssize_t size = read(m_master, buffer.data(), buffer.size());
+        if (size <= 0) {
+            std::this_thread::sleep_for(kIdlePoll);
+            continue;
+        }
+        m_host.bulkOut(kBulkOut, std::vector<uint8_t>(buffer.begin(), buffer.begin() + size), false,
+                       0);
+    }
+}
+
+void CdcPtyBridge::fromDevice() {
+    for (;;) {
+        UsbResult result = m_host.bulkIn(kBulkIn, kChunk, 0);
+        if (result.status == UsbStatus::Ok) {
+            // Without a client the bytes have nowhere to go, as on a port nobody has open.
+            writeAll(m_master, result.data.data(), result.data.size());
+        } else if (result.status != UsbStatus::Timeout) {
+            std::this_thread::sleep_for(kIdlePoll);
+        }
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,62 @@
+#include "UsbtmcMessageSplitter.h"
+
+namespace sim {
+
+std::vector<std::string> UsbtmcMessageSplitter::feed(const char* data, size_t size) {
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = data[i];
+        m_message.push_back(c);
+        if (m_blockData > 0) {
+            --m_blockData;
+        } else if (c == '\n') {
+            m_quote = 0;
+            m_blockStart = false;
+            m_headerDigits = 0;
+            messages.push_back(std::move(m_message));
+            m_message.clear();
+            continue;
+        } else {
+            scan(c);
+        }
+        if (m_message.size() >= kMaxMessage) {
+            messages.push_back(std::move(m_message));
+            m_message.clear();
+            *this = UsbtmcMessageSplitter{};
+        }
+    }
+    return messages;
+}
+
+void UsbtmcMessageSplitter::scan(char c) {
+    const bool digit = c >= '0' && c <= '9';
+    if (m_blockStart) {
+        m_blockStart = false;
+        // #0 is an indefinite block: it ends with the line feed like the message.
+        m_headerDigits = digit ? static_cast<size_t>(c - '0') : 0;
+        m_blockLength = 0;
+        return;
+    }
+    if (m_headerDigits > 0) {
+        if (!digit) {
+            m_headerDigits = 0;
+            return;
+        }
+        m_blockLength = 10 * m_blockLength + static_cast<size_t>(c - '0');
+        if (--m_headerDigits == 0) {
+            m_blockData = m_blockLength;
+        }
+        return;
+    }
+    if (m_quote != 0) {
+        if (c == m_quote) {
+            m_quote = 0;
+        }
+    } else if (c == '"' || c == '\'') {
+        m_quote = c;
+    } else if (c == '#') {
+        m_blockStart = true;
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,211 @@
+#include "UsbtmcSocketBridge.h"
+
+#include "KeptDescriptor.h"
+#include "UsbtmcMessageSplitter.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <future>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kVariable = "KELVO_SIM_USBTMC_FD";
+constexpr uint8_t kBulkOut = 0x01;
+constexpr uint8_t kBulkIn = 0x81;
+constexpr uint8_t kDevDepMsgOut = 1;
+constexpr uint8_t kDevDepMsgIn = 2;
+constexpr size_t kHeader = 12;
+// A bulk-IN transfer of the whole transmit FIFO at most.
+constexpr uint32_t kInTransfer = 4096;
+constexpr uint8_t kInitiateClear = 5;
+constexpr uint8_t kCheckClearStatus = 6;
+constexpr uint8_t kStatusPending = 0x02;
+constexpr Nanos kDrainTimeout = 10 * kMillisecond;
+
+void putHeader(std::vector<uint8_t>& transfer, uint8_t id, uint8_t tag, uint32_t size,
+               uint8_t attributes) {
+    transfer.assign(kHeader, 0);
+    transfer[0] = id;
+    transfer[1] = tag;
+    transfer[2] = static_cast<uint8_t>(~tag);
+    for (int i = 0; i < 4; ++i) {
+        transfer[4 + i] = static_cast<uint8_t>(size >> (8 * i));
+    }
+    transfer[8] = attributes;
+}
+
+int listenOn(uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0); // no close-on-exec: it outlives a reset
+    if (fd < 0) {
+        return -1;
+    }
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 8) != 0) {
+        std::fprintf(stderr, "kelvo-sim: cannot listen on 127.0.0.1:%u\n", port);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint16_t boundPort(int fd) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+void sendAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return; // the client has gone; its reader notices
+        }
+        data += sent;
+        size -= static_cast<size_t>(sent);
+    }
+}
+
+} // namespace
+
+UsbtmcSocketBridge::UsbtmcSocketBridge(UsbHost& host, uint16_t port, bool powerOn) : m_host(host) {
+    m_listener = keptDescriptor(kVariable, powerOn);
+    if (m_listener < 0) {
+        m_listener = listenOn(port);
+    }
+    if (m_listener >= 0) {
+        keepAcrossReset(kVariable, m_listener);
+        m_port = boundPort(m_listener);
+    }
+}
+
+std::vector<uint8_t> UsbtmcSocketBridge::messageOut(uint8_t tag, const std::string& message) {
+    std::vector<uint8_t> transfer;
+    putHeader(transfer, kDevDepMsgOut, tag, static_cast<uint32_t>(message.size()), 0x01);
+    transfer.insert(transfer.end(), message.begin(), message.end());
+    transfer.resize((transfer.size() + 3) / 4 * 4, 0);
+    return transfer;
+}
+
+std::vector<uint8_t> UsbtmcSocketBridge::requestIn(uint8_t tag, uint32_t maxSize) {
+    std::vector<uint8_t> transfer;
+    putHeader(transfer, kDevDepMsgIn, tag, maxSize, 0);
+    return transfer;
+}
+
+uint8_t UsbtmcSocketBridge::nextTag() {
+    return static_cast<uint8_t>(m_tags++ % 255 + 1); // 1 .. 255: never 0
+}
+
+void UsbtmcSocketBridge::start() {
+    std::thread([this] { serveClients(); }).detach();
+}
+
+void UsbtmcSocketBridge::serveClients() {
+    for (;;) {
+        int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            continue;
+        }
+        serve(client);
+        close(client);
+    }
+}
+
+void UsbtmcSocketBridge::serve(int client) {
+    m_clientGone = false;
+    // The first request is pending before the first message, so that no response can go out
+    // on a request of an earlier client.
+    m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+    std::thread responder([this, client] { respond(client); });
+
+    UsbtmcMessageSplitter splitter;
+    char buffer[4096];
+    for (;;) {
+        ssize_t size = recv(client, buffer, sizeof buffer, 0);
+        if (size < 0 && errno == EINTR) {
+            continue;
+        }
+        if (size <= 0) {
+            break;
+        }
+        for (const std::string& message : splitter.feed(buffer, static_cast<size_t>(size))) {
+            m_host.bulkOut(kBulkOut, messageOut(nextTag(), message), false, 0);
+        }
+    }
+    stopResponding();
+    responder.join();
+    clearFunction();
+}
+
+// Takes each response as it comes and asks for the next one at once.
+void UsbtmcSocketBridge::respond(int client) {
+    while (!m_clientGone) {
+        std::promise<UsbResult> done;
+        UsbTransfer transfer;
+        transfer.endpoint = kBulkIn;
+        transfer.length = kInTransfer;
+        transfer.timeout = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_pendingMutex);
+            if (m_clientGone) {
+                return;
+            }
+            m_pendingIn = m_host.submit(
+                transfer, [&done](const UsbResult& result) { done.set_value(result); });
+        }
+        UsbResult result = done.get_future().get();
+        if (result.status != UsbStatus::Ok) {
+            return;
+        }
+        if (result.data.size() >= kHeader && result.data[0] == kDevDepMsgIn) {
+            const uint32_t size = static_cast<uint32_t>(
+                result.data[4] | result.data[5] << 8 | result.data[6] << 16 | result.data[7] << 24);
+            const size_t payload = std::min<size_t>(size, result.data.size() - kHeader);
+            sendAll(client, result.data.data() + kHeader, payload);
+        }
+        if (!m_clientGone) {
+            m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+        }
+    }
+}
+
+void UsbtmcSocketBridge::stopResponding() {
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    m_clientGone = true;
+    m_host.cancel(m_pendingIn);
+}
+
+// What a host driver does when its user goes away in the middle of an exchange: clear the
+// function, and take whatever the bulk-IN endpoint still holds.
+void UsbtmcSocketBridge::clearFunction() {
+    m_host.control({0xA1, kInitiateClear, 0, 0, 1});
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        UsbResult status = m_host.control({0xA1, kCheckClearStatus, 0, 0, 2});
+        if (status.status != UsbStatus::Ok || status.data.empty() ||
+            status.data[0] != kStatusPending) {
+            break;
+        }
+    }
+    while (m_host.bulkIn(kBulkIn, kInTransfer, kDrainTimeout).status == UsbStatus::Ok) {
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,83 @@
+#include "UsbFirmwareFixture.h"
+
+#include "usbd_cdc_if.h"
+
+namespace {
+
+using sim::UsbStatus;
+
+using CdcFixture = UsbFirmwareFixture;
+
+std::string queries(const char* query, int count) {
+    std::string line;
+    for (int i = 0; i < count; ++i) {
+        line += (i == 0 ? "" : ";") + std::string(query);
+    }
+    return line + "\n";
+}
+
+TEST_F(CdcFixture, ACarriageReturnEndsTheLine) {
+    EXPECT_EQ(cdcQuery("*ESE?\r", 2), "0\n");
+    EXPECT_EQ(cdcQuery("*SRE?\r\n", 2), "0\n");
+    EXPECT_EQ(errors(), "") << "the empty line behind the carriage return is not queued";
+}
+
+TEST_F(CdcFixture, ALineOverTwoPacketsIsOneLine) {
+    cdcWrite("*ESE 4;");
+    EXPECT_EQ(cdcQuery("*ESE?\n", 2), "4\n");
+}
+
+TEST_F(CdcFixture, TwoQueriesInOneTransferAreAnsweredInOrder) {
+    EXPECT_EQ(cdcQuery("*ESE 2;*ESE?\n*SRE?\n", 4), "2\n0\n");
+}
+
+// Answers of 64, 64 and 22 bytes.
+TEST_F(CdcFixture, RepliesGoOutInPacketsOf64Bytes) {
+    cdcWrite("*ESE 255\n");
+    std::vector<size_t> transfers;
+    const std::string reply = cdcQuery(
+        queries("*ESE?", 16) + queries("*ESE?", 16) + queries("*SRE?", 11), 150, &transfers);
+    EXPECT_EQ(transfers, (std::vector<size_t>{64, 64, 22}));
+    EXPECT_EQ(reply.substr(0, 8), "255,255,");
+    EXPECT_EQ(reply.substr(128), "0,0,0,0,0,0,0,0,0,0,0\n");
+}
+
+// 500 durations in one write of 4 037 bytes: the host is held off while the queue is full,
+// nothing is lost; the replies (4 007 and 4 500 bytes) are larger than the FIFO.
+TEST_F(CdcFixture, BlocksAndLongRepliesArriveWhole) {
+    const std::vector<double> durations(500, 1e-6);
+    ASSERT_EQ(cdcWrite("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n").status,
+              UsbStatus::Ok);
+    const std::string packed = doubleBlock(durations) + "\n";
+    EXPECT_EQ(cdcQuery("CHAN1:PTR:DUR?\n", packed.size()), packed);
+    const std::string ascii = realList(500, "0.000001") + "\n";
+    EXPECT_EQ(cdcQuery("FORM:DATA ASC\nCHAN1:PTR:DUR?\n", ascii.size()), ascii);
+    EXPECT_EQ(errors(), "");
+}
+
+// A break is the serial port's device clear: it ends a block that would never complete.
+TEST_F(CdcFixture, BreakRecoversTheSerialPort) {
+    cdcWrite("DPR:DATA #9999999999\n*ESE?\n");
+    passes();
+    EXPECT_EQ(host().bulkInPacket(0x82).status, UsbStatus::Nak);
+    const uint8_t toInterface = 0x21;
+    const uint8_t sendBreak = 0x23;
+    EXPECT_EQ(classRequest(toInterface, sendBreak, 0xFFFF, 1, 0).status, UsbStatus::Ok);
+    EXPECT_EQ(classRequest(toInterface, sendBreak, 0, 1, 0).status, UsbStatus::Ok);
+    EXPECT_EQ(cdcQuery("*ESE?\n", 2), "0\n");
+}
+
+// A notification on the USBTMC interrupt endpoint completes while a CDC reply waits for the
+// host: the CDC transfer stays in flight, and the reply arrives whole.
+TEST_F(CdcFixture, InterruptEndpointCompletionLeavesTheCdcTransferInFlight) {
+    cdcWrite(queries("*SRE?", 11));
+    passes(4);
+    write("*SRE 4\nFOO\n");
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x44}));
+    bool inFlight = false;
+    onCpu([&] { inFlight = CDC_Transmit_GetState(); });
+    EXPECT_TRUE(inFlight);
+    EXPECT_EQ(cdcRead(22), "0,0,0,0,0,0,0,0,0,0,0\n");
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "ChannelFixture.h"
+
+#include "CommandQueue.h"
+
+#include <deque>
+
+namespace {
+
+using QueueFixture = ChannelFixture;
+
+bool push(CCommandQueue& queue, const std::string& text) {
+    return queue.push_back(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::string pop(CCommandQueue& queue) {
+    const CCommandQueue::Entry& entry = queue.front();
+    std::string text(reinterpret_cast<const char*>(entry.text), entry.length);
+    queue.pop_front();
+    return text;
+}
+
+// Pushes and pops of texts of every length the line assembler produces, in a fixed
+// pseudo-random order: every entry comes out as it went in, a refusal leaves the queue as it
+// was, and the text ring is used around its end many times.
+TEST_F(QueueFixture, EntriesSurviveTheTextRingWrappingAround) {
+    CCommandQueue queue;
+    std::deque<std::string> expected;
+    uint32_t seed = 12345;
+    auto random = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    int refused = 0;
+    for (int step = 0; step < 20000; ++step) {
+        if (random(2) == 0 || expected.empty()) {
+            std::string text(1 + random(100), static_cast<char>('a' + step % 26));
+            if (push(queue, text)) {
+                expected.push_back(text + '\0');
+            } else {
+                ++refused;
+            }
+        } else {
+            ASSERT_EQ(pop(queue), expected.front()) << "step " << step;
+            expected.pop_front();
+        }
+        ASSERT_EQ(queue.size(), static_cast<int32_t>(expected.size()));
+    }
+    EXPECT_GT(refused, 0);
+}
+
+// Three texts of 90 bytes wrap the ring; writing a fourth at the start would overwrite the
+// oldest, which starts exactly there.
+TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteTheOldestEntry) {
+    CCommandQueue queue;
+    const std::string text(90, 'x');
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(push(queue, text)) << i; // at 0, 91, 182, 273, 364
+    }
+    EXPECT_FALSE(push(queue, text)) << "wraps to 0, where the oldest entry starts";
+    pop(queue);
+    pop(queue);
+    EXPECT_TRUE(push(queue, text)) << "at 0, in front of the oldest at 182";
+    EXPECT_TRUE(push(queue, text)) << "at 91, ending where the oldest starts";
+    EXPECT_FALSE(push(queue, text)) << "the ring is full";
+    EXPECT_EQ(queue.size(), 5);
+}
+
+// The queued texts already wrap (the oldest near the end, newer ones from the start); a text
+// that wraps again must not be written over the newer ones.
+TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteNewerEntriesAfterAWrap) {
+    CCommandQueue queue;
+    ASSERT_TRUE(push(queue, std::string(479, 'x'))); // 0..479
+    ASSERT_TRUE(push(queue, std::string(18, 'y')));  // 480..498
+    pop(queue);
+    const std::string newer(459, 'z');
+    ASSERT_TRUE(push(queue, newer)); // 0..459
+    EXPECT_FALSE(push(queue, std::string(50, 'w')));
+    pop(queue);
+    EXPECT_EQ(pop(queue), newer + '\0');
+}
+
+TEST_F(QueueFixture, ThirtyNineEntriesFillTheQueue) {
+    CCommandQueue queue;
+    for (int i = 0; i < 39; ++i) {
+        ASSERT_TRUE(push(queue, "a"));
+    }
+    EXPECT_FALSE(push(queue, "a"));
+    EXPECT_EQ(queue.available(), 1);
+    queue.drop();
+    EXPECT_TRUE(queue.empty());
+    EXPECT_TRUE(push(queue, "a"));
+}
+
+} // namespace

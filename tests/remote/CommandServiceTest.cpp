@@ -1,0 +1,93 @@
+#include "ServiceFixture.h"
+
+#include "ScpiStatus.h"
+
+#include <numeric>
+
+namespace {
+
+bool messageAvailable() { return (ScpiStatus::Stb.Get() & 0x10) != 0; }
+
+std::string joined(const std::vector<std::string>& parts) {
+    return std::accumulate(parts.begin(), parts.end(), std::string());
+}
+
+TEST_F(ServiceFixture, LinesServedInOnePassAreAnsweredInOnePushInOrder) {
+    feed("*ESE 16\n*ESE?\n*SRE?\n");
+    serve();
+    EXPECT_EQ(sent(), "16\n0\n");
+}
+
+TEST_F(ServiceFixture, NoLineIsParsedWhileTheReplyBeforeItIsGoingOut) {
+    feed("*ESE?\n");
+    serve();
+    feed("*ESE 8\n*ESE?\n");
+    serve();
+    EXPECT_EQ(sent(), "0\n");
+    serve();
+    EXPECT_EQ(sent(), "8\n");
+}
+
+// 500 durations answer 4 500 bytes: the first 4 000 go out, the rest follows once the FIFO has
+// drained, and the lines behind the query wait for the whole reply.
+TEST_F(ServiceFixture, ReplyLargerThanTheFifoGoesOutWholeInParts) {
+    feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(500, 1e-6)) +
+               "\nFORM:DATA ASC\n");
+    ASSERT_EQ(errors(), "");
+    feed("CHAN1:PTR:DUR?\n*ESE?\n");
+    const std::vector<std::string> parts = replyParts();
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].size(), TransmitFifo::kBufferSize);
+    EXPECT_EQ(joined(parts), realList(500, "0.000001") + "\n");
+    EXPECT_FALSE(messageAvailable());
+    serve();
+    EXPECT_EQ(sent(), "0\n");
+}
+
+// The listing answers in parts; every part but the last says that the message goes on. (A
+// continued answer gets no terminator of its own: the block is the whole message.)
+TEST_F(ServiceFixture, MultiPartAnswerEndsTheMessageOnlyWithItsLastPart) {
+    lengthenListing();
+    feed("SYST:HELP:HEAD?\n");
+    const std::vector<std::string> parts = replyParts();
+    ASSERT_GT(parts.size(), 1u);
+    const std::string listing = joined(parts);
+    ASSERT_EQ(listing[0], '#');
+    const size_t digits = static_cast<size_t>(listing[1] - '0');
+    EXPECT_EQ(listing.size(), 2 + digits + std::stoul(listing.substr(2, digits)));
+}
+
+TEST_F(ServiceFixture, DeviceClearDropsTheReplyAndTheAnswerInProgress) {
+    lengthenListing();
+    feed("SYST:HELP:HEAD?\n");
+    serve();
+    ASSERT_TRUE(channel.moreAnswer());
+    ASSERT_TRUE(messageAvailable());
+    channel.IOReset();
+    feed("*ESE?\n"); // before the main loop has completed the clear: dropped with the queue
+    serve();
+    EXPECT_FALSE(channel.moreAnswer());
+    EXPECT_FALSE(messageAvailable());
+    EXPECT_EQ(channel.getFifo()->unsentBytes(), 0u);
+    feed("*ESE?\n");
+    serve();
+    EXPECT_EQ(sent(), "0\n");
+}
+
+// A block larger than the parser takes is refused, and the parser drops what it announced;
+// lines sent meanwhile count as block data until a device clear.
+TEST_F(ServiceFixture, DeviceClearEndsTheDiscardingOfAnOversizedBlock) {
+    feed("DPR:DATA #6100000\n");
+    serve();
+    EXPECT_EQ(errors().rfind("-223", 0), 0u);
+    feed("*ESE?\n");
+    serve();
+    EXPECT_EQ(sent(), "") << "taken as block data";
+    channel.IOReset();
+    serve();
+    feed("*ESE?\n");
+    serve();
+    EXPECT_EQ(sent(), "0\n");
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "ChannelFixture.h"
+
+namespace {
+
+struct Chunk {
+    std::string bytes;
+    bool endOfMessage = false;
+};
+
+struct Case {
+    const char* what;
+    std::vector<Chunk> chunks;
+    std::vector<std::string> entries;
+    std::string errors;
+    bool crEndsLine = false;
+};
+
+std::string repeat(char c, size_t n) { return std::string(n, c); }
+
+const std::string kBlock300 = [] {
+    std::string data;
+    for (int i = 0; i < 300; ++i) {
+        data += static_cast<char>(i % 256); // line feeds, carriage returns and zeros among them
+    }
+    return data;
+}();
+
+const Case kCases[] = {
+    {"a carriage return is dropped", {{"*IDN?\r\n"}}, {"*IDN?"}, ""},
+    {"two lines in one call", {{"*ESE 4\n*ESE?\n"}}, {"*ESE 4", "*ESE?"}, ""},
+    {"the end of a message ends the line", {{"*IDN?", true}}, {"*IDN?"}, ""},
+    {"a line over two calls", {{"SYST:"}, {"ERR?\n"}}, {"SYST:ERR?"}, ""},
+    {"zero bytes are dropped", {{std::string("A\0B", 3), true}}, {"AB"}, ""},
+    {"a zero byte inside a message does not end it",
+     {{std::string("*ES\0E?", 6), true}},
+     {"*ESE?"},
+     ""},
+    {"an empty line is not queued", {{"\n\r\n\n"}}, {}, ""},
+    {"a '#' that ends a call is text", {{"X #"}, {"3abc\n"}}, {"X #3abc"}, ""},
+    {"a block: header entry, then entries of 100 data bytes",
+     {{"DPR:DATA #3300" + kBlock300 + "\n"}},
+     {"DPR:DATA #3300", kBlock300.substr(0, 100), kBlock300.substr(100, 100),
+      kBlock300.substr(200, 100)},
+     ""},
+    {"a block over several calls",
+     {{"DPR:DATA #15"}, {"ab"}, {"c\nd"}, {"\n*OPC\n"}},
+     {"DPR:DATA #15", "abc\nd", "*OPC"},
+     ""},
+    {"an empty block is complete with its header",
+     {{"DPR:DATA #10\n*OPC\n"}},
+     {"DPR:DATA #10", "*OPC"},
+     ""},
+    {"an indefinite block is refused with the rest of its line",
+     {{"DPR:DATA #0abc\n*OPC\n"}},
+     {"*OPC"},
+     "-161"},
+    {"a length digit that is none refuses the block",
+     {{"DPR:DATA #3x5;*ESE 1\n*OPC\n"}},
+     {"*OPC"},
+     "-161"},
+    {"a header cut off by the end of the message is refused",
+     {{"DPR:DATA #3", true}, {"*OPC", true}},
+     {"*OPC"},
+     "-161"},
+    {"a header beyond the line buffer: the block is skipped",
+     {{repeat('A', 95) + " #3300" + kBlock300 + "\n*OPC\n"}},
+     {"*OPC"},
+     "-102"},
+    {"a line longer than the buffer keeps its first 100 bytes",
+     {{repeat('B', 150) + "\n*OPC\n"}},
+     {repeat('B', 100), "*OPC"},
+     ""},
+    {"on the serial port a carriage return ends the line",
+     {{"*IDN?\r*OPC\r\n"}},
+     {"*IDN?", "*OPC"},
+     "",
+     true},
+    {"carriage returns in block data stay data",
+     {{"D #14a\rb\n\r\n"}},
+     {"D #14", "a\rb\n"},
+     "",
+     true},
+};
+
+TEST_F(ChannelFixture, LineAssemblerCases) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        channel.IOReset();
+        channel.serviceReceiveSide();
+        Error::clear();
+        channel.setCarriageReturnEndsLine(c.crEndsLine);
+        for (const Chunk& chunk : c.chunks) {
+            feed(chunk.bytes, chunk.endOfMessage);
+        }
+        EXPECT_EQ(entries(), c.entries);
+        const std::string raised = errors();
+        if (c.errors.empty()) {
+            EXPECT_EQ(raised, "");
+        } else {
+            EXPECT_EQ(raised.rfind(c.errors, 0), 0u) << raised;
+        }
+    }
+}
+
+TEST_F(ChannelFixture, TheFortiethLineIsRefusedWithAQueueOverrun) {
+    for (int i = 0; i < 40; ++i) {
+        feed("*ESE " + std::to_string(i) + "\n");
+    }
+    const std::vector<std::string> queued = entries();
+    ASSERT_EQ(queued.size(), 39u);
+    EXPECT_EQ(queued.back(), "*ESE 38");
+    EXPECT_EQ(errors(), "-310,\"System error;Command queue overrun\"");
+}
+
+// The text ring holds 500 bytes: after three entries of 100 block bytes two more full lines no
+// longer fit, and the transport is stopped before any is lost.
+TEST_F(ChannelFixture, BlockDataThatFillTheQueueStopTheTransport) {
+    feed("DPR:DATA #3300" + kBlock300.substr(0, 299));
+    EXPECT_EQ(channel.disables, 0);
+    feed(kBlock300.substr(299, 1));
+    EXPECT_EQ(channel.disables, 1);
+    EXPECT_EQ(entries().size(), 4u);
+    EXPECT_EQ(errors(), "");
+}
+
+// A device clear in the middle of a block: what follows is text again, and what was queued
+// before the clear is dropped once the main loop has completed it.
+TEST_F(ChannelFixture, DeviceClearEndsABlockThatNeverCompletes) {
+    feed("DPR:DATA #9999999999" + kBlock300);
+    channel.IOReset();
+    EXPECT_TRUE(channel.deviceClearPending());
+    feed("*OPC\n");
+    channel.serviceReceiveSide();
+    EXPECT_FALSE(channel.deviceClearPending());
+    EXPECT_EQ(entries(), std::vector<std::string>{}) << "queued before the main loop's part";
+    feed("*ESE?\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"*ESE?"});
+}
+
+} // namespace

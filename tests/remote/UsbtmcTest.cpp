@@ -1,0 +1,235 @@
+#include "UsbFirmwareFixture.h"
+
+#include "Usb.h"
+
+namespace {
+
+using sim::UsbStatus;
+using usbtmc::kToEndpoint;
+using usbtmc::kToInterface;
+
+constexpr uint8_t kEom = 0x01;
+constexpr uint8_t kTermChar = 0x02;
+
+using UsbtmcFixture = UsbFirmwareFixture;
+
+std::string repeat(const std::string& text, int times, const char* separator) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += (i == 0 ? "" : separator) + text;
+    }
+    return all;
+}
+
+// TransferSize 6, the six message bytes and two alignment bytes that are not line ends.
+TEST_F(UsbtmcFixture, AlignmentBytesBehindTheMessageAreDropped) {
+    const Bytes packet = usbtmc::messageOut("*ESE?\n", nextTag(), 6, 0xAA);
+    ASSERT_EQ(packet.size(), 20u);
+    ASSERT_EQ(host().bulkOutPacket(usbtmc::kBulkOut, packet).status, UsbStatus::Ok);
+    EXPECT_EQ(readMessage(), "0\n");
+    EXPECT_EQ(errors(), "");
+}
+
+// 100 message bytes: 52 in the first packet behind the header, 48 in the second.
+TEST_F(UsbtmcFixture, AMessageOverTwoPacketsIsOneLine) {
+    std::string message = "*ESE 16;*ESE?";
+    message += std::string(99 - message.size(), ' ') + "\n";
+    Bytes transfer = usbtmc::messageOut(message, nextTag());
+    ASSERT_EQ(transfer.size(), 112u);
+    ASSERT_EQ(host()
+                  .bulkOutPacket(usbtmc::kBulkOut, Bytes(transfer.begin(), transfer.begin() + 64))
+                  .status,
+              UsbStatus::Ok);
+    ASSERT_EQ(
+        host().bulkOutPacket(usbtmc::kBulkOut, Bytes(transfer.begin() + 64, transfer.end())).status,
+        UsbStatus::Ok);
+    EXPECT_EQ(readMessage(), "16\n");
+    onCpu([] {
+        EXPECT_EQ(Usb::m_nBytesExpected, 0u);
+        EXPECT_EQ(Usb::m_nBytesReceived, 0u);
+        EXPECT_FALSE(Usb::m_bPartialMsg);
+    });
+}
+
+TEST_F(UsbtmcFixture, ARequestBeforeTheReplyIsAnsweredOnceTheReplyExists) {
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 9)).status, UsbStatus::Ok);
+    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
+    write("*ESE?\n");
+    const usbtmc::Response response =
+        usbtmc::parseResponse(host().bulkIn(usbtmc::kBulkIn, 200).data);
+    ASSERT_TRUE(response.ok);
+    EXPECT_EQ(response.tag, 9);
+    EXPECT_EQ(response.message, "0\n");
+    EXPECT_EQ(response.attributes, kEom);
+}
+
+// Each request gets one transfer of at most its TransferSize; EOM marks the last.
+TEST_F(UsbtmcFixture, ResponsesFollowTheRequestedTransferSizes) {
+    struct Case {
+        const char* what;
+        std::string setup;
+        std::string query;
+        uint32_t transferSize;
+        std::vector<size_t> carried;
+    };
+    const Case cases[] = {
+        {"30 bytes, 10 at a time", "*SRE 0", repeat("*SRE?", 15, ";"), 10, {10, 10, 10}},
+        {"52 bytes: 40, then 12", "*ESE 255", repeat("*ESE?", 13, ";"), 100, {40, 12}},
+        {"20 bytes in one", "*ESE 255", repeat("*ESE?", 5, ";"), 100, {20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.setup + "\n" + c.query + "\n");
+        std::vector<usbtmc::Response> transfers;
+        const std::string message = readMessage(c.transferSize, &transfers);
+        ASSERT_EQ(transfers.size(), c.carried.size());
+        for (size_t i = 0; i < transfers.size(); ++i) {
+            EXPECT_EQ(transfers[i].message.size(), c.carried[i]);
+            EXPECT_EQ(transfers[i].attributes & kEom, i + 1 == transfers.size() ? kEom : 0);
+            EXPECT_NE(transfers[i].length % 64, 0u) << "ends in a short packet";
+        }
+        EXPECT_EQ(message.back(), '\n');
+    }
+}
+
+TEST_F(UsbtmcFixture, TermCharBitReportsALastByteThatMatches) {
+    write("*ESE?\n");
+    EXPECT_EQ(read(100, '\n').attributes, kEom | kTermChar);
+    write("*ESE?\n");
+    EXPECT_EQ(read(100, 'x').attributes, kEom);
+}
+
+TEST_F(UsbtmcFixture, HeadersThatAreNotValidAreIgnored) {
+    Bytes wrongInverse = usbtmc::messageOut("*ESE 32\n", 5);
+    wrongInverse[2] = 0x00;
+    Bytes vendor = usbtmc::messageOut("*ESE 64\n", 6);
+    vendor[0] = 0x7E;
+    const Bytes shortHeader = {1, 7, 0xF8, 0};
+    for (const Bytes& packet : {wrongInverse, vendor, shortHeader}) {
+        ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, packet).status, UsbStatus::Ok);
+    }
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(UsbtmcFixture, InitiateClearDropsTheReplyAndTheErrors) {
+    write("FOO\n*ESE?\n");
+    passes();
+    EXPECT_EQ(statusByte() & 0x14, 0x14) << "an error and a reply wait";
+    deviceClear();
+    EXPECT_EQ(statusByte() & 0x14, 0);
+    EXPECT_EQ(errors(), "");
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 3)).status, UsbStatus::Ok);
+    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak) << "nothing to send";
+    EXPECT_EQ(query("*SRE?\n"), "0\n");
+}
+
+// A response the host never takes is dropped by the clear; the channel goes on.
+TEST_F(UsbtmcFixture, InitiateClearDropsAResponseInFlight) {
+    write("*ESE?\n");
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 4)).status, UsbStatus::Ok);
+    write("*SRE?\n");
+    passes();
+    deviceClear();
+    EXPECT_EQ(query("*ESE 8;*ESE?\n"), "8\n");
+}
+
+// A block announcing a billion bytes eats everything after it; a device clear ends that. A
+// transfer announcing more than it sends is ended by aborting it.
+TEST_F(UsbtmcFixture, DeviceClearRecoversTheChannel) {
+    write("DPR:DATA #9999999999\n");
+    write("*ESE?\n");
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 1)).status, UsbStatus::Ok);
+    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
+    deviceClear();
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+
+    const Bytes endless = usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u);
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, endless).status, UsbStatus::Ok);
+    EXPECT_EQ(classRequest(kToEndpoint, 1, 0, usbtmc::kBulkOut, 2).data, (Bytes{0x01, 0x00}));
+    EXPECT_EQ(query("*ESE?\n"), "2\n") << "the whole line ran, the cut one is dropped";
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(UsbtmcFixture, ReadStatusByteAnswersOnTheInterruptEndpoint) {
+    write("FOO\n");
+    passes();
+    const uint8_t status = statusByte();
+    ASSERT_NE(status & 0x04, 0);
+    const sim::UsbResult control = classRequest(kToInterface, 128, 5, 0, 3);
+    EXPECT_EQ(control.data, (Bytes{0x01, 0x05, 0x00}));
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x85, status}));
+}
+
+TEST_F(UsbtmcFixture, ServiceRequestIsNotifiedOnTheInterruptEndpoint) {
+    write("*SRE 4\n");
+    write("FOO\n");
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x44}));
+    write("BAR\n");
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x44})) << "again";
+}
+
+TEST_F(UsbtmcFixture, ClassRequestsAnswerTheirDataStages) {
+    struct Case {
+        const char* what;
+        uint8_t type;
+        uint8_t request;
+        uint16_t value;
+        uint16_t index;
+        uint16_t length;
+        Bytes data;
+    };
+    const Case cases[] = {
+        {"INITIATE_ABORT_BULK_OUT", kToEndpoint, 1, 0x12, 0x01, 2, {0x01, 0x00}},
+        {"CHECK_ABORT_BULK_OUT_STATUS", kToEndpoint, 2, 0, 0x01, 8, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"INITIATE_ABORT_BULK_IN", kToEndpoint, 3, 0x34, 0x81, 2, {0x80, 0x34}},
+        {"CHECK_ABORT_BULK_IN_STATUS", kToEndpoint, 4, 0, 0x81, 8, {1, 0, 0, 0, 0, 0, 0, 0}},
+        {"CHECK_CLEAR_STATUS", kToInterface, 6, 0, 0, 2, {0x01, 0x00}},
+        {"GET_CAPABILITIES", kToInterface, 7, 0, 0, 0x18, {0x01, 0,    0x00, 0x01, 0x00, 0x01,
+                                                           0,    0,    0,    0,    0,    0,
+                                                           0x00, 0x01, 0x04, 0x05, 0,    0,
+                                                           0,    0,    0,    0,    0,    0}},
+        {"INDICATOR_PULSE", kToInterface, 64, 0, 0, 1, {0x01}},
+        {"a shorter wLength cuts the data stage", kToInterface, 7, 0, 0, 4, {0x01, 0, 0x00, 0x01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const sim::UsbResult result = classRequest(c.type, c.request, c.value, c.index, c.length);
+        EXPECT_EQ(result.status, UsbStatus::Ok);
+        EXPECT_EQ(result.data, c.data);
+    }
+}
+
+TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
+    for (uint8_t request : {160, 161, 162, 99}) {
+        SCOPED_TRACE(int{request});
+        EXPECT_EQ(classRequest(kToInterface, request, 0, 0, 1, 50 * sim::kMillisecond).status,
+                  UsbStatus::Timeout);
+    }
+    EXPECT_EQ(query("*ESE?\n"), "0\n") << "the device goes on";
+    EXPECT_EQ(classRequest(kToInterface, 64, 0, 0, 1).data, Bytes{0x01}) << "and so does EP0";
+}
+
+// 500 durations as a binary block in one transfer of 4 052 bytes, read back packed (4 007 bytes)
+// and in ASCII (4 500 bytes): each reply is larger than the FIFO and arrives as one message,
+// EOM on its last transfer only.
+TEST_F(UsbtmcFixture, RepliesLargerThanTheFifoArriveAsOneMessage) {
+    const std::vector<double> durations(500, 1e-6);
+    write("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"CHAN1:PTR:DUR?\n", doubleBlock(durations) + "\n"},
+        {"FORM:DATA ASC;:CHAN1:PTR:DUR?\n", realList(500, "0.000001") + "\n"},
+    };
+    for (const auto& [query, reply] : cases) {
+        SCOPED_TRACE(query);
+        write(query);
+        std::vector<usbtmc::Response> transfers;
+        EXPECT_EQ(readMessage(4096, &transfers), reply);
+        ASSERT_EQ(transfers.size(), 2u);
+        EXPECT_EQ(transfers[0].attributes & kEom, 0);
+        EXPECT_EQ(transfers[1].attributes & kEom, kEom);
+    }
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace
