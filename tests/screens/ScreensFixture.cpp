@@ -63,7 +63,8 @@ void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
 
 ::testing::AssertionResult ScreensFixture::shows(Widget& reference) {
     const Touchscreen::rect area = reference.getRect();
-    const int x2 = std::min<int>(area.x2, sim::Lcd::kWidth);
+    // A label as wide as its text: up to the panel's edge.
+    const int x2 = area.x2 < 0 ? sim::Lcd::kWidth : std::min<int>(area.x2, sim::Lcd::kWidth);
     const int y2 = std::min<int>(area.y2, sim::Lcd::kHeight);
     std::vector<uint16_t> before;
     for (int y = area.y1; y < y2; ++y) {
@@ -78,6 +79,9 @@ void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
         for (int x = area.x1; x < x2; ++x) {
             differing += pixel(x, y) != before[i++];
         }
+    }
+    if (before.empty()) {
+        return ::testing::AssertionFailure() << "the reference covers no pixel";
     }
     if (differing == 0) {
         return ::testing::AssertionSuccess();
