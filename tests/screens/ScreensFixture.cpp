@@ -66,6 +66,7 @@ void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
     // A label as wide as its text: up to the panel's edge.
     const int x2 = area.x2 < 0 ? sim::Lcd::kWidth : std::min<int>(area.x2, sim::Lcd::kWidth);
     const int y2 = std::min<int>(area.y2, sim::Lcd::kHeight);
+    board().spi2().catchUp();
     std::vector<uint16_t> before;
     for (int y = area.y1; y < y2; ++y) {
         for (int x = area.x1; x < x2; ++x) {
@@ -73,6 +74,7 @@ void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
         }
     }
     reference.draw();
+    board().spi2().catchUp();
     size_t i = 0;
     int differing = 0;
     for (int y = area.y1; y < y2; ++y) {
