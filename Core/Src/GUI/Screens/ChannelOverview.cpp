@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr long kChannelMode = 23;
-// The parameter that carries the channel's index to the channel screen.
-constexpr long kEditChannel = 2;
 constexpr int16_t kButtonX1 = 280;
 constexpr int16_t kButtonX2 = 480;
 
@@ -59,11 +56,11 @@ template <unsigned long First> PresenterChannelOverview<First>::~PresenterChanne
 
 template <unsigned long First> void PresenterChannelOverview<First>::setup(long, ScreenCallArgs) {
     showModes(false);
-    DbUtil::addObservers({kChannelMode}, this);
+    DbUtil::addObservers({ParamId::ChannelMode}, this);
 }
 
 template <unsigned long First> void PresenterChannelOverview<First>::teardown() {
-    DbUtil::removeObservers({kChannelMode}, this);
+    DbUtil::removeObservers({ParamId::ChannelMode}, this);
 }
 
 template <unsigned long First>
@@ -74,7 +71,8 @@ void PresenterChannelOverview<First>::parameterChanged(const Parameter*) {
 template <unsigned long First> void PresenterChannelOverview<First>::showModes(bool redraw) {
     auto* overview = static_cast<ViewChannelOverview<First>*>(view);
     for (unsigned long c = First; c < First + ViewChannelOverview<First>::kRows; ++c) {
-        overview->setButtonText(c, DbUtil::getMnemonicParameterMnemonic(kChannelMode, {c}), redraw);
+        overview->setButtonText(c, DbUtil::getMnemonicParameterMnemonic(ParamId::ChannelMode, {c}),
+                                redraw);
     }
 }
 
@@ -88,7 +86,7 @@ NavCmd PresenterChannelOverview<First>::handleWidgetEvent(unsigned long, unsigne
     for (unsigned long c = First; c < First + ViewChannelOverview<First>::kRows; ++c) {
         if (widget->getId() == ViewChannelOverview<First>::buttonId(c)) {
             return openScreen(ScreenId::Channel, NavValue::NoArguments,
-                              callArgs("Edit Channel", kEditChannel, {c}));
+                              callArgs("Edit Channel", ParamId::EditChannel, {c}));
         }
     }
     return {};

@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr long kChannelMode = 23;
-constexpr long kChannelPeriodic = 24;
-constexpr long kChannelInvert = 25;
-// The parameter that carries the channel's index to the mode screens.
-constexpr long kSelectChannel = 65;
 constexpr int16_t kWidgetX1 = 248;
 constexpr int16_t kWidgetX2 = 480;
 
@@ -109,14 +104,15 @@ void ViewChannel::setChannelInvert(long value, bool redraw) {
 void PresenterChannel::bind() {
     auto& channelView = *static_cast<ViewChannel*>(view);
     mode = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{kChannelMode, {channel}}, [&channelView](const std::string& text, bool redraw) {
+        ParamDesc{ParamId::ChannelMode, {channel}},
+        [&channelView](const std::string& text, bool redraw) {
             channelView.setChannelMode(text, redraw);
         });
     periodic = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{kChannelPeriodic, {channel}},
+        ParamDesc{ParamId::ChannelPeriodic, {channel}},
         [&channelView](long value, bool redraw) { channelView.setChannelPeriodic(value, redraw); });
     invert = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{kChannelInvert, {channel}},
+        ParamDesc{ParamId::ChannelInvert, {channel}},
         [&channelView](long value, bool redraw) { channelView.setChannelInvert(value, redraw); });
     channelView.setCaption("Channel " + std::to_string(channel + 1));
 }
@@ -132,7 +128,7 @@ void PresenterChannel::teardown() {
 }
 
 NavCmd PresenterChannel::openModeScreen() const {
-    const long modeValue = DbUtil::getMnemonicParameterValue(kChannelMode, {channel});
+    const long modeValue = DbUtil::getMnemonicParameterValue(ParamId::ChannelMode, {channel});
     if (modeValue == PSChannel::PTRAIN) {
         return openPulseTrainEditor(channel);
     }
@@ -141,7 +137,8 @@ NavCmd PresenterChannel::openModeScreen() const {
         return {};
     }
     // The mode screens show a title of their own.
-    return openScreen(screen, screen, callArgs("Edt Channel Clock", kSelectChannel, {channel}));
+    return openScreen(screen, screen,
+                      callArgs("Edt Channel Clock", ParamId::SelectChannel, {channel}));
 }
 
 NavCmd PresenterChannel::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
@@ -153,10 +150,10 @@ NavCmd PresenterChannel::handleWidgetEvent(unsigned long, unsigned long, Touchsc
     case ViewChannel::kModeId:
         return mode->callEditor("Channel Mode");
     case ViewChannel::kPeriodicId:
-        flipSwitch({kChannelPeriodic, {channel}});
+        flipSwitch({ParamId::ChannelPeriodic, {channel}});
         break;
     case ViewChannel::kInvertId:
-        flipSwitch({kChannelInvert, {channel}});
+        flipSwitch({ParamId::ChannelInvert, {channel}});
         break;
     case ViewChannel::kEditId:
         return openModeScreen();

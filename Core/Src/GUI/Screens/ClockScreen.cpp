@@ -5,18 +5,12 @@
 
 namespace {
 
-constexpr long kSourceState = 10;
-constexpr long kSourceGenerate = 11;
-constexpr long kClock = 15;
-constexpr long kClockUnit = 16;
-constexpr long kActualClock = 17;
-constexpr long kClockMode = 19;
-
 using Row = SettingRow;
 constexpr Row kRows[] = {
-    Row::of(Row::Choice, "Mode", 90, 294, 480, kClockMode, "Clock Mode"),
-    Row::real("Frequency", 91, 92, 294, 414, kClock, kClockUnit, "Clock Frequency"),
-    Row::real("Actual Frequency", 93, 94, 294, 414, kActualClock, kClockUnit, "").displayOnly(),
+    Row::of(Row::Choice, "Mode", 90, 294, 480, ParamId::ClockMode, "Clock Mode"),
+    Row::real("Frequency", 91, 92, 294, 414, ParamId::Clock, ParamId::ClockUnit, "Clock Frequency"),
+    Row::real("Actual Frequency", 93, 94, 294, 414, ParamId::ActualClock, ParamId::ClockUnit, "")
+        .displayOnly(),
 };
 
 } // namespace
@@ -34,14 +28,14 @@ void ViewClock::setup(long value, ScreenCallArgs args) {
 PresenterClock::~PresenterClock() { teardown(); }
 
 void PresenterClock::setup(long, ScreenCallArgs) {
-    ParseTable::sourclockact.setUnitOut(DbUtil::getMnemonicParameterMnemonic(kClockUnit));
+    ParseTable::sourclockact.setUnitOut(DbUtil::getMnemonicParameterMnemonic(ParamId::ClockUnit));
     rows.bind(*static_cast<ViewClock*>(view), 0);
-    DbUtil::addObservers({kSourceState, kSourceGenerate}, this);
+    DbUtil::addObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
 }
 
 void PresenterClock::teardown() {
     rows.teardown();
-    DbUtil::removeObservers({kSourceState, kSourceGenerate}, this);
+    DbUtil::removeObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
 }
 
 void PresenterClock::parameterChanged(const Parameter*) {

@@ -4,7 +4,6 @@
 #include "ScreenParts.h"
 
 namespace {
-constexpr long kDirectProgramming = 73;
 constexpr Touchscreen::rect kWholePanel{0, 0, 480, 480};
 } // namespace
 
@@ -22,7 +21,7 @@ ViewDPMode::ViewDPMode(Screenset*)
 NavCmd ViewDPMode::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
                                      Widget* widget) {
     if (isRelease(tap) && widget->getId() == kButtonId) {
-        DbUtil::setMnemonicParameterValue(kDirectProgramming, 0);
+        DbUtil::setMnemonicParameterValue(ParamId::DirectProgramming, 0);
     }
     return {};
 }

@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr long kSourceState = 10;
-constexpr long kSourcePeriodic = 14;
-constexpr long kErrorList = 72;
-// The parameter carried to the channel overview, which only shows the screen's title.
-constexpr long kEditChannels = 2;
 constexpr int16_t kToggleX1 = 311;
 constexpr int16_t kToggleX2 = 480;
 
@@ -71,9 +66,9 @@ NavCmd ViewMain::handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen
         return cmd;
     }
     if (tap == Touchscreen::TAP_RELEASE && widget->getId() == ErrorButton::kErrorId) {
-        DbUtil::setStringParameter(kErrorList, Error::All());
+        DbUtil::setStringParameter(ParamId::Message, Error::All());
         return openScreen(EditorScreen::Message, NavValue::NoArguments,
-                          callArgs("Errors", kErrorList, {0}));
+                          callArgs("Errors", ParamId::Message, {0}));
     }
     return View::handleWidgetEvent(x, y, tap, widget);
 }
@@ -97,10 +92,10 @@ void ViewMain::setSourcePeriodic(long value, bool redraw) {
 void PresenterMain::setup(long value, ScreenCallArgs) {
     ViewMain& main = mainView();
     state = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{kSourceState, {0}},
+        ParamDesc{ParamId::SourceState, {0}},
         [&main](long v, bool redraw) { main.setSourceState(v, redraw); });
     periodic = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{kSourcePeriodic, {0}},
+        ParamDesc{ParamId::SourcePeriodic, {0}},
         [&main](long v, bool redraw) { main.setSourcePeriodic(v, redraw); });
     if (value == navValueWithBit31(INITGUI::kMainMenuParameter)) {
         const long target = DbUtil::getMnemonicParameterValue(INITGUI::kMainMenuParameter);
@@ -133,14 +128,14 @@ NavCmd PresenterMain::handleWidgetEvent(unsigned long, unsigned long, Touchscree
         return openScreen(EditorScreen::MainMenu, INITGUI::kMainMenuParameter,
                           callArgs("Menu", INITGUI::kMainMenuParameter, {0}));
     case ViewMain::kStateId:
-        flipSwitch({kSourceState, {0}});
+        flipSwitch({ParamId::SourceState, {0}});
         break;
     case ViewMain::kPeriodicId:
-        flipSwitch({kSourcePeriodic, {0}});
+        flipSwitch({ParamId::SourcePeriodic, {0}});
         break;
     case ViewMain::kChannelsId:
-        return openScreen(ScreenId::Channels, kEditChannels,
-                          callArgs("Edit Channels", kEditChannels, {0}));
+        return openScreen(ScreenId::Channels, ParamId::EditChannel,
+                          callArgs("Edit Channels", ParamId::EditChannel, {0}));
     default:
         break;
     }

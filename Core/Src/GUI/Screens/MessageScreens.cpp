@@ -6,19 +6,11 @@
 
 #include <string>
 
-namespace {
-
-constexpr long kUsbResource = 6;
-constexpr long kSourceState = 10;
-constexpr long kSourceGenerate = 11;
-constexpr long kWaveformInfo = 22;
-constexpr long kDirectProgramming = 73;
-
-} // namespace
+namespace {} // namespace
 
 // The menu opens these screens with value 0; they show the same text on every setup.
 void PresenterUsb::setup(long, ScreenCallArgs) {
-    MessagePresenter::setup(NavValue::NoArguments, callArgs("USB", kUsbResource, {0}));
+    MessagePresenter::setup(NavValue::NoArguments, callArgs("USB", ParamId::UsbResource, {0}));
 }
 
 void PresenterAbout::setup(long, ScreenCallArgs) {
@@ -33,19 +25,20 @@ void PresenterAbout::setup(long, ScreenCallArgs) {
 PresenterWaveformInfo::~PresenterWaveformInfo() { teardown(); }
 
 void PresenterWaveformInfo::setup(long, ScreenCallArgs) {
-    MessagePresenter::setup(NavValue::NoArguments, callArgs("Waveform Info", kWaveformInfo, {0}));
-    DbUtil::addObservers({kSourceGenerate, kSourceState}, this);
+    MessagePresenter::setup(NavValue::NoArguments,
+                            callArgs("Waveform Info", ParamId::WaveformInfo, {0}));
+    DbUtil::addObservers({ParamId::SourceGenerate, ParamId::SourceState}, this);
 }
 
 void PresenterWaveformInfo::teardown() {
-    DbUtil::removeObservers({kSourceGenerate, kSourceState}, this);
+    DbUtil::removeObservers({ParamId::SourceGenerate, ParamId::SourceState}, this);
 }
 
 void PresenterWaveformInfo::parameterChanged(const Parameter*) {
-    if (DbUtil::getMnemonicParameterValue(kDirectProgramming) != 0) {
+    if (DbUtil::getMnemonicParameterValue(ParamId::DirectProgramming) != 0) {
         return;
     }
     auto* info = static_cast<MessageView*>(view);
-    info->setText(DbUtil::getStringParameter(kWaveformInfo));
+    info->setText(DbUtil::getStringParameter(ParamId::WaveformInfo));
     info->drawText();
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr long kSourceState = 10;
-constexpr long kSourceGenerate = 11;
-constexpr long kDirectProgramming = 73;
 constexpr const char* kTitle = "Pulse Diagram";
 
 // The plot starts two glyphs of the 11-pixel font from the left edge and ends at x 479.
@@ -233,15 +230,15 @@ NavCmd ViewPulseDiagram::handleWidgetEvent(unsigned long x, unsigned long y,
 PresenterPulseDiagram::~PresenterPulseDiagram() { teardown(); }
 
 void PresenterPulseDiagram::setup(long, ScreenCallArgs) {
-    DbUtil::addObservers({kSourceState, kSourceGenerate}, this);
+    DbUtil::addObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
 }
 
 void PresenterPulseDiagram::teardown() {
-    DbUtil::removeObservers({kSourceState, kSourceGenerate}, this);
+    DbUtil::removeObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
 }
 
 void PresenterPulseDiagram::parameterChanged(const Parameter*) {
-    if (DbUtil::getMnemonicParameterValue(kDirectProgramming) == 0) {
+    if (DbUtil::getMnemonicParameterValue(ParamId::DirectProgramming) == 0) {
         view->show();
     }
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr long kPulseTrainDurations = 52;
-constexpr long kPulseTrainDurationsUnit = 53;
-constexpr long kPulseTrainValue = 54;
-constexpr long kPulseTrainValueUnit = 55;
 constexpr int16_t kRightEdge = 480;
 constexpr int16_t kUnitGap = 2;
 
@@ -18,10 +14,10 @@ constexpr int16_t kUnitGap = 2;
 
 NavCmd openPulseTrainEditor(unsigned long channel) {
     ParseTable::chanpulsetraindurations.setUnitOut(
-        DbUtil::getMnemonicParameterMnemonic(kPulseTrainDurationsUnit));
-    ScreenCallArgs args = callArgs("Pulse Train Data", kPulseTrainDurations, {channel});
-    args.params.push_back({kPulseTrainValue, {0}});
-    args.params.push_back({kPulseTrainValueUnit, {0}});
+        DbUtil::getMnemonicParameterMnemonic(ParamId::PulseTrainDurationsUnit));
+    ScreenCallArgs args = callArgs("Pulse Train Data", ParamId::PulseTrainDurations, {channel});
+    args.params.push_back({ParamId::PulseTrainValue, {0}});
+    args.params.push_back({ParamId::PulseTrainValueUnit, {0}});
     return openScreen(EditorScreen::DoubleListEdit, NavValue::NoArguments, std::move(args));
 }
 

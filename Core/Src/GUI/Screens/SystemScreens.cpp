@@ -4,12 +4,6 @@
 
 namespace {
 
-constexpr long kScreensaverState = 7;
-constexpr long kScreensaverTime = 8;
-constexpr long kScreensaverTimeUnit = 9;
-constexpr long kSave = 66;
-constexpr long kRecall = 67;
-constexpr long kPreset = 68;
 constexpr int16_t kWidgetX1 = 348;
 
 } // namespace
@@ -51,13 +45,13 @@ void ViewScreen::setScreenSaverTimeUnit(const std::string& text, bool redraw) {
 void PresenterScreen::setup(long, ScreenCallArgs) {
     auto* screen = static_cast<ViewScreen*>(view);
     state = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{kScreensaverState, {0}},
+        ParamDesc{ParamId::ScreensaverState, {0}},
         [screen](long value, bool redraw) { screen->setScreenSaverState(value, redraw); });
     time = std::make_unique<DoubleAdapter>(
-        ParamDesc{kScreensaverTime, {0}}, ParamDesc{kScreensaverTimeUnit, {0}},
+        ParamDesc{ParamId::ScreensaverTime, {0}}, ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
         [screen](double value, bool redraw) { screen->setScreenSaverTime(value, redraw); },
         [screen](const std::string& format, bool) { screen->setScreenSaverTimeFormat(format); });
-    unit = std::make_unique<MnemonicStringAdapter>(ParamDesc{kScreensaverTimeUnit, {0}},
+    unit = std::make_unique<MnemonicStringAdapter>(ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
                                                    [screen](const std::string& text, bool redraw) {
                                                        screen->setScreenSaverTimeUnit(text, redraw);
                                                    });
@@ -74,7 +68,7 @@ NavCmd PresenterScreen::handleWidgetEvent(unsigned long, unsigned long, Touchscr
         return {};
     }
     if (widget->getId() == ViewScreen::kStateId) {
-        flipSwitch({kScreensaverState, {0}});
+        flipSwitch({ParamId::ScreensaverState, {0}});
     } else if (widget->getId() == ViewScreen::kTimeId) {
         return time->callEditor("Screensaver Time");
     }
@@ -111,13 +105,13 @@ NavCmd PresenterSaveRecall::handleWidgetEvent(unsigned long, unsigned long,
     }
     switch (widget->getId()) {
     case ViewSaveRecall::kSaveId:
-        DbUtil::setEventParameter(kSave);
+        DbUtil::setEventParameter(ParamId::Save);
         break;
     case ViewSaveRecall::kRecallId:
-        DbUtil::setEventParameter(kRecall);
+        DbUtil::setEventParameter(ParamId::Recall);
         break;
     case ViewSaveRecall::kPresetId:
-        DbUtil::setEventParameter(kPreset);
+        DbUtil::setEventParameter(ParamId::Preset);
         break;
     default:
         break;

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr long kSourceStop = 12;
-constexpr long kTriggerSource = 20;
-constexpr long kTriggerEdge = 21;
-constexpr long kUserTrigger = 70;
-constexpr long kArmTrigger = 71;
 constexpr int16_t kButtonX1 = 166;
 constexpr int16_t kButtonX2 = 414;
 
@@ -77,11 +72,11 @@ void ViewTrigger::setTriggerEdge(const std::string& edge, bool redraw) {
 void PresenterTrigger::setup(long, ScreenCallArgs) {
     auto* trigger = static_cast<ViewTrigger*>(view);
     source = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{kTriggerSource, {0}}, [trigger](const std::string& text, bool redraw) {
+        ParamDesc{ParamId::TriggerSource, {0}}, [trigger](const std::string& text, bool redraw) {
             trigger->setTriggerSource(text, redraw);
         });
     edge = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{kTriggerEdge, {0}},
+        ParamDesc{ParamId::TriggerEdge, {0}},
         [trigger](const std::string& text, bool redraw) { trigger->setTriggerEdge(text, redraw); });
 }
 
@@ -96,17 +91,17 @@ NavCmd PresenterTrigger::handleWidgetEvent(unsigned long, unsigned long, Touchsc
     }
     switch (widget->getId()) {
     case ViewTrigger::kStopId:
-        DbUtil::setEventParameter(kSourceStop);
+        DbUtil::setEventParameter(ParamId::SourceStop);
         break;
     case ViewTrigger::kSourceId:
         return source->callEditor("Trigger Source");
     case ViewTrigger::kEdgeId:
         return edge->callEditor("Trigger Edge");
     case ViewTrigger::kUserTriggerId:
-        DbUtil::setEventParameter(kUserTrigger);
+        DbUtil::setEventParameter(ParamId::UserTrigger);
         break;
     case ViewTrigger::kArmId:
-        DbUtil::setEventParameter(kArmTrigger);
+        DbUtil::setEventParameter(ParamId::ArmTrigger);
         break;
     default:
         break;
