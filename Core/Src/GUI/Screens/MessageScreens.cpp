@@ -6,8 +6,6 @@
 
 #include <string>
 
-namespace {} // namespace
-
 // The menu opens these screens with value 0; they show the same text on every setup.
 void PresenterUsb::setup(long, ScreenCallArgs) {
     MessagePresenter::setup(NavValue::NoArguments, callArgs("USB", ParamId::UsbResource, {0}));
