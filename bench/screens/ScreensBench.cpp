@@ -1,7 +1,9 @@
 // What the screens cost on the display: for every screen, the bytes its picture puts on SPI2 and
 // their bus time at 21 MHz; for the taps that lead from one screen to the next, the simulated
-// time from the finger's release to the last byte of the new picture. Everything runs on the
-// virtual clock, as the instrument's main loop runs it.
+// time from the finger's release to the last byte of the new picture; and the heap the screens on
+// the stack hold (host bytes: the chip's 32-bit pointers and strings take less). Everything runs
+// on the virtual clock, as the instrument's main loop runs it.
+#include "AllocationCounter.h"
 #include "Board/Board.h"
 #include "Commands.h"
 #include "Editor.h"
@@ -65,9 +67,7 @@ Instrument& instrument() {
 }
 
 NavCmd next() { return NavCmd{NAV_NEXT, 0, 0, {}}; }
-NavCmd modeScreen(tScreenId screen) {
-    return openScreen(screen, screen, callArgs("", 65, {0}));
-}
+NavCmd modeScreen(tScreenId screen) { return openScreen(screen, screen, callArgs("", 65, {0})); }
 
 struct Way {
     const char* name;
@@ -101,8 +101,8 @@ const std::vector<Way>& ways() {
         {"SaveRecall", {openScreen(ScreenId::SaveRecall, 0)}},
         {"Usb", {openScreen(ScreenId::Usb, 0)}},
         {"About", {openScreen(ScreenId::About, 0)}},
-        {"Message", {openScreen(EditorScreen::Message, NavValue::NoArguments,
-                                callArgs("Errors", 72, {0}))}},
+        {"Message",
+         {openScreen(EditorScreen::Message, NavValue::NoArguments, callArgs("Errors", 72, {0}))}},
     };
     return all;
 }
@@ -112,17 +112,21 @@ void BM_ScreenPicture(benchmark::State& state, const Way& way) {
     Instrument& panel = instrument();
     sim::Spi& spi = panel.board.spi2();
     uint64_t bytes = 0;
+    double heap = 0;
     for (auto _ : state) {
         panel.home();
+        const size_t atHome = heapBytesInUse();
         for (size_t i = 0; i + 1 < way.steps.size(); ++i) {
             panel.navigate(way.steps[i]);
         }
         const uint64_t before = spi.bytesSent();
         panel.navigate(way.steps.back());
         bytes += spi.bytesSent() - before;
+        heap += static_cast<double>(heapBytesInUse()) - static_cast<double>(atHome);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["spi_bytes"] = static_cast<double>(bytes) / n;
+    state.counters["heap_bytes"] = heap / n;
     state.counters["bus_ms"] = static_cast<double>(spi.busTime(bytes)) / 1e6 / n;
 }
 
@@ -137,7 +141,9 @@ const std::vector<Tap>& taps() {
     static const std::vector<Tap> all = {
         {"MainToChannels", {}, 395, 175},
         {"MainToMenu", {}, 40, 299},
-        {"MenuToClock", {openScreen(EditorScreen::MainMenu, 77, callArgs("Menu", 77, {0}))}, 208,
+        {"MenuToClock",
+         {openScreen(EditorScreen::MainMenu, 77, callArgs("Menu", 77, {0}))},
+         208,
          210},
         {"ChannelsToChannel", {openScreen(ScreenId::Channels, 2)}, 380, 73},
         {"ChannelsToChannels2", {openScreen(ScreenId::Channels, 2)}, 140, 299},
