@@ -169,6 +169,12 @@ void Usb::resetUsbtmc() {
     withInterruptsMasked([&] {
         s_sending = false;
         s_notificationCount = 0;
+        // A transfer cut off by a bus reset or a new configuration never ends: its bytes must
+        // not begin the next host's first message.
+        RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered();
+        if (m_bPartialMsg && channel != nullptr) {
+            channel->discardInput();
+        }
         resetUsbtmcReceive();
     });
 }

@@ -92,7 +92,8 @@ bool PSDpulse::generate(PSTransitionlist& list) {
 
 bool PSPulsetrain::generate(PSTransitionlist& list) {
     list.m_items =
-        PSTOOLS::makeTransitionsFromDurations(m_durations, static_cast<uint8_t>(m_channel)).m_items;
+        PSTOOLS::makeTransitionsFromDurations(*m_durations, static_cast<uint8_t>(m_channel))
+            .m_items;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "PSBase.h"
 #include "PSTransitionlist.h"
 
+#include <memory>
 #include <vector>
 
 class PSClock : public PSBase {
@@ -50,7 +51,9 @@ public:
     // High for the first duration, low for the next, and so on; a leading 0 starts low.
     virtual bool generate(PSTransitionlist& list);
 
-    std::vector<double> m_durations{0.001, 0.001}; // seconds
+    // Seconds. The list is shared with the parameter that holds it, not copied.
+    std::shared_ptr<const std::vector<double>> m_durations =
+        std::make_shared<const std::vector<double>>(std::vector<double>{0.001, 0.001});
 };
 
 class PSPWM : public PSBase {

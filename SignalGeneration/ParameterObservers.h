@@ -39,8 +39,8 @@ inline long read(MnemonicParameter& p, const Parameter::Index& i) { return p.get
 inline long read(IntParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
 inline double read(DoubleParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
 inline std::string read(StringParameter& p, const Parameter::Index& i) { return p.getValue(i, 0); }
-inline std::vector<double> read(DoubleListParameter& p, const Parameter::Index& i) {
-    return p.getValue(i);
+inline DoubleListParameter::SharedList read(DoubleListParameter& p, const Parameter::Index& i) {
+    return p.share(i);
 }
 
 // Mnemonic values reach enumerated settings by their number, as the enumeration's 8-bit type
@@ -143,7 +143,7 @@ using ChannelBitstreamTBitObserver =
 using ChannelBitstreamStringObserver =
     ChannelObserver<StringParameter, const std::string&, SG::setChannelBitstreamString>;
 using ChannelPulsetrainDurationsObserver =
-    ChannelObserver<DoubleListParameter, const std::vector<double>&,
+    ChannelObserver<DoubleListParameter, DoubleListParameter::SharedList,
                     SG::setChannelPulsetrainDurations>;
 using ChannelNumberValueObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberValue>;
 using ChannelNumberBitsObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberBits>;

@@ -138,9 +138,11 @@ void SignalGeneration::setChannelBitstreamString(long number, const std::string&
     withChannel(number, [&](PSChannel& c) { c.m_bitstream.m_bits = value; });
 }
 
-void SignalGeneration::setChannelPulsetrainDurations(long number,
-                                                     const std::vector<double>& value) {
-    withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.m_durations = value; });
+void SignalGeneration::setChannelPulsetrainDurations(
+    long number, std::shared_ptr<const std::vector<double>> value) {
+    if (value) {
+        withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.m_durations = std::move(value); });
+    }
 }
 
 void SignalGeneration::setChannelNumberValue(long number, long value) {

@@ -72,7 +72,9 @@ public:
     static void setChannelUartString(long channel, const std::string& text);
     static void setChannelBitstreamTBit(long channel, double seconds);
     static void setChannelBitstreamString(long channel, const std::string& bits);
-    static void setChannelPulsetrainDurations(long channel, const std::vector<double>& seconds);
+    // The list is kept as shared, not copied.
+    static void setChannelPulsetrainDurations(long channel,
+                                              std::shared_ptr<const std::vector<double>> seconds);
     static void setChannelNumberValue(long channel, long value);
     static void setChannelNumberBits(long channel, long bits);
     static void setChannelNumberLsbFirst(long channel, bool lsbFirst);

@@ -74,13 +74,27 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         ->default_str("none");
     app.add_option("--screenshot", options.screenshot,
                    "Write what the display shows to this PNG file at power-off");
-    app.add_option("--cdc-link", options.usb.cdcLink,
-                   "Make a symlink at this path to the CDC serial port's pseudo-terminal");
+    auto* cdcLinkOption =
+        app.add_option("--cdc-link", options.usb.cdcLink,
+                       "Make a symlink at this path to the CDC serial port's pseudo-terminal");
     uint16_t usbtmcPort = 0;
     auto* usbtmcOption = app.add_option(
         "--usbtmc-port", usbtmcPort,
         "Serve the USBTMC function as a raw SCPI socket on 127.0.0.1 at this port (0: any free "
         "port; the port is printed)");
+    uint16_t usbipPort = 0;
+    auto* usbipOption =
+        app.add_option("--usbip", usbipPort,
+                       "Export the USB device over USB/IP on 127.0.0.1 at this port, bus id 1-1 "
+                       "(0: any free port; the port is printed), instead of the CDC terminal and "
+                       "the USBTMC socket")
+            ->excludes(cdcLinkOption)
+            ->excludes(usbtmcOption);
+    uint64_t irqStressSeed = 0;
+    auto* stressOption = app.add_option(
+        "--irq-stress", irqStressSeed,
+        "Interrupt-stress mode with this seed: interrupts also after every peripheral read, and "
+        "pending interrupts held back at pseudo-random interrupt points");
     double hangAfter = 0;
     auto* hangOption =
         app.add_option("--hang-after", hangAfter,
@@ -100,11 +114,17 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
     if (runForOption->count() > 0) {
         options.board.runFor = toNanos(runFor);
     }
+    if (stressOption->count() > 0) {
+        options.board.irqStressSeed = irqStressSeed;
+    }
     if (hangOption->count() > 0) {
         options.board.hangAfter = toNanos(hangAfter);
     }
     if (usbtmcOption->count() > 0) {
         options.usb.usbtmcPort = usbtmcPort;
+    }
+    if (usbipOption->count() > 0) {
+        options.usbipPort = usbipPort;
     }
     if (!uid.empty()) {
         parseUid(uid, options.board.uid);

@@ -16,6 +16,7 @@ struct SimOptions {
     int httpPort = -1;         // the front panel's port on 127.0.0.1; 0: any free one; -1: none
     std::string screenshot;    // where to write the screen at power-off; empty: nowhere
     UsbBridgeOptions usb;
+    std::optional<uint16_t> usbipPort; // export the USB device over USB/IP instead of the bridges
 };
 
 // Parses the command line. On --help, or a malformed command line, the message is printed and

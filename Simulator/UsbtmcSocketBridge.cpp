@@ -1,14 +1,12 @@
 #include "UsbtmcSocketBridge.h"
 
-#include "KeptDescriptor.h"
+#include "LoopbackListener.h"
 #include "UsbtmcMessageSplitter.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <future>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -42,56 +40,11 @@ void putHeader(std::vector<uint8_t>& transfer, uint8_t id, uint8_t tag, uint32_t
     transfer[8] = attributes;
 }
 
-int listenOn(uint16_t port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0); // no close-on-exec: it outlives a reset
-    if (fd < 0) {
-        return -1;
-    }
-    int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 8) != 0) {
-        std::fprintf(stderr, "kelvo-sim: cannot listen on 127.0.0.1:%u\n", port);
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-uint16_t boundPort(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
-
-void sendAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        if (sent <= 0) {
-            return; // the client has gone; its reader notices
-        }
-        data += sent;
-        size -= static_cast<size_t>(sent);
-    }
-}
-
 } // namespace
 
-UsbtmcSocketBridge::UsbtmcSocketBridge(UsbHost& host, uint16_t port, bool powerOn) : m_host(host) {
-    m_listener = keptDescriptor(kVariable, powerOn);
-    if (m_listener < 0) {
-        m_listener = listenOn(port);
-    }
+UsbtmcSocketBridge::UsbtmcSocketBridge(UsbHost& host, uint16_t port, bool powerOn)
+    : m_host(host), m_listener(keptLoopbackListener(kVariable, port, powerOn)) {
     if (m_listener >= 0) {
-        keepAcrossReset(kVariable, m_listener);
         m_port = boundPort(m_listener);
     }
 }

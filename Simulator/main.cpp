@@ -3,6 +3,7 @@
 #include "Board/Png.h"
 #include "FrontPanel.h"
 #include "Options.h"
+#include "UsbipServer.h"
 #include "VcdWriter.h"
 
 #include <csignal>
@@ -78,6 +79,18 @@ std::unique_ptr<sim::FrontPanel> startFrontPanel(sim::Board& board,
     return panel;
 }
 
+std::unique_ptr<sim::UsbipServer> startUsbip(sim::Board& board, uint16_t port) {
+    auto server =
+        std::make_unique<sim::UsbipServer>(board.usbHost(), port, board.boot().isPowerOn());
+    if (!server->ok()) {
+        return nullptr;
+    }
+    std::fprintf(stderr, "kelvo-sim: USB/IP server 127.0.0.1:%u, bus id %s\n", server->port(),
+                 sim::UsbipServer::kBusId);
+    server->start();
+    return server;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,8 +114,16 @@ int main(int argc, char** argv) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
         board.fpga().addRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
-    sim::UsbBridges usb(board, options->usb);
-    usb.start();
+    // The USB port has one host: USB/IP clients, or the simulator's own bridges.
+    std::unique_ptr<sim::UsbBridges> usb;
+    std::unique_ptr<sim::UsbipServer> usbip;
+    if (options->usbipPort && !(usbip = startUsbip(board, *options->usbipPort))) {
+        return 2;
+    }
+    if (!usbip) {
+        usb = std::make_unique<sim::UsbBridges>(board, options->usb);
+        usb->start();
+    }
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
     exitStatus = board.runProcess(kelvo_firmware_main, argv);
@@ -110,7 +131,9 @@ int main(int argc, char** argv) {
         exitStatus = 1;
     }
     // The bridges' threads still use the board: end the process without taking it down.
-    usb.powerOff();
+    if (usb) {
+        usb->powerOff();
+    }
     std::fflush(nullptr);
     std::_Exit(exitStatus);
 }

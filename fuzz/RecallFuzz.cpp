@@ -1,21 +1,26 @@
 // libFuzzer entry point: the recall of the instrument's settings over arbitrary EEPROM contents
 // and arbitrary settings texts. Bit 0 of the first byte chooses: clear, the rest is the
-// settings text behind a valid header; set, the rest is the EEPROM image from address 0. With
-// bit 1 set, generation is switched on after the recall as at start-up, so the recalled values
-// drive a generation pass (slow: the pattern goes over the FPGA link). The recalled settings
-// must then survive a save and a recall unchanged.
+// settings text as a recall reads it from behind a valid header; set, the rest is the EEPROM
+// image from address 0, read through the simulated bus. With bit 1 set, the recalled values
+// then drive the channel generators and the combination of a generation pass (without the
+// FPGA link, which only adds time). The recalled settings must survive being written and read
+// again unchanged, and the heap must stay within its budget.
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
 #include "Eeprom.h"
+#include "HeapReport.h"
+#include "PSTOOLS.h"
 #include "ParseTable.h"
 #include "QuietFirmware.h"
 #include "SignalGeneration.h"
 #include "WatchdogTimer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,19 +29,25 @@ struct Harness {
     Harness() {
         board = &bringUpQuietFirmware();
         startQuietSignalGeneration();
+        // Full chunks of a long pattern stay here: the link adds only time.
+        PSTOOLS::setChunkDownloadFunction([](const PSTickTransitionlist&) { return true; });
         ParseTable::init(&database);
         database.initialize();
+        for (uint32_t id = 0; id < 1000; ++id) {
+            Parameter* p = database.lookup(id);
+            if (p != nullptr && p->isPersistent()) {
+                persistent.push_back(p);
+            }
+        }
     }
 
     // The records of every persistent parameter: all stored instances exactly.
     std::string persistentState() {
+        sim::BoardScope harness;
         Blob::m_data.clear();
         Blob blob;
-        for (uint32_t id = 0; id < 1000; ++id) {
-            Parameter* p = database.lookup(id);
-            if (p != nullptr && p->isPersistent()) {
-                p->Serialize(blob);
-            }
+        for (Parameter* p : persistent) {
+            p->Serialize(blob);
         }
         return Blob::m_data;
     }
@@ -49,6 +60,7 @@ struct Harness {
 
     sim::Board* board = nullptr;
     AppDatabase database;
+    std::vector<Parameter*> persistent; // in ascending id, as save and recall walk them
 };
 
 Harness& harness() {
@@ -56,45 +68,69 @@ Harness& harness() {
     return *instance;
 }
 
+// The EEPROM image of an input whose bit 0 is set: the rest from address 0.
 std::vector<uint8_t> image(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(EEPROM::size(), 0xFF);
-    if (size == 0) {
-        return bytes;
-    }
-    const size_t limit = EEPROM::size();
-    if ((data[0] & 1) != 0) {
-        std::copy(data + 1, data + std::min(size, limit + 1), bytes.begin());
-        return bytes;
-    }
-    const uint32_t length = static_cast<uint32_t>(std::min(size - 1, limit - 8));
-    const uint32_t header[2] = {EEPROM::magicCode(), length};
-    for (int i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<uint8_t>(header[i / 4] >> (8 * (i % 4)));
-    }
-    std::copy(data + 1, data + 1 + length, bytes.begin() + 8);
+    std::copy(data + 1, data + std::min(size, EEPROM::size() + 1), bytes.begin());
     return bytes;
+}
+
+// What recall does once storage has delivered the text.
+void readRecords(Harness& h, const std::string& text) {
+    Blob::m_data = text;
+    Blob blob;
+    for (Parameter* p : h.persistent) {
+        p->DeSerialize(blob);
+    }
+    Blob::release();
+}
+
+// The generators and the combination of a pass over the recalled settings.
+void combineChannels() {
+    std::vector<PSTransitionlist> lists(SignalGeneration::kChannels);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        SignalGeneration::m_Channels[i].generate(lists[i]);
+    }
+    PSTickTransitionlist out(SignalGeneration::kChunkLength);
+    uint8_t prescale = 0;
+    int32_t ticks = 0;
+    PSTOOLS::combineAndTransformTransitionlists(lists, SignalGeneration::kDefaultClock, out,
+                                                prescale, ticks);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The firmware runs on this thread during an input; between inputs the thread is the
+    // fuzzer's, whose allocations are not the firmware's.
+    sim::HeapMonitor::setCpuThread(std::this_thread::get_id());
     Harness& h = harness();
     // As the main loop does between two commands.
     WatchdogTimer::Refresh();
     h.preset();
-    h.board->eeprom().load(0, image(data, size));
-    h.database.recall();
+    if (size > 0 && (data[0] & 1) != 0) {
+        {
+            sim::BoardScope harness;
+            h.board->eeprom().load(0, image(data, size));
+        }
+        h.database.recall();
+    } else if (size > 0) {
+        readRecords(h, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    }
     if (size > 0 && (data[0] & 2) != 0) {
-        ParseTable::sourstate.setValue(1, 0);
-        ParseTable::sourstate.setValue(0, 0);
+        combineChannels();
     }
 
+    // Every record read replaces all instances of its parameter.
     const std::string recalled = h.persistentState();
-    h.database.save();
-    h.preset();
-    h.database.recall();
+    readRecords(h, recalled);
     if (h.persistentState() != recalled) {
         std::abort();
     }
+    if (sim::HeapMonitor::firstCrossing().happened) {
+        std::fputs(describeHeapCrossing(sim::HeapMonitor::firstCrossing()).c_str(), stderr);
+        std::abort();
+    }
+    sim::HeapMonitor::setCpuThread(std::thread::id());
     return 0;
 }

@@ -9,6 +9,7 @@
 // firmware for this process and is no fault.
 #include "Board/Board.h"
 #include "Board/FirmwareEntry.h"
+#include "FuzzInput.h"
 
 #include <algorithm>
 #include <array>
@@ -26,25 +27,6 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr sim::Nanos kShort = 20 * sim::kMillisecond;
 constexpr sim::Nanos kBoot = 30 * sim::kSecond;
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool more() const { return m_at < m_size; }
-    uint8_t byte() { return more() ? m_data[m_at++] : 0; }
-    uint16_t word() { return static_cast<uint16_t>(byte() | byte() << 8); }
-    Bytes bytes(size_t count) {
-        count = std::min(count, m_size - m_at);
-        Bytes out(m_data + m_at, m_data + m_at + count);
-        m_at += count;
-        return out;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
 
 struct Harness;
 Harness& harness();
@@ -130,7 +112,7 @@ void sendOut(Harness& h, uint8_t endpoint, Bytes data, bool singlePacket) {
 }
 
 // Returns true when the operation may have changed the device's address or configuration.
-bool run(Harness& h, Input& in) {
+bool run(Harness& h, FuzzInput& in) {
     sim::UsbHost& host = h.board->usbHost();
     const uint8_t op = in.byte();
     const uint8_t out = (op & 0x10) ? 0x01 : 0x02;
@@ -184,7 +166,7 @@ bool run(Harness& h, Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Harness& h = harness();
-    Input in(data, size);
+    FuzzInput in(data, size);
     bool changed = false;
     while (in.more()) {
         changed |= run(h, in);

@@ -8,7 +8,7 @@ seconds=${FUZZ_SECONDS:-60}
 CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DKELVO_FUZZ=ON -DKELVO_SANITIZE=ON \
     -DKELVO_TESTS=OFF -DKELVO_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link
-for fuzzer in scpi_parser recall usb_device; do
+for fuzzer in scpi_parser recall usb_device usbip; do
     corpus="build-fuzz/corpus/${fuzzer}"
     mkdir -p "$corpus"
     cp -n "fuzz/corpus/${fuzzer}/"* "$corpus/" 2>/dev/null || true

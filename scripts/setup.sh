@@ -9,7 +9,7 @@ packages=(
     libcpp-httplib-dev nlohmann-json3-dev chromium
     python3-pymeasure python3-pyvisa python3-pyvisa-py python3-serial python3-usb python3-pytest
     gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
-    python3-pyvisa python3-pyvisa-py python3-serial
+    python3-pyvisa python3-pyvisa-py python3-serial usbip
 )
 
 # Node and npm for the front panel's browser test, unless a Node with npm is there already.

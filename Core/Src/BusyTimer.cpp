@@ -7,13 +7,15 @@ volatile bool BUSYTIMER::busystate = false;
 bool BUSYTIMER::busySignalled = false;
 
 void BUSYTIMER::init(double seconds) {
+    // The timer stops first: an expiry between clearing the flag and stopping would otherwise
+    // mark the next pass busy from its start.
+    HAL_TIM_Base_Stop_IT(&htim13);
     if (busystate && busySignalled) {
         ErrorButton::setBusyState(false);
     }
     busySignalled = false;
     busystate = false;
 
-    HAL_TIM_Base_Stop_IT(&htim13);
     htim13.Init.Prescaler = 7199;
     htim13.Init.CounterMode = TIM_COUNTERMODE_UP;
     htim13.Init.Period = static_cast<uint16_t>(seconds * 10000 - 1);

@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include "CriticalSection.h"
 #include "main.h"
 
 namespace {
@@ -25,7 +26,10 @@ void clockInit() {
     clockUpdate();
 }
 
+// Traces stamp time from interrupt handlers too: a handler between the counter read and the
+// store would leave m_cNow ahead of now, which would then count as a wrap.
 void clockUpdate() {
+    CriticalSection section;
     uint64_t now = m_cWrap + __HAL_TIM_GET_COUNTER(&htim5);
     if (now < m_cNow) {
         m_cWrap += 1ULL << 32;
@@ -35,6 +39,7 @@ void clockUpdate() {
 }
 
 uint64_t clockGetCurrentTime() {
+    CriticalSection section;
     clockUpdate();
     return m_cNow;
 }

@@ -11,6 +11,7 @@
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
+#include "platform_hooks.h"
 
 namespace {
 constexpr uint64_t kLedStepMs = 8;
@@ -66,6 +67,7 @@ void mainLoopPass(Commands& commands) {
     }
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
+    PLATFORM_EndOfMainLoopPass();
 }
 
 void runMainLoop(Commands& commands) {

@@ -2,6 +2,7 @@
 
 #include "VectorTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -34,8 +35,12 @@ void makeDirectory(const std::string& path) {
 } // namespace
 
 Board& Board::create(BoardConfig config, BootState boot) {
+    BoardScope scope;
     s_board.reset();
     s_board.reset(new Board(config, boot));
+    // The firmware runs on the thread that builds its board, unless powerOn gives it one.
+    HeapMonitor::setCpuThread(std::this_thread::get_id());
+    HeapMonitor::setBudget(config.heapBudget);
     return *s_board;
 }
 
@@ -96,6 +101,24 @@ Board::Board(const BoardConfig& config, const BootState& boot)
     m_cpu.addDevice(&m_iwdg);
     m_cpu.addDevice(&m_powerSwitch);
     sim::installVectorTable(m_cpu);
+    if (config.irqStressSeed) {
+        m_cpu.enableInterruptStress(*config.irqStressSeed);
+    }
+    m_cpu.setHeapCrossingReporter(
+        [this](size_t inUse, size_t size) { reportHeapCrossing(inUse, size); });
+}
+
+void Board::reportHeapCrossing(size_t inUse, size_t size) {
+    char line[160];
+    int n =
+        std::snprintf(line, sizeof line,
+                      "\r\n\33[1;31mkelvo-sim: heap budget of %zu bytes exceeded: %zu bytes in use "
+                      "after an allocation of %zu bytes\33[0m\r\n",
+                      HeapMonitor::budget(), inUse, size);
+    if (n > 0) {
+        m_console.write(reinterpret_cast<const uint8_t*>(line),
+                        std::min(static_cast<size_t>(n), sizeof line - 1));
+    }
 }
 
 Board::~Board() { powerOff(); }
@@ -205,6 +228,7 @@ int Board::runProcess(const std::function<void()>& entry, char** argv) {
 
 void Board::powerOn(std::function<void()> entry) {
     m_cpuThread = std::thread([this, entry = std::move(entry)] {
+        HeapMonitor::setCpuThread(std::this_thread::get_id());
         StopCause cause = StopCause::PowerOff;
         try {
             entry();
@@ -237,8 +261,12 @@ void Board::powerOff() {
 
 bool Board::call(const std::function<void()>& fn) {
     auto finished = std::make_shared<bool>(false);
-    m_cpu.post([this, fn, finished] {
-        fn();
+    m_cpu.postFirmwareCall([this, fn, finished] {
+        {
+            // What a test runs on the CPU thread is firmware work, unlike the models' events.
+            FirmwareScope firmware;
+            fn();
+        }
         std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
         m_stopped.notify_all();

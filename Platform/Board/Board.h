@@ -7,6 +7,7 @@
 #include "Fpga.h"
 #include "Ft6336.h"
 #include "Gpio.h"
+#include "Heap.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
 #include "Lcd.h"
@@ -29,6 +30,19 @@
 
 namespace sim {
 
+// The firmware's heap on the chip: the 128 KiB of SRAM less the firmware's static RAM, the main
+// stack and the USB buffers. The 64 KiB of core-coupled RAM, which neither DMA nor the USB core
+// can reach, are not counted on. Static RAM is estimated at 16 KiB: the firmware compiled for the
+// Cortex-M4 (-Os) has 12.8 KB of .data and .bss, the C library adds some; the cross-build
+// reports the real figure. The USB buffers are four 2048-byte endpoint buffers, two 4000-byte
+// transmit FIFOs and two command queues of about 1 KiB.
+constexpr size_t kSramBytes = 128 * 1024;
+constexpr size_t kStaticRamEstimate = 16 * 1024;
+constexpr size_t kMainStackBytes = 8 * 1024;
+constexpr size_t kUsbBufferBytes = 4 * 2048 + 2 * 4000 + 2 * 1024;
+constexpr size_t kDefaultHeapBudget =
+    kSramBytes - kStaticRamEstimate - kMainStackBytes - kUsbBufferBytes; // 88 256 bytes
+
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
     std::string stateDir;                                            // empty: nothing kept on disk
@@ -41,6 +55,11 @@ struct BoardConfig {
     bool eepromAbsent = false; // nothing answers at the EEPROM's I2C address
     bool fpgaAbsent = false;   // the FPGA never answers
     bool touchAbsent = false;  // no touch controller: nothing answers at its I2C address
+    // Bytes the firmware may hold on the heap (see HeapMonitor); 0: no budget. Crossing it is
+    // reported on the console, and a test fails with it.
+    size_t heapBudget = kDefaultHeapBudget;
+    // Interrupt-stress mode with this seed (see Cpu::enableInterruptStress); none: off.
+    std::optional<uint64_t> irqStressSeed;
 };
 
 // The simulated board: the MCU's core and peripherals and the chips around it. One board exists
@@ -104,13 +123,15 @@ public:
     std::optional<StopCause> waitForStop(int hostMillis);
     // Stops the CPU thread, if it runs, and waits for it.
     void powerOff();
-    // Runs fn on the CPU thread at its next interrupt point and waits for it to finish; false
-    // when the CPU thread stopped first.
+    // Runs fn on the CPU thread as firmware code, at its next interrupt point where an interrupt
+    // could run (never inside a critical section or a handler), and waits for it to finish;
+    // false when the CPU thread stopped first. What fn allocates counts as the firmware's.
     bool call(const std::function<void()>& fn);
 
 private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
+    void reportHeapCrossing(size_t inUse, size_t size);
     void wirePins();
 
     class PowerSwitch : public TimedDevice {

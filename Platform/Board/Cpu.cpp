@@ -1,5 +1,7 @@
 #include "Cpu.h"
 
+#include "Heap.h"
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -17,6 +19,16 @@ Nanos hostSteadyNanos() {
 // The longest a sleep lasts without a deadline, so that stop requests from signal handlers,
 // which cannot wake the condition variable, are still seen.
 constexpr Nanos kMaxSleep = 10 * kMillisecond;
+
+// A firmware interrupt handler runs as the firmware, also where the board called it.
+class HandlerContext {
+public:
+    HandlerContext() { HeapMonitor::setInHandler(true); }
+    ~HandlerContext() { HeapMonitor::setInHandler(false); }
+
+private:
+    FirmwareScope m_firmware;
+};
 
 } // namespace
 
@@ -44,6 +56,7 @@ Nanos Cpu::now() const { return m_mode == ClockMode::Real ? hostNow() : m_virtua
 void Cpu::addDevice(TimedDevice* device) { m_devices.push_back(device); }
 
 void Cpu::post(std::function<void()> event) {
+    BoardScope board;
     {
         std::lock_guard<std::mutex> lock(m_postMutex);
         m_posted.push_back(std::move(event));
@@ -76,17 +89,49 @@ TimedDevice* Cpu::earliestDevice(Nanos& deadline) const {
     return earliest;
 }
 
-void Cpu::serviceDeadlinesUpTo(Nanos limit) {
+// A held-back interrupt is delivered before time moves past a further deadline.
+void Cpu::serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack) {
+    if (!mayHoldBack) {
+        dispatch();
+    }
     for (;;) {
         Nanos deadline;
         TimedDevice* device = earliestDevice(deadline);
         if (device == nullptr || deadline > limit) {
             return;
         }
+        dispatch();
         if (m_mode == ClockMode::Virtual && deadline > m_virtualNow) {
             m_virtualNow = deadline;
         }
-        device->onDeadline(deadline);
+        {
+            BoardScope board;
+            device->onDeadline(deadline);
+        }
+        dispatch(mayHoldBack);
+    }
+}
+
+void Cpu::postFirmwareCall(std::function<void()> call) {
+    {
+        std::lock_guard<std::mutex> lock(m_postMutex);
+        m_firmwareCalls.push_back(std::move(call));
+        m_hasPosted = true;
+    }
+    m_postSignal.notify_one();
+}
+
+void Cpu::runFirmwareCalls() {
+    std::vector<std::function<void()>> calls;
+    {
+        std::lock_guard<std::mutex> lock(m_postMutex);
+        if (m_firmwareCalls.empty() || !canDispatch()) {
+            return;
+        }
+        calls.swap(m_firmwareCalls);
+    }
+    for (auto& call : calls) {
+        call();
         dispatch();
     }
 }
@@ -95,12 +140,17 @@ void Cpu::drainPosted() {
     if (!m_hasPosted.load()) {
         return;
     }
+    BoardScope board;
     std::vector<std::function<void()>> events;
     {
         std::lock_guard<std::mutex> lock(m_postMutex);
         events.swap(m_posted);
+        // A firmware call that cannot run yet is no reason to wake again: it runs at the next
+        // point where interrupts are unmasked.
         m_hasPosted = false;
     }
+    // An event from outside never finds an interrupt held back by the stress mode.
+    dispatch();
     for (auto& event : events) {
         event();
         dispatch();
@@ -109,10 +159,26 @@ void Cpu::drainPosted() {
 
 bool Cpu::canDispatch() const { return m_activeException == 0 && !m_primask; }
 
-void Cpu::dispatch() {
+void Cpu::enableInterruptStress(uint64_t seed) {
+    m_stress = true;
+    m_stressRandom.seed(seed);
+    m_heldPoints = 0;
+}
+
+bool Cpu::holdBack() {
+    constexpr int kMaxHeldPoints = 3;
+    if (m_heldPoints >= kMaxHeldPoints || (m_stressRandom() & 1) == 0) {
+        m_heldPoints = 0;
+        return false;
+    }
+    ++m_heldPoints;
+    return true;
+}
+
+void Cpu::dispatch(bool mayHoldBack) {
     while (canDispatch()) {
         auto ready = m_pending & m_enabled;
-        if (ready.none()) {
+        if (ready.none() || (mayHoldBack && m_stress && holdBack())) {
             return;
         }
         int exception = 0;
@@ -122,6 +188,7 @@ void Cpu::dispatch() {
         m_pending.reset(exception);
         m_activeException = static_cast<uint32_t>(exception);
         if (m_vector[exception] != nullptr) {
+            HandlerContext context;
             m_vector[exception]();
         }
         m_activeException = 0;
@@ -129,10 +196,17 @@ void Cpu::dispatch() {
 }
 
 void Cpu::interruptPoint() {
+    // The CPU thread is unwinding already (a reset, a power-off): a destructor on the way out
+    // that unmasks interrupts neither stops it again nor runs handlers.
+    if (std::uncaught_exceptions() > 0) {
+        return;
+    }
     checkStop();
-    serviceDeadlinesUpTo(now());
+    reportHeapCrossing();
+    serviceDeadlinesUpTo(now(), true);
     drainPosted();
-    dispatch();
+    dispatch(true);
+    runFirmwareCalls();
     if (m_hangRequested && m_activeException == 0) {
         hangForever();
     }
@@ -149,8 +223,10 @@ void Cpu::unmaskPoint() {
 
 void Cpu::charge(Nanos cost) {
     if (m_mode == ClockMode::Virtual) {
+        // A polling read may be passed by a held interrupt; longer work may not.
+        constexpr Nanos kMaxHoldBackCost = 2 * kMicrosecond;
         Nanos target = m_virtualNow + cost;
-        serviceDeadlinesUpTo(target);
+        serviceDeadlinesUpTo(target, cost <= kMaxHoldBackCost);
         m_virtualNow = std::max(target, m_virtualNow.load());
     }
     interruptPoint();
@@ -160,12 +236,13 @@ void Cpu::delay(Nanos duration) {
     const Nanos target = now() + duration;
     interruptPoint();
     if (m_mode == ClockMode::Virtual) {
-        serviceDeadlinesUpTo(target);
+        serviceDeadlinesUpTo(target, false);
         m_virtualNow = std::max(target, m_virtualNow.load());
         interruptPoint();
         return;
     }
     while (now() < target) {
+        dispatch();
         sleepUntil(std::min(target, wakeTime(kTickSlack)));
         interruptPoint();
     }
@@ -204,6 +281,7 @@ Nanos Cpu::wakeTime(Nanos tickSlack) const {
 
 void Cpu::waitForInterrupt(Nanos tickSlack) {
     interruptPoint();
+    dispatch();
     if (m_hasPosted) {
         interruptPoint();
         return;
@@ -212,7 +290,7 @@ void Cpu::waitForInterrupt(Nanos tickSlack) {
         Nanos deadline;
         earliestDevice(deadline);
         if (deadline != kNever) {
-            serviceDeadlinesUpTo(deadline);
+            serviceDeadlinesUpTo(deadline, false);
             m_virtualNow = std::max(deadline, m_virtualNow.load());
         } else {
             sleepUntil(deadline);
@@ -236,6 +314,15 @@ void Cpu::hangForever() {
     m_hangRequested = false;
     for (;;) {
         waitForInterrupt();
+    }
+}
+
+void Cpu::reportHeapCrossing() {
+    size_t inUse = 0;
+    size_t size = 0;
+    if (HeapMonitor::takeNewCrossing(inUse, size) && m_heapCrossingReporter) {
+        BoardScope board;
+        m_heapCrossingReporter(inUse, size);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <vector>
 
 namespace sim {
@@ -35,8 +36,13 @@ public:
 
     void addDevice(TimedDevice* device);
 
-    // Any thread: run event on the CPU thread at its next interrupt point.
+    // Any thread: run event on the CPU thread at its next interrupt point. Events are the
+    // models' work; they may run inside the firmware's critical sections and handlers.
     void post(std::function<void()> event);
+    // Any thread: run call on the CPU thread as firmware code, at the next interrupt point where
+    // an interrupt could run (thread mode, interrupts not masked), so that it never lands inside
+    // a critical section of the firmware.
+    void postFirmwareCall(std::function<void()> call);
     // Any thread, also a signal handler: unwind the CPU thread with cause at its next interrupt
     // point.
     void requestStop(StopCause cause);
@@ -55,8 +61,24 @@ public:
     // With the real clock, tickSlack lets the tick's deadlines come that much late, so that an
     // idle host wakes less often; they are then served one after the other.
     void waitForInterrupt(Nanos tickSlack = 0);
-    // End of a main-loop pass: charges the pass and sleeps when nothing is pending.
+    // End of a main-loop pass (the firmware's PLATFORM_EndOfMainLoopPass): charges the pass and
+    // sleeps when nothing is pending.
     void endOfPass();
+    // After a peripheral read: an interrupt point in interrupt-stress mode, so that a handler
+    // can run between the read and what the firmware does with the value.
+    void afterRead() {
+        if (m_stress) {
+            interruptPoint();
+        }
+    }
+
+    // Interrupt stress: besides the points after peripheral reads, a pending interrupt is held
+    // back at pseudo-random interrupt points (drawn from seed) for at most a few of them, so
+    // that it lands at different places of the firmware's code. It is never held across a
+    // wait, a sleep, a further deadline or an event posted from outside, so no interrupt is
+    // later than the chip would allow by more than a few polling reads.
+    void enableInterruptStress(uint64_t seed);
+    bool interruptStress() const { return m_stress; }
     // From the next thread-mode interrupt point on, the firmware never gets control back
     // (a hung main loop); interrupts and deadlines keep being served.
     void hang() { m_hangRequested = true; }
@@ -72,6 +94,12 @@ public:
     bool primask() const { return m_primask; }
     uint32_t ipsr() const { return m_activeException; }
 
+    // Called at the next interrupt point after the firmware's heap crossed its budget, with the
+    // bytes in use and the size of the allocation that crossed it.
+    void setHeapCrossingReporter(std::function<void(size_t inUse, size_t size)> reporter) {
+        m_heapCrossingReporter = std::move(reporter);
+    }
+
     // Counts kept for tests and benchmarks.
     uint64_t passCount() const { return m_passes; }
 
@@ -79,14 +107,17 @@ private:
     static int exceptionNumber(IRQn_Type irq) { return 16 + static_cast<int>(irq); }
     Nanos hostNow() const;
     void checkStop();
-    void serviceDeadlinesUpTo(Nanos limit);
+    void serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack);
     TimedDevice* earliestDevice(Nanos& deadline) const;
     Nanos wakeTime(Nanos tickSlack) const;
     void drainPosted();
+    void runFirmwareCalls();
     bool canDispatch() const;
-    void dispatch();
+    void dispatch(bool mayHoldBack = false);
+    bool holdBack();
     void sleepUntil(Nanos wakeTime);
     void hangForever();
+    void reportHeapCrossing();
 
     const ClockMode m_mode;
     Nanos m_hostEpoch; // real clock: host time of power-on
@@ -97,6 +128,7 @@ private:
     std::mutex m_postMutex;
     std::condition_variable m_postSignal;
     std::vector<std::function<void()>> m_posted;
+    std::vector<std::function<void()>> m_firmwareCalls; // posted, or waiting for an unmasked point
     std::atomic<bool> m_hasPosted{false};
     std::atomic<int> m_stopRequest{-1};
 
@@ -107,6 +139,11 @@ private:
     uint32_t m_activeException = 0;
     bool m_hangRequested = false;
     std::atomic<uint64_t> m_passes{0};
+    std::function<void(size_t, size_t)> m_heapCrossingReporter;
+
+    bool m_stress = false;
+    std::mt19937_64 m_stressRandom;
+    int m_heldPoints = 0;
 };
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "Gpio.h"
 
+#include "Heap.h"
+
 namespace sim {
 
 namespace {
@@ -48,6 +50,7 @@ void Gpio::write(int port, uint16_t pins, bool high) {
             bool before = read(port, pin);
             m_ports[port].pins[pin].latch = high;
             detectEdge(port, pin, before);
+            BoardScope board; // the chip models wired to the pin
             notifyWatchers(port, pin);
         }
     }

@@ -1,5 +1,7 @@
 #include "I2cBus.h"
 
+#include "Heap.h"
+
 namespace sim {
 
 namespace {
@@ -14,6 +16,7 @@ void I2cBus::occupy(unsigned clocks) {
 
 bool I2cBus::start(uint8_t address8) {
     occupy(1 + kClocksPerByte);
+    BoardScope board;
     I2cDevice* device = m_devices[address8 >> 1];
     if (m_selected != nullptr && m_selected != device) {
         m_selected->stop();
@@ -24,16 +27,19 @@ bool I2cBus::start(uint8_t address8) {
 
 bool I2cBus::write(uint8_t byte) {
     occupy(kClocksPerByte);
+    BoardScope board;
     return m_selected != nullptr && m_selected->receive(byte);
 }
 
 uint8_t I2cBus::read() {
     occupy(kClocksPerByte);
+    BoardScope board;
     return m_selected != nullptr ? m_selected->transmit() : 0xFF;
 }
 
 void I2cBus::stop() {
     occupy(1);
+    BoardScope board;
     if (m_selected != nullptr) {
         m_selected->stop();
         m_selected = nullptr;

@@ -1,5 +1,7 @@
 #include "Lcd.h"
 
+#include "Heap.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -264,6 +266,7 @@ void Lcd::changed() {
 Rgb565Image Lcd::memory() const { return Rgb565Image{kWidth, kHeight, m_memory}; }
 
 Rgb565Image Lcd::screen() const {
+    BoardScope board; // a copy for the host side
     if (lit()) {
         return memory();
     }

@@ -1,5 +1,7 @@
 #include "Png.h"
 
+#include "Heap.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -37,6 +39,7 @@ png_image describe(const Rgb565Image& image) {
 } // namespace
 
 std::vector<uint8_t> encodePng(const Rgb565Image& image) {
+    BoardScope board; // pictures for the host side
     const std::vector<uint8_t> rgb = toRgb888(image);
     png_image png = describe(image);
     png_alloc_size_t size = 0;
@@ -52,6 +55,7 @@ std::vector<uint8_t> encodePng(const Rgb565Image& image) {
 }
 
 bool writePng(const std::string& path, const Rgb565Image& image) {
+    BoardScope board; // pictures for the host side
     const std::vector<uint8_t> rgb = toRgb888(image);
     png_image png = describe(image);
     const bool written = png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0, nullptr);
@@ -62,6 +66,7 @@ bool writePng(const std::string& path, const Rgb565Image& image) {
 }
 
 std::optional<Rgb565Image> readPng(const std::string& path) {
+    BoardScope board; // pictures for the host side
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

@@ -1,5 +1,7 @@
 #include "Usart.h"
 
+#include "Heap.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -19,6 +21,7 @@ Nanos Usart::occupyLine(const uint8_t* data, size_t size) {
     const Nanos start = std::max(m_cpu.now(), m_lineFreeAt);
     m_lineFreeAt = start + frameTime() * size;
     if (m_sink) {
+        BoardScope board; // the far end (console, FPGA) keeps what it receives
         m_sink(data, size, start, frameTime());
     }
     return m_lineFreeAt;

@@ -1,5 +1,6 @@
 // HAL core, Cortex intrinsics and NVIC on the simulated board.
 #include "Board/Board.h"
+#include "platform_hooks.h"
 #include "stm32f4xx_hal.h"
 
 namespace {
@@ -32,7 +33,9 @@ void HAL_IncTick() { uwTick = uwTick + 1; }
 
 uint32_t HAL_GetTick() {
     board().cpu().charge(kPollCost);
-    return uwTick;
+    const uint32_t tick = uwTick;
+    board().cpu().afterRead();
+    return tick;
 }
 
 void HAL_Delay(uint32_t delay) {
@@ -87,5 +90,7 @@ void HAL_NVIC_EnableIRQ(IRQn_Type irq) {
 }
 
 void HAL_NVIC_DisableIRQ(IRQn_Type irq) { board().cpu().enable(irq, false); }
+
+void PLATFORM_EndOfMainLoopPass() { board().cpu().endOfPass(); }
 
 void sim_dbgmcu_freeze_iwdg() { board().iwdg().freezeInDebug(); }

@@ -28,7 +28,9 @@ void HAL_GPIO_DeInit(GPIO_TypeDef* port, uint32_t pins) {
 GPIO_PinState HAL_GPIO_ReadPin(GPIO_TypeDef* port, uint16_t pin) {
     board().cpu().interruptPoint();
     int index = pinIndex(pin);
-    return index >= 0 && board().gpio().read(port->port, index) ? GPIO_PIN_SET : GPIO_PIN_RESET;
+    const bool high = index >= 0 && board().gpio().read(port->port, index);
+    board().cpu().afterRead();
+    return high ? GPIO_PIN_SET : GPIO_PIN_RESET;
 }
 
 void HAL_GPIO_WritePin(GPIO_TypeDef* port, uint16_t pin, GPIO_PinState state) {

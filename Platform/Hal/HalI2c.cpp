@@ -119,7 +119,10 @@ HAL_StatusTypeDef HAL_I2C_Mem_Write(I2C_HandleTypeDef* hi2c, uint16_t DevAddress
 HAL_StatusTypeDef HAL_I2C_Mem_Read(I2C_HandleTypeDef* hi2c, uint16_t DevAddress,
                                    uint16_t MemAddress, uint16_t MemAddSize, uint8_t* pData,
                                    uint16_t Size, uint32_t Timeout) {
-    return accessMemory(hi2c, {DevAddress, MemAddress, MemAddSize, pData, Size, Timeout}, true);
+    const HAL_StatusTypeDef status =
+        accessMemory(hi2c, {DevAddress, MemAddress, MemAddSize, pData, Size, Timeout}, true);
+    board().cpu().afterRead();
+    return status;
 }
 
 HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef* hi2c, uint16_t DevAddress,

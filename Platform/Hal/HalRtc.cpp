@@ -50,7 +50,9 @@ HAL_StatusTypeDef HAL_RTC_GetDate(RTC_HandleTypeDef* hrtc, RTC_DateTypeDef* date
 }
 
 uint32_t HAL_RTCEx_BKUPRead(RTC_HandleTypeDef*, uint32_t reg) {
-    return board().rtc().readBackup(reg);
+    const uint32_t value = board().rtc().readBackup(reg);
+    board().cpu().afterRead();
+    return value;
 }
 
 void HAL_RTCEx_BKUPWrite(RTC_HandleTypeDef*, uint32_t reg, uint32_t value) {

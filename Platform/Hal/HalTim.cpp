@@ -84,13 +84,7 @@ HAL_StatusTypeDef HAL_TIM_Base_Start_IT(TIM_HandleTypeDef* htim) {
         return HAL_ERROR;
     }
     timer->start(true);
-    // The firmware re-arms the busy timer once, as the last step of every main-loop pass: the
-    // board takes that as the end of the pass, where it lets an idle CPU sleep.
-    if (timer->number() == 13) {
-        board().cpu().endOfPass();
-    } else {
-        board().cpu().interruptPoint();
-    }
+    board().cpu().interruptPoint();
     return HAL_OK;
 }
 
@@ -170,7 +164,9 @@ void HAL_TIM_IRQHandler(TIM_HandleTypeDef* htim) {
 uint32_t sim_tim_get_counter(const TIM_TypeDef* tim) {
     board().cpu().charge(sim::kMicrosecond);
     sim::Timer* timer = board().timer(tim);
-    return timer ? timer->counter() : 0;
+    const uint32_t count = timer ? timer->counter() : 0;
+    board().cpu().afterRead();
+    return count;
 }
 
 void sim_tim_set_counter(TIM_TypeDef* tim, uint32_t value) {

@@ -1,9 +1,9 @@
 // Peak heap in use (bytes as malloc hands them out, counted by the allocation counter) in the
 // phases that allocate the most: start-up to the first generation pass, one generation pass of
 // the 7 999-transition pattern without the wire, a full direct-programming download through the
-// parser, and the longest SCPI reply (the pulse-train durations of a channel at the block
-// limit). Host figures: pointers, std::function and container headers are twice as large as on
-// the chip, so the chip needs somewhat less.
+// parser in writes of the most one write takes, and the longest SCPI reply (a channel holding
+// all the pulse-train durations there may be). Host figures: pointers, std::function and container
+// headers are twice as large as on the chip, so the chip needs somewhat less.
 #include "AllocationCounter.h"
 #include "Board/Board.h"
 #include "Clock.h"
@@ -18,6 +18,7 @@
 #include "WorstCasePattern.h"
 #include "main.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -103,22 +104,25 @@ int main() {
     ScpiParser parser;
     ParseTable::bindFormat(parser);
     parseLine(parser, commands, "DPR ON");
-    std::vector<unsigned char> segments;
-    appendLittleEndian<int32_t>(segments, 0);
-    for (int k = 0; k < 3999; ++k) {
-        appendLittleEndian<int32_t>(segments, k & 0xFF);
-        appendLittleEndian<int32_t>(segments, 100);
-    }
-    const std::string download = "DPR:DATA " + block(segments);
+    // Writes of at most the capacity of one write, each appending at the entries written.
+    constexpr int kPairsPerWrite = static_cast<int>((ParseTable::kDpDataCapacity - 1) / 2);
     before = heapBytesInUse();
     resetHeapPeak();
-    sendInEntries(parser, commands, download);
+    for (int start = 0; start < 3999; start += kPairsPerWrite) {
+        std::vector<unsigned char> segments;
+        appendLittleEndian<int32_t>(segments, start);
+        for (int k = start; k < std::min(3999, start + kPairsPerWrite); ++k) {
+            appendLittleEndian<int32_t>(segments, k & 0xFF);
+            appendLittleEndian<int32_t>(segments, 100);
+        }
+        sendInEntries(parser, commands, "DPR:DATA " + block(segments));
+    }
     report("direct-programming download, 3 999 segments", before);
     expectNoError(parser, commands);
     parseLine(parser, commands, "DPR OFF");
 
     std::vector<unsigned char> durations;
-    for (size_t i = 0; i < ScpiParser::maxBlockBytes / sizeof(double); ++i) {
+    for (size_t i = 0; i < ParseTable::kPulsetrainCapacity; ++i) {
         appendLittleEndian<double>(durations, 1.234567e-6);
     }
     sendInEntries(parser, commands, "CHAN1:PTR:DUR " + block(durations));
@@ -126,7 +130,7 @@ int main() {
     before = heapBytesInUse();
     resetHeapPeak();
     const size_t replyBytes = parseLine(parser, commands, "CHAN1:PTR:DUR?").size();
-    report("reply of 4 096 pulse-train durations", before);
+    report("reply of the most pulse-train durations", before);
     std::printf("%-50s %8zu\n", "  the reply's text", replyBytes);
     expectNoError(parser, commands);
     return 0;

@@ -108,7 +108,10 @@ template <typename Op> void measure(benchmark::State& state, Op op) {
     const double n = static_cast<double>(state.iterations());
     state.counters["sim_ms"] = static_cast<double>(simulated) / 1e6 / n;
     state.counters["pages"] = static_cast<double>(pages) / n;
-    state.counters["text_bytes"] = static_cast<double>(Blob::m_data.size());
+    // The length field of the saved settings' header.
+    const auto& eeprom = b.board->eeprom().contents();
+    state.counters["text_bytes"] = static_cast<double>(
+        eeprom[4] | eeprom[5] << 8 | eeprom[6] << 16 | static_cast<uint32_t>(eeprom[7]) << 24);
 }
 
 // Argument 0: the default settings; 1: every channel configured.

@@ -1,6 +1,5 @@
-// Counts the heap allocations of the whole process: linking this file replaces the global
-// operator new and delete with counting ones over malloc and free. Besides the number of
-// allocations it keeps the bytes in use (as malloc hands them out) and their peak.
+// The heap figures of the benchmarks, as the simulated board counts them (sim::HeapMonitor): the
+// firmware's allocations and the bytes it asked for, the board's own and other threads' left out.
 #pragma once
 
 #include <cstddef>

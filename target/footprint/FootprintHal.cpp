@@ -10,6 +10,7 @@
 // A new platform function is one line here: its declaration with an empty body returning the
 // zero value of its type (HAL_OK, GPIO_PIN_RESET, 0). The peripheral instances are those of the
 // platform layer (Platform/Hal/Instances.cpp).
+#include "platform_hooks.h"
 #include "stm32f4xx_hal.h"
 #include "stm32f4xx_ll_spi.h"
 
@@ -23,6 +24,7 @@ void __DSB() {}
 void __ISB() {}
 void __NOP() {}
 void __WFI() {}
+void PLATFORM_EndOfMainLoopPass() {}
 void NVIC_SystemReset() {
     for (;;) {
     }

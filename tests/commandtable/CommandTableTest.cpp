@@ -246,4 +246,34 @@ TEST_F(CommandTableTest, ResetRestoresEveryResettableDefault) {
     EXPECT_EQ(errors(), "");
 }
 
+// The actual clock is what the FPGA's ticks run at after the pass: a segment of 0.1 s does not
+// fit 24 bits of 200 MHz ticks, so the clock is divided by two. In clock mode USER a request
+// exactly between two records of the PLL table takes the first of them.
+TEST_F(CommandTableTest, ActualClockAfterThePass) {
+    struct Case {
+        const char* clock;
+        const char* pulse;
+        const char* actual;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"CLOC:MODE DEF", "0.1", "100000000.000000",
+         "Clock: 100.000 MHz\nTransitions: 2\nLength: 20000000 cycles\n"
+         "Duration/Period: 200.000 ms"},
+        // 120.045 MHz lies 45 kHz from the records of 120.00 and 120.09 MHz.
+        {"CLOC:MODE USER;:CLOC 120.045MHZ", "1E-3", "120000000.000000",
+         "Clock: 120.000 MHz\nTransitions: 2\nLength: 240000 cycles\n"
+         "Duration/Period:   2.000 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        run(std::string("*RST;:") + c.clock + ";:CHAN1:MODE PULS");
+        EXPECT_EQ(run(std::string(":CHAN1:PULS:PULS ") + c.pulse + ";PAUS " + c.pulse +
+                      ";:SOUR:STAT ON;:CLOC:ACT?"),
+                  std::string(c.actual) + "\n");
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(SignalGeneration::getWaveformInfo(), c.info);
+    }
+}
+
 } // namespace

@@ -34,4 +34,25 @@ TEST_F(TimeBaseTest, CountsThe84MHzClockAcrossCounterWraps) {
     EXPECT_NEAR(seconds, 120.0, 0.001);
 }
 
+uint64_t g_handlerTime = 0;
+void readTimeInHandler() { g_handlerTime = clockGetCurrentTime(); }
+
+// A trace from an interrupt handler stamps the time: in interrupt-stress mode such a handler
+// lands between the main loop's counter read and its store of the new time, which must not
+// look like a wrap of the counter (a jump of 2^32 counts, 51 s).
+TEST_F(TimeBaseTest, HandlerReadingTheTimeNeverMakesItJump) {
+    configure([](sim::BoardConfig& config) { config.irqStressSeed = 7; });
+    bringUp();
+    board().cpu().setHandler(16 + TIM4_IRQn, readTimeInHandler);
+    HAL_NVIC_EnableIRQ(TIM4_IRQn);
+    uint64_t previous = clockGetCurrentTime();
+    for (int i = 0; i < 2000; ++i) {
+        board().cpu().setPending(TIM4_IRQn);
+        clockUpdate();
+        const uint64_t now = clockGetCurrentTime();
+        ASSERT_LT(now - previous, kTimerClockHz / 1000) << "at read " << i;
+        previous = now;
+    }
+}
+
 } // namespace

@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         FirmwareFixture::SetUp();
         bringUp();
+        liftHeapBudget(); // the sample table beside the real one
     }
 };
 

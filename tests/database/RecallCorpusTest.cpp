@@ -1,23 +1,5 @@
 // Every seed of the recall fuzzer runs through its harness: no crash, no assertion, no read
 // past the end (under the sanitizers), and the recalled settings survive a save and recall.
-#include <gtest/gtest.h>
+#include "FuzzerCorpus.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-TEST(RecallCorpus, EverySeedRuns) {
-    size_t seeds = 0;
-    for (const auto& file : std::filesystem::directory_iterator(KELVO_RECALL_CORPUS)) {
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(data.data(), data.size()), 0) << file.path();
-        ++seeds;
-    }
-    EXPECT_GT(seeds, 10u);
-}
+TEST(RecallCorpus, EverySeedRuns) { EXPECT_GT(replayCorpus(KELVO_RECALL_CORPUS), 10u); }

@@ -24,17 +24,9 @@ std::vector<uint8_t> header(uint32_t marker, uint32_t length) {
 
 class SettingsStorage : public EepromFixture {
 protected:
-    bool traced(const std::string& text) const { return console().find(text) != std::string::npos; }
-    size_t count(const std::string& text) const {
-        size_t n = 0;
-        for (size_t at = console().find(text); at != std::string::npos;
-             at = console().find(text, at + 1)) {
-            ++n;
-        }
-        return n;
+    size_t saveFailures() const {
+        return tracedCount("Error writing EEprom") + tracedCount(kCannotOpen);
     }
-
-    size_t saveFailures() const { return count("Error writing EEprom") + count(kCannotOpen); }
 
     AppDatabase database;
     SampleDatabase sample{database};
@@ -81,10 +73,10 @@ TEST_F(SettingsStorage, RecallRefusesHeadersWithoutSettings) {
         const std::string text = "3\t1\n0\t4\n";
         bytes.insert(bytes.end(), text.begin(), text.end());
         chip().load(0, bytes);
-        const size_t traces = count(c.trace);
+        markTraces();
         sample.observer.calls.clear();
         database.recall();
-        EXPECT_EQ(count(c.trace), traces + 1) << c.trace;
+        EXPECT_EQ(tracedCount(c.trace), 1u) << c.trace;
         EXPECT_EQ(sample.persistentState(), before);
         EXPECT_EQ(sample.observer.total(), 0);
     }
@@ -95,10 +87,10 @@ TEST_F(SettingsStorage, WithoutEepromSaveAndRecallTraceAndChangeNothing) {
     sample.writeChangedValues();
     const std::string before = sample.persistentState();
     database.save();
-    EXPECT_EQ(count(kCannotOpen), 1u);
+    EXPECT_EQ(tracedCount(kCannotOpen), 1u);
     sample.observer.calls.clear();
     database.recall();
-    EXPECT_EQ(count(kCannotOpen), 2u);
+    EXPECT_EQ(tracedCount(kCannotOpen), 2u);
     EXPECT_EQ(sample.persistentState(), before);
     EXPECT_EQ(sample.observer.total(), 0);
 }
@@ -107,6 +99,7 @@ TEST_F(SettingsStorage, WithoutEepromSaveAndRecallTraceAndChangeNothing) {
 TEST_F(SettingsStorage, SaveOfATextLargerThanTheEepromWritesNothing) {
     database.save();
     const std::vector<uint8_t> image = bytesAt(0, static_cast<uint32_t>(EEPROM::size()));
+    liftHeapBudget(); // a list of 16384 elements
     IntListParameter big{{1}, 0, 0, {}};
     database.add(&big, 90, true, true);
     big.setValue({0}, std::vector<long>(EEPROM::size() / 2, -1), 0);

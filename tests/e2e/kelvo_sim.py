@@ -1,4 +1,5 @@
-"""kelvo-sim run as a user runs it, with its USB bridges, for the end-to-end tests."""
+"""kelvo-sim run as a user runs it, for the end-to-end tests: a process with its files in a
+temporary directory, and the instrument with its USB bridges."""
 
 import os
 import re
@@ -16,28 +17,21 @@ SIM = os.environ.get("KELVO_SIM", "build/Simulator/kelvo-sim")
 BOOT_SECONDS = 60
 
 
-class Instrument:
-    """A kelvo-sim process with the real clock, its pseudo-terminal linked into a temporary
-    directory and its USBTMC socket on a free port."""
+class SimProcess:
+    """A kelvo-sim process with its state, console and standard error in a temporary
+    directory; start() runs it."""
 
-    def __init__(self, *extra_args, vcd=False):
-        self.dir = tempfile.mkdtemp(prefix="kelvo-e2e-")
-        self.link = os.path.join(self.dir, "tty")
+    def __init__(self, prefix="kelvo-e2e-"):
+        self.dir = tempfile.mkdtemp(prefix=prefix)
         self.console = os.path.join(self.dir, "console.txt")
         self.err_path = os.path.join(self.dir, "err.txt")
-        self.vcd = os.path.join(self.dir, "out.vcd")
-        args = [SIM, "--clock", "real", "--state-dir", os.path.join(self.dir, "state"),
-                "--console", self.console, "--cdc-link", self.link, "--usbtmc-port", "0",
-                *(["--vcd", self.vcd] if vcd else []), *extra_args]
-        with open(self.err_path, "w") as err:
-            self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=err)
-        self.port = int(self.wait_for_err(r"USBTMC socket 127\.0\.0\.1:(\d+)"))
-        self.pty = self.wait_for_err(r"CDC serial port (\S+)")
-        self.rm = pyvisa.ResourceManager("@py")
+        self.process = None
 
-    def boots(self):
-        """How many times the instrument has started so far."""
-        return len(re.findall(r"CDC serial port", self.stderr()))
+    def start(self, *args):
+        with open(self.err_path, "w") as err:
+            self.process = subprocess.Popen(
+                [SIM, "--state-dir", os.path.join(self.dir, "state"), "--console", self.console,
+                 *args], stdout=subprocess.DEVNULL, stderr=err)
 
     def stderr(self):
         with open(self.err_path) as err:
@@ -53,6 +47,38 @@ class Instrument:
             time.sleep(0.05)
         raise TimeoutError(f"no {pattern!r} on standard error: {self.stderr()!r}")
 
+    def close(self):
+        if self.process and self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if os.environ.get("KELVO_E2E_KEEP"):
+            print(f"kept {self.dir}")
+        else:
+            shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class Instrument(SimProcess):
+    """A kelvo-sim process with the real clock, its pseudo-terminal linked into a temporary
+    directory and its USBTMC socket on a free port."""
+
+    def __init__(self, *extra_args, vcd=False):
+        super().__init__()
+        self.link = os.path.join(self.dir, "tty")
+        self.vcd = os.path.join(self.dir, "out.vcd")
+        self.start("--clock", "real", "--cdc-link", self.link, "--usbtmc-port", "0",
+                   *(["--vcd", self.vcd] if vcd else []), *extra_args)
+        self.port = int(self.wait_for_err(r"USBTMC socket 127\.0\.0\.1:(\d+)"))
+        self.pty = self.wait_for_err(r"CDC serial port (\S+)")
+        self.rm = pyvisa.ResourceManager("@py")
+
+    def boots(self):
+        """How many times the instrument has started so far."""
+        return len(re.findall(r"CDC serial port", self.stderr()))
+
     def socket(self):
         inst = self.rm.open_resource(f"TCPIP::127.0.0.1::{self.port}::SOCKET",
                                      read_termination="\n", write_termination="\n")
@@ -67,17 +93,7 @@ class Instrument:
 
     def close(self):
         self.rm.close()
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        if os.environ.get("KELVO_E2E_KEEP"):
-            print(f"kept {self.dir}")
-        else:
-            shutil.rmtree(self.dir, ignore_errors=True)
+        super().close()
 
 
 def read_block(inst):

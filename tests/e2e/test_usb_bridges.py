@@ -59,7 +59,7 @@ class UsbBridges(unittest.TestCase):
     def test_pulse_train_list_as_binary_block_round_trip(self):
         sim = self.start()
         socket = sim.socket()
-        durations = [1e-6 + i * 1e-9 for i in range(4096)]
+        durations = [1e-6 + i * 1e-9 for i in range(128)]  # all the instrument holds
         data = struct.pack(f"<{len(durations)}d", *durations)
         socket.write("FORM:DATA PACK")
         socket.write_raw(b":CHAN1:PTR:DUR #%d%d" % (len(str(len(data))), len(data)) + data + b"\n")

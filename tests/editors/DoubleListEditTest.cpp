@@ -13,10 +13,10 @@ namespace {
 using namespace EditorTest;
 
 constexpr Touchscreen::rect kClose{20, 279, 60, 319};
-constexpr Touchscreen::rect kConfirm{120, 280, 160, 320};
-constexpr Touchscreen::rect kInsert{220, 280, 260, 320};
-constexpr Touchscreen::rect kDelete{320, 280, 360, 320};
-constexpr Touchscreen::rect kEdit{420, 280, 460, 320};
+constexpr Touchscreen::rect kConfirm = EditorLayout::bottomButton(120);
+constexpr Touchscreen::rect kInsert = EditorLayout::bottomButton(220);
+constexpr Touchscreen::rect kDelete = EditorLayout::bottomButton(320);
+constexpr Touchscreen::rect kEdit = EditorLayout::bottomButton(420);
 constexpr long kOpening = 123;
 
 constexpr int rowY(int row) { return 47 + 47 * row + 22; }

@@ -70,15 +70,27 @@ NavCmd BottomView::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::
     return cmd;
 }
 
+ScreensaverView::ScreensaverView(Screenset*) : wake(1, {0, 0, 480, 320}, "", this) {}
+
+void ScreensaverView::setup(long value, ScreenCallArgs args) {
+    View::setup(value, std::move(args));
+    registerWidget(&wake);
+}
+
+NavCmd ScreensaverView::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
+                                          Widget*) {
+    return tap == Touchscreen::TAP_RELEASE ? EditorValue::back(0) : NavCmd{};
+}
+
 } // namespace EditorTest
 
 void EditorFixture::SetUp() {
     GuiFixture::SetUp();
     startDatabase();
     EditorTest::addTestParameters();
-    for (Screen* screen :
-         std::initializer_list<Screen*>{&textEdit, &binaryEdit, &doubleEdit, &listEdit,
-                                        &integerEdit, &enumSelect, &message, &mainMenu, &bottom}) {
+    for (Screen* screen : std::initializer_list<Screen*>{
+             &textEdit, &binaryEdit, &doubleEdit, &listEdit, &integerEdit, &enumSelect, &message,
+             &mainMenu, &screensaver, &bottom}) {
         manager.addScreen(screen);
     }
     manager.open(&bottomSet, 0, {});
@@ -91,9 +103,9 @@ void EditorFixture::SetUp() {
 
 void EditorFixture::TearDown() {
     setScreenManager(nullptr);
-    for (Screen* screen :
-         std::initializer_list<Screen*>{&textEdit, &binaryEdit, &doubleEdit, &listEdit,
-                                        &integerEdit, &enumSelect, &message, &mainMenu, &bottom}) {
+    for (Screen* screen : std::initializer_list<Screen*>{
+             &textEdit, &binaryEdit, &doubleEdit, &listEdit, &integerEdit, &enumSelect, &message,
+             &mainMenu, &screensaver, &bottom}) {
         screen->destroy();
     }
     GuiFixture::TearDown();

@@ -14,6 +14,7 @@
 #include "Screen.h"
 #include "ScreenMgr.h"
 #include "TextEdit.h"
+#include "TouchMonitor.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +51,23 @@ public:
     // Home goes to the bottom screen, as on the instrument's main screen.
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override;
+};
+
+constexpr tScreenId kScreensaver = 999;
+
+// The screensaver as the instrument's: one button over the whole screen, whose release returns
+// with value 0 and no arguments.
+class ScreensaverView : public View {
+public:
+    explicit ScreensaverView(Screenset*);
+    void setup(long value, ScreenCallArgs args) override;
+    void teardown() override { unregisterWidgets(); }
+    void show() override {}
+    NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                             Widget* widget) override;
+
+private:
+    PushButton wake;
 };
 
 // The values the bottom screen was set up with, in order.
@@ -91,7 +109,7 @@ protected:
     void dragSlider(int fromY, int toY);
 
     Screenset bottomSet, textSet, binarySet, doubleSet, listSet, integerSet, enumSet, messageSet,
-        menuSet;
+        menuSet, saverSet;
     AppScreen<Presenter, EditorTest::BottomView> bottom{&bottomSet, 1};
     AppScreen<TextEditPresenter, TextEditView> textEdit{&textSet, EditorScreen::TextEdit};
     AppScreen<BinaryEditPresenter, BinaryEditView> binaryEdit{&binarySet, EditorScreen::BinaryEdit};
@@ -102,5 +120,7 @@ protected:
     AppScreen<EnumSelectPresenter, EnumSelectView> enumSelect{&enumSet, EditorScreen::EnumSelect};
     AppScreen<MessagePresenter, MessageView> message{&messageSet, EditorScreen::Message};
     AppScreen<MainMenuPresenter, MainMenuView> mainMenu{&menuSet, EditorScreen::MainMenu};
+    AppScreen<Presenter, EditorTest::ScreensaverView> screensaver{&saverSet,
+                                                                  EditorTest::kScreensaver};
     ScreenMgr manager;
 };

@@ -12,11 +12,11 @@ using namespace EditorTest;
 
 constexpr Touchscreen::rect kStepUp{396, 102, 456, 162};
 constexpr Touchscreen::rect kStepDown{396, 164, 456, 224};
-constexpr Touchscreen::rect kClose{20, 280, 60, 320};
-constexpr Touchscreen::rect kConfirm{120, 280, 160, 320};
-constexpr Touchscreen::rect kDelete{220, 280, 260, 320};
-constexpr Touchscreen::rect kLeft{320, 280, 360, 320};
-constexpr Touchscreen::rect kRight{420, 280, 460, 320};
+constexpr Touchscreen::rect kClose = EditorLayout::bottomButton(20);
+constexpr Touchscreen::rect kConfirm = EditorLayout::bottomButton(120);
+constexpr Touchscreen::rect kDelete = EditorLayout::bottomButton(220);
+constexpr Touchscreen::rect kLeft = EditorLayout::bottomButton(320);
+constexpr Touchscreen::rect kRight = EditorLayout::bottomButton(420);
 constexpr Touchscreen::rect kUnit{381, 51, 480, 95};
 // The row below the glyphs of the number field, where the cursor is underlined.
 constexpr int kCursorRow = 85;

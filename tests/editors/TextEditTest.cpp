@@ -9,11 +9,11 @@ namespace {
 
 using namespace EditorTest;
 
-constexpr Touchscreen::rect kClose{20, 280, 60, 320};
-constexpr Touchscreen::rect kConfirm{120, 280, 160, 320};
-constexpr Touchscreen::rect kDelete{220, 280, 260, 320};
-constexpr Touchscreen::rect kShift{320, 280, 360, 320};
-constexpr Touchscreen::rect kHelp{420, 280, 460, 320};
+constexpr Touchscreen::rect kClose = EditorLayout::bottomButton(20);
+constexpr Touchscreen::rect kConfirm = EditorLayout::bottomButton(120);
+constexpr Touchscreen::rect kDelete = EditorLayout::bottomButton(220);
+constexpr Touchscreen::rect kShift = EditorLayout::bottomButton(320);
+constexpr Touchscreen::rect kHelp = EditorLayout::bottomButton(420);
 constexpr Touchscreen::rect kBinaryOne{298, 138, 351, 191};
 
 // Key i of the letter keyboard, eight to a row.

@@ -1,5 +1,7 @@
 #include "FpgaTestSupport.h"
 
+#include "Board/Heap.h"
+
 #include "PllChain.h"
 #include "Trace.h"
 
@@ -42,6 +44,8 @@ size_t FpgaFixture::consoleCount(const std::string& text) const {
 }
 
 PSTickTransitionlist tickList(const std::vector<std::pair<uint8_t, int32_t>>& entries) {
+    // Stands for the combined list, which the firmware holds once.
+    sim::BoardScope harness;
     PSTickTransitionlist list;
     for (const auto& [state, ticks] : entries) {
         list.m_items.push_back({state, ticks});

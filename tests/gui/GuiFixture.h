@@ -21,6 +21,7 @@ public:
     };
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override {
+        sim::BoardScope harness; // the test's record, not the firmware's heap
         events.push_back({x, y, tap, widget});
         return tap == answerOn ? answer : NavCmd{};
     }

@@ -65,7 +65,11 @@ TEST_F(SpiTest, BlockingTransmitStopsAtItsTimeout) {
         hspi2.Init.BaudRatePrescaler = c.prescaler;
         ASSERT_EQ(HAL_SPI_Init(&hspi2), HAL_OK);
         sim_rcc_enable_clock(SIM_CLK_SPI2, c.clocked);
-        std::vector<uint8_t> data(65535, 0);
+        std::vector<uint8_t> data;
+        {
+            sim::BoardScope harness; // the test's bytes
+            data.assign(65535, 0);
+        }
         const uint64_t before = spi().bytesSent();
         const uint32_t start = HAL_GetTick();
         EXPECT_EQ(HAL_SPI_Transmit(&hspi2, data.data(), 65535, 255), HAL_TIMEOUT) << c.name;

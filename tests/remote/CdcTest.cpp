@@ -45,6 +45,7 @@ TEST_F(CdcFixture, RepliesGoOutInPacketsOf64Bytes) {
 // 500 durations in one write of 4 037 bytes: the host is held off while the queue is full,
 // nothing is lost; the replies (4 007 and 4 500 bytes) are larger than the FIFO.
 TEST_F(CdcFixture, BlocksAndLongRepliesArriveWhole) {
+    liftListCapacity();
     const std::vector<double> durations(500, 1e-6);
     ASSERT_EQ(cdcWrite("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n").status,
               UsbStatus::Ok);

@@ -31,6 +31,7 @@ TEST_F(ServiceFixture, NoLineIsParsedWhileTheReplyBeforeItIsGoingOut) {
 // 500 durations answer 4 500 bytes: the first 4 000 go out, the rest follows once the FIFO has
 // drained, and the lines behind the query wait for the whole reply.
 TEST_F(ServiceFixture, ReplyLargerThanTheFifoGoesOutWholeInParts) {
+    liftListCapacity();
     feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(500, 1e-6)) +
                "\nFORM:DATA ASC\n");
     ASSERT_EQ(errors(), "");

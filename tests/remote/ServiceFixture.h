@@ -25,6 +25,12 @@ protected:
     }
 
     void serve() { serviceRemoteCommands(*commands); }
+    // No reply of the instrument outgrows the transmit FIFO with its lists at their
+    // capacities; a test of the transport's own limit lifts the capacity and the heap budget.
+    void liftListCapacity() {
+        ParseTable::chanpulsetraindurations.setCapacity(0);
+        liftHeapBudget();
+    }
     // Feeds bytes in packets of 64, each followed by a pass of the main loop.
     void feedServed(const std::string& bytes) {
         for (size_t at = 0; at < bytes.size(); at += 64) {
@@ -58,6 +64,7 @@ protected:
 
     // Adds commands until the header listing no longer fits one part of its answer.
     void lengthenListing() {
+        liftHeapBudget(); // 80 commands more than the instrument has
         static Parameter* const none[] = {nullptr};
         static const ConstPointerVector<Parameter* const> noParams(none);
         static std::vector<std::string> names;

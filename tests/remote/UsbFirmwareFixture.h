@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FirmwareFixture.h"
+#include "ParseTable.h"
 #include "ScpiBlock.h"
 
 #include <functional>
@@ -46,6 +47,12 @@ class UsbFirmwareFixture : public FirmwareFixture {
 protected:
     // Boots the firmware, waits for its main loop and enumerates the device.
     void SetUp() override;
+    // No reply of the instrument outgrows the transmit FIFO with its lists at their
+    // capacities; a test of the transport's own limit lifts the capacity and the heap budget.
+    void liftListCapacity() {
+        board().call([] { ParseTable::chanpulsetraindurations.setCapacity(0); });
+        liftHeapBudget();
+    }
 
     sim::UsbHost& host() { return board().usbHost(); }
     // Waits for count more passes of the main loop: what has been received is served.

@@ -51,6 +51,19 @@ TEST_F(UsbtmcFixture, AMessageOverTwoPacketsIsOneLine) {
     });
 }
 
+// The host goes in the middle of a transfer; the next enumeration starts with no line begun.
+TEST_F(UsbtmcFixture, ATransferCutOffByABusResetDoesNotBeginTheNextMessage) {
+    const Bytes transfer =
+        usbtmc::messageOut("*ESE 16;*ESE?" + std::string(86, ' ') + "\n", nextTag());
+    ASSERT_EQ(host()
+                  .bulkOutPacket(usbtmc::kBulkOut, Bytes(transfer.begin(), transfer.begin() + 64))
+                  .status,
+              UsbStatus::Ok);
+    ASSERT_TRUE(host().enumerate());
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(UsbtmcFixture, ARequestBeforeTheReplyIsAnsweredOnceTheReplyExists) {
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 9)).status, UsbStatus::Ok);
     EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
@@ -214,6 +227,7 @@ TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
 // and in ASCII (4 500 bytes): each reply is larger than the FIFO and arrives as one message,
 // EOM on its last transfer only.
 TEST_F(UsbtmcFixture, RepliesLargerThanTheFifoArriveAsOneMessage) {
+    liftListCapacity();
     const std::vector<double> durations(500, 1e-6);
     write("FORM:DATA PACK;:CHAN1:PTR:DUR " + doubleBlock(durations) + "\n");
     const std::pair<std::string, std::string> cases[] = {

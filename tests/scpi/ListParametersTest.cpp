@@ -1,4 +1,5 @@
 #include "ListParameters.h"
+#include "Blob.h"
 #include "Units.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,41 @@ TEST(ListParameters, IntListUpdateFunctionAndObservers) {
     dp.reset();
     EXPECT_EQ(counter.calls, 3);
     EXPECT_EQ(dp.getValue({0}), std::vector<long>{0});
+}
+
+// A list beyond the capacity is refused whole from every source: the parser's set, a block
+// announcing more elements (before any is converted), and a record of the saved settings.
+TEST(ListParameters, CapacityOverAllInstances) {
+    DoubleListParameter list({2}, 0, 0, {}, 1e-9, nullptr);
+    list.setId(60);
+    list.setPersistent(true);
+    list.setCapacity(3);
+    std::any out;
+    EXPECT_EQ(list.setValueParser(nullptr, {0}, {std::vector<double>{1, 2}}).m_errnumber, 0);
+    EXPECT_EQ(list.setValueParser(nullptr, {1}, {std::vector<double>{1, 2, 3, 4}}).m_errnumber,
+              -223);
+    EXPECT_EQ(list.setValueParser(nullptr, {1}, {std::vector<double>{1, 2}}).m_errnumber, -225);
+    EXPECT_EQ(list.setValueParser(nullptr, {0}, {std::vector<double>{1, 2, 3}}).m_errnumber, 0);
+    EXPECT_EQ(list.storedElements(), 3u);
+    EXPECT_EQ(list.getValue({1}), std::vector<double>{});
+
+    const std::vector<unsigned char> block{'#', '2', '3', '2'};
+    std::vector<double> converted;
+    EXPECT_EQ(list.validateAndConvertList(ByteView(block.data(), block.size()), false, converted)
+                  .m_errnumber,
+              -223);
+    EXPECT_EQ(list.MoreBytesExpected(), 32); // the data still to come are dropped
+
+    Blob::m_data = "60\t2\n0\t1\n5\t\n1\t3\n1\t2\t3\t\n";
+    Blob blob;
+    list.DeSerialize(blob);
+    EXPECT_EQ(list.getValue({0}), (std::vector<double>{1, 2, 3}));
+    Blob::m_data = "60\t1\n1\t2\n7\t8\t\n";
+    Blob fitting;
+    list.DeSerialize(fitting);
+    EXPECT_EQ(list.getValue({0}), std::vector<double>{});
+    EXPECT_EQ(list.getValue({1}), (std::vector<double>{7, 8}));
+    EXPECT_EQ(list.storedElements(), 2u);
 }
 
 } // namespace

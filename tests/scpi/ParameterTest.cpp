@@ -63,6 +63,62 @@ TEST(Parameter, ObserversAreASetPerId) {
     EXPECT_EQ(b.calls, 3);
 }
 
+// A screen going away while a parameter change it caused is being notified: the first observer
+// to be called frees the other, which must not be called afterwards. Run under AddressSanitizer
+// a call of the freed observer is a use after free.
+TEST(Parameter, ObserverFreedDuringNotificationIsNeverCalledAgain) {
+    struct Peer : ParameterObserver {
+        Parameter* parameter = nullptr;
+        Peer* victim = nullptr; // removed and freed at the first call
+        int calls = 0;
+        void parameterChanged(const Parameter*) override {
+            ++calls;
+            if (victim != nullptr) {
+                parameter->removeObserver(victim);
+                delete victim;
+                victim = nullptr;
+            }
+        }
+    };
+    IntParameter p({1}, 0, 0, 0);
+    p.setId(8);
+    // Observers are called in the order of their addresses: the lower one removes the other.
+    Peer* remover = new Peer;
+    Peer* second = new Peer;
+    if (second < remover) {
+        std::swap(remover, second);
+    }
+    remover->parameter = &p;
+    remover->victim = second;
+    CountingObserver last;
+    p.addObserver(second);
+    p.addObserver(remover);
+    p.addObserver(&last);
+
+    p.setValue({0}, 1, 0);
+    p.setValue({0}, 2, 0);
+    EXPECT_EQ(remover->calls, 2);
+    EXPECT_EQ(last.calls, 2);
+
+    // An observer that removes itself during the notification is not called again either.
+    struct SelfRemover : ParameterObserver {
+        Parameter* parameter = nullptr;
+        int calls = 0;
+        void parameterChanged(const Parameter*) override {
+            ++calls;
+            parameter->removeObserver(this);
+        }
+    } self;
+    self.parameter = &p;
+    p.addObserver(&self);
+    p.setValue({0}, 3, 0);
+    p.setValue({0}, 4, 0);
+    EXPECT_EQ(self.calls, 1);
+    EXPECT_EQ(last.calls, 4);
+    p.removeObserver(remover);
+    delete remover;
+}
+
 TEST(Parameter, UpdateFunctionThatHandlesAValueKeepsTheStoredOne) {
     IntParameter i({1}, 0, 0, 5);
     StringParameter s({1}, "", '"', nullptr, "def");

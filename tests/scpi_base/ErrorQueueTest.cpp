@@ -108,10 +108,10 @@ TEST_F(ErrorQueue, SuccessChangesNothing) {
 
 TEST(ErrorTable, HoldsEveryStandardText) {
     EXPECT_EQ(Error::Texts.size(), 124u);
-    EXPECT_EQ(Error::Texts.count(-232), 0u);
-    EXPECT_STREQ(Error::Texts.at(-350), "Queue overflow");
-    EXPECT_STREQ(Error::Texts.at(-440), "Query UNTERMINATED after indefinite response");
-    EXPECT_STREQ(Error::Texts.at(-902), "Firmware update failed.");
+    EXPECT_EQ(Error::textOf(-232), nullptr);
+    EXPECT_STREQ(Error::textOf(-350), "Queue overflow");
+    EXPECT_STREQ(Error::textOf(-440), "Query UNTERMINATED after indefinite response");
+    EXPECT_STREQ(Error::textOf(-902), "Firmware update failed.");
 }
 
 TEST(ErrorInfo, NullTextIsEmpty) {

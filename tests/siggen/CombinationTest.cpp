@@ -62,7 +62,6 @@ protected:
         return PSTOOLS::combineAndTransformTransitionlists(m_lists, clock, m_out, m_prescale,
                                                            m_sequence);
     }
-    bool traced(const std::string& text) const { return console().find(text) != std::string::npos; }
 
     std::vector<PSTransitionlist> m_lists;
     PSTickTransitionlist m_out{4000};
@@ -162,6 +161,7 @@ TEST_F(CombinationTest, RefusedPatterns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        markTraces();
         m_lists[0] = c.first;
         m_lists[1] = c.second;
         EXPECT_FALSE(combine());
@@ -176,6 +176,7 @@ TEST_F(CombinationTest, PrescaleBeyondEightBitsIsRefused) {
 }
 
 TEST_F(CombinationTest, FullChunksAreDownloadedDuringTheMerge) {
+    liftHeapBudget(); // one channel list of up to 8001 segments
     struct Case {
         int segments;
         bool ok;
@@ -207,6 +208,7 @@ TEST_F(CombinationTest, FullChunksAreDownloadedDuringTheMerge) {
 }
 
 TEST_F(CombinationTest, FailedChunkDownloadDoesNotStopTheMerge) {
+    liftHeapBudget(); // one channel list of 4002 segments
     PSTOOLS::setChunkDownloadFunction([](const PSTickTransitionlist&) { return false; });
     m_lists[0] = alternating(4002);
     EXPECT_TRUE(combine());

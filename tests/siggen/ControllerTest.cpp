@@ -33,7 +33,6 @@ protected:
         SG::setChannelPulsePulse(channel, pulse);
         SG::setChannelPulsePause(channel, pause);
     }
-    bool traced(const std::string& text) const { return console().find(text) != std::string::npos; }
     sim::Fpga& fpga() { return board().fpga(); }
 };
 
@@ -243,6 +242,7 @@ TEST_F(ControllerTest, EachTriggerSourceStartsThePatternItsOwnWay) {
 }
 
 TEST_F(ControllerTest, PatternsBeyondOneChunk) {
+    liftHeapBudget(); // generator settings beyond what the parameters accept
     struct Case {
         int segments;
         bool ok;
@@ -250,6 +250,7 @@ TEST_F(ControllerTest, PatternsBeyondOneChunk) {
     const Case cases[] = {{4001, true}, {8000, true}, {8001, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segments);
+        markTraces();
         std::string bits;
         for (int i = 0; i < c.segments; ++i) {
             bits += i % 2 == 0 ? '1' : '0';
@@ -320,6 +321,7 @@ TEST_F(ControllerTest, DirectProgrammingData) {
 }
 
 TEST_F(ControllerTest, DirectProgrammingLimit) {
+    liftHeapBudget(); // the whole pattern in one list, beyond the capacity of one write
     SG::setDPMode(true);
     std::vector<long> data{0};
     for (int i = 0; i < 3999; ++i) {

@@ -110,7 +110,7 @@ TEST_F(GeneratorTest, PulseTrains) {
     for (const Case& c : cases) {
         PSChannel channel(3);
         channel.m_mode = PSChannel::PTRAIN;
-        channel.m_pulsetrain.m_durations = c.durations;
+        channel.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(c.durations);
         expectSegments(generate(channel).m_items, c.expected);
     }
     EXPECT_NE(console().find("duration = 0 not allowed inside sequence"), std::string::npos);

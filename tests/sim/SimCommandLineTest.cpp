@@ -17,11 +17,19 @@ TEST(SimCommandLine, VirtualRunBootsToTheMainLoopAndPowersOff) {
     EXPECT_NE(run.out.find(" ms)  Timer test passed\r\n"), std::string::npos);
 }
 
+TEST(SimCommandLine, InterruptStressBootsAsWell) {
+    TempDir state;
+    SimResult run = runSim(
+        {"--clock", "virtual", "--run-for", "6", "--state-dir", state.path(), "--irq-stress", "7"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find(" ms)  Timer test passed\r\n"), std::string::npos) << run.out;
+}
+
 TEST(SimCommandLine, MalformedCommandLinesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"--bogus"},         {"--clock", "sundial"}, {"--run-for", "soon"},
         {"--run-for", "-1"}, {"--uid", "1234"},      {"--uid", "00000000000000000000012G"},
-        {"--state-dir"},
+        {"--state-dir"},     {"--irq-stress", "x"},
     };
     for (const auto& args : cases) {
         SimResult run = runSim(args);

@@ -187,6 +187,7 @@ TEST_F(EepromStream, SaveClosedEarlyLeavesNoValidRecord) {
 }
 
 TEST_F(EepromStream, RecallOfForeignHeadersNeverReadsPastTheEeprom) {
+    liftHeapBudget(); // texts as long as the EEPROM, held by the test
     struct Case {
         uint32_t marker;
         uint32_t length;

@@ -2,6 +2,7 @@
 
 #include "Board/FirmwareEntry.h"
 #include "Clock.h"
+#include "HeapReport.h"
 #include "Led.h"
 #include "main.h"
 
@@ -26,10 +27,20 @@ void FirmwareFixture::SetUp() {
     config.clock = sim::ClockMode::Virtual;
     config.stateDir = m_stateDir.path();
     config.captureConsole = true;
+    // CI runs the whole suite once more with interrupts under stress.
+    if (const char* seed = std::getenv("KELVO_IRQ_STRESS_SEED")) {
+        config.irqStressSeed = std::strtoull(seed, nullptr, 0);
+    }
     m_board = &sim::Board::create(config);
 }
 
-void FirmwareFixture::TearDown() { m_board->powerOff(); }
+void FirmwareFixture::TearDown() {
+    m_board->powerOff();
+    const sim::HeapMonitor::Crossing& crossing = sim::HeapMonitor::firstCrossing();
+    if (crossing.happened) {
+        ADD_FAILURE() << describeHeapCrossing(crossing);
+    }
+}
 
 void FirmwareFixture::bringUp() {
     BoardInit();
@@ -45,6 +56,18 @@ std::optional<sim::StopCause> FirmwareFixture::runUntilStop(std::function<void()
                                                             int hostMillis) {
     m_board->powerOn(std::move(fn));
     return m_board->waitForStop(hostMillis);
+}
+
+bool FirmwareFixture::traced(const std::string& text) const { return tracedCount(text) > 0; }
+
+size_t FirmwareFixture::tracedCount(const std::string& text) const {
+    const std::string all = console();
+    size_t n = 0;
+    for (size_t at = all.find(text, m_traceMark); at != std::string::npos;
+         at = all.find(text, at + text.size())) {
+        ++n;
+    }
+    return n;
 }
 
 bool FirmwareFixture::waitForConsole(const std::string& text, int hostMillis) {

@@ -35,6 +35,15 @@ protected:
     // Waits for text to appear on the console (host time).
     bool waitForConsole(const std::string& text, int hostMillis = 10000);
     std::string console() const { return m_board->console().text(); }
+    // Traces of one case: markTraces() at its start, then traced and tracedCount look only at
+    // what the console got since, so that a case never passes on an earlier case's trace.
+    void markTraces() { m_traceMark = console().size(); }
+    bool traced(const std::string& text) const;
+    size_t tracedCount(const std::string& text) const;
+
+    // For a test whose harness builds more than the instrument can hold (a sample command
+    // table beside the real one, lists far beyond the capacities) to test a limit of its own.
+    void liftHeapBudget() { sim::HeapMonitor::setBudget(0); }
 
     sim::Board& board() { return *m_board; }
     const TempDir& stateDir() const { return m_stateDir; }
@@ -42,4 +51,5 @@ protected:
 private:
     TempDir m_stateDir;
     sim::Board* m_board = nullptr;
+    size_t m_traceMark = 0;
 };

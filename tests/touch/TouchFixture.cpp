@@ -31,7 +31,10 @@ std::vector<TapSample> TouchFixture::sampleTaps(const sim::TouchGesture& gesture
         sample.tap = Touchscreen::tapDetect(&sample.x, &sample.y);
         sample.elapsedMs =
             HAL_GetTick() - start; // the tick the machine stepped at: reads come first
-        samples.push_back(sample);
+        {
+            sim::BoardScope harness; // the test's record
+            samples.push_back(sample);
+        }
         HAL_Delay(1);
     }
     return samples;

@@ -175,8 +175,8 @@ std::string commandSection(const CommandInfo& command) {
 
 std::string errorList() {
     std::string text = "| Number | Text |\n|---|---|\n";
-    for (auto entry = Error::Texts.rbegin(); entry != Error::Texts.rend(); ++entry) {
-        text += "| " + std::to_string(entry->first) + " | " + entry->second + " |\n";
+    for (const Error::StandardText& entry : Error::Texts) {
+        text += "| " + std::to_string(entry.number) + " | " + entry.text + " |\n";
     }
     return text;
 }

@@ -152,8 +152,8 @@ std::string pythonTable(const std::vector<CommandInfo>& commands,
         text += commandEntry(command);
     }
     text += "}\n\nERRORS = {\n";
-    for (auto entry = Error::Texts.rbegin(); entry != Error::Texts.rend(); ++entry) {
-        text += "    " + std::to_string(entry->first) + ": " + quoted(entry->second) + ",\n";
+    for (const Error::StandardText& entry : Error::Texts) {
+        text += "    " + std::to_string(entry.number) + ": " + quoted(entry.text) + ",\n";
     }
     return text + "}\n";
 }

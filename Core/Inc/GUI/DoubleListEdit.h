@@ -7,6 +7,7 @@
 #include "Button.h"
 #include "Editor.h"
 #include "Labels.h"
+#include "ListRows.h"
 #include "ParamDesc.h"
 #include "Presenter.h"
 #include "VSlider.h"
@@ -30,7 +31,6 @@ public:
     static constexpr tWidgetId kEditId = 10;
     static constexpr tWidgetId kDeleteId = 11;
     static constexpr tWidgetId kSliderId = 30;
-    static constexpr tWidgetId kFirstRowId = 53;
 
     explicit DoubleListEditView(Screenset* screenset);
 

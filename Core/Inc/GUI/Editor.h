@@ -1,6 +1,5 @@
 // What the editors share: their screen ids, the values they are opened with and return with,
-// the base of the editors that open a screen of their own on top, and the repeat of a held
-// delete key.
+// the place of their buttons, the bases of their views and the repeat of a held delete key.
 #pragma once
 
 #include "NavCmd.h"
@@ -51,6 +50,13 @@ inline NavCmd back(long value) {
 }
 } // namespace EditorValue
 
+namespace EditorLayout {
+// The 40 x 40 icon buttons along the bottom edge, from x.
+constexpr Touchscreen::rect bottomButton(int16_t x) {
+    return {x, 280, static_cast<int16_t>(x + 40), 320};
+}
+} // namespace EditorLayout
+
 // An editor that opens a screen on top of itself (unit selection, value editor, help) and
 // carries on when it returns. A closed return does not replace the value the editor was opened
 // with: that value goes back to the screen below when the editor itself returns.
@@ -74,4 +80,24 @@ private:
     uint32_t periodMs;
     uint32_t lastRepeat = 0;
     bool started = false;
+};
+
+// An editor typed on keys, with a delete key: the presenter answers every touch first, a held
+// delete key repeats, and releases go to the view's keys and buttons.
+class KeyboardEditorView : public EditorView {
+public:
+    static constexpr tWidgetId kDeleteId = 11;
+
+    NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                             Widget* widget) override;
+
+protected:
+    // The repeat is shared by the editors of one kind for the whole run.
+    explicit KeyboardEditorView(HeldKeyRepeat& deleteRepeat) : deleteRepeat(deleteRepeat) {}
+    // A release on a widget of the view, with a presenter to act on.
+    virtual NavCmd handleRelease(tWidgetId id) = 0;
+    virtual void deleteCharacter() = 0;
+
+private:
+    HeldKeyRepeat& deleteRepeat;
 };

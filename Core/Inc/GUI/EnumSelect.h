@@ -5,6 +5,7 @@
 
 #include "Button.h"
 #include "Labels.h"
+#include "ListRows.h"
 #include "ParamDesc.h"
 #include "Presenter.h"
 #include "VSlider.h"
@@ -21,7 +22,6 @@ public:
     static constexpr int kMaxRows = 5;
     static constexpr tWidgetId kCloseId = 5;
     static constexpr tWidgetId kSliderId = 30;
-    static constexpr tWidgetId kFirstRowId = 53;
 
     explicit EnumSelectView(Screenset* screenset);
 

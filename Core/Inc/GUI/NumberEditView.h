@@ -17,7 +17,7 @@
 
 class Screenset;
 
-class NumberEditBaseView : public EditorView {
+class NumberEditBaseView : public KeyboardEditorView {
 public:
     enum tType : uint8_t { TYPE_REAL = 0, TYPE_INTEGER = 1 };
 
@@ -31,17 +31,12 @@ public:
     static constexpr tWidgetId kStepDownId = 4;
     static constexpr tWidgetId kCloseId = 5;
     static constexpr tWidgetId kConfirmId = 7;
-    static constexpr tWidgetId kDeleteId = 11;
     static constexpr tWidgetId kUnitId = 34;
     static constexpr tWidgetId kFieldId = 52;
     static constexpr tWidgetId kFirstKeyId = 53;
 
     NumberEditBaseView(Screenset* screenset, tType type);
 
-    // The presenter first (its command wins), then the keys and buttons on TAP_RELEASE, and
-    // the repeat of a held delete key.
-    NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
-                             Widget* widget) override;
     // On opening: the text the presenter set fixes maxChars, the field's place and the cursor
     // (on the units digit); after a closed unit selection the editing state is kept. Then the
     // keys are created and everything that reacts is registered.
@@ -73,11 +68,11 @@ private:
     bool isAllowedKey(char ch) const { return type == TYPE_REAL || ch != '.'; }
     static Touchscreen::rect computeXY(int row, int column);
     void createKeys();
-    void handleRelease(tWidgetId id);
+    NavCmd handleRelease(tWidgetId id) override;
     void handleKey(char ch);
     void moveCursor(int step);
     void insertAndValidate(const char* text, unsigned position);
-    void deleteCharacter();
+    void deleteCharacter() override;
     void handleMinus();
     void handleRotaryEncoder(std::string& text, Touchscreen::tTapState direction);
     // The character under the cursor, or '\0' when the cursor is outside the text.

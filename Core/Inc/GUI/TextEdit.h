@@ -29,19 +29,14 @@ struct Keyboard {
     bool titled;
 };
 
-class StringEditView : public EditorView {
+class StringEditView : public KeyboardEditorView {
 public:
     static constexpr tWidgetId kCloseId = 5;
     static constexpr tWidgetId kConfirmId = 7;
     static constexpr tWidgetId kHelpId = 8;
-    static constexpr tWidgetId kDeleteId = 11;
     static constexpr tWidgetId kShiftId = 12;
     static constexpr tWidgetId kFirstKeyId = 53;
 
-    // The presenter first (help), then keys and buttons on TAP_RELEASE, and the repeat of a
-    // held delete key.
-    NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
-                             Widget* widget) override;
     // Creates the keys with the current map (the first one on opening) and registers them,
     // shift with several maps, close, confirm, delete, and help when there is a help text.
     void setup(long value, ScreenCallArgs args) override;
@@ -68,9 +63,9 @@ protected:
     explicit StringEditView(const Keyboard& keyboard);
 
 private:
-    void handleRelease(tWidgetId id);
+    NavCmd handleRelease(tWidgetId id) override;
     void createKeys();
-    void deleteCharacter();
+    void deleteCharacter() override;
     void shiftMap();
     bool hasShift() const;
     char keyCharacter(size_t key) const { return keyboard.maps[mapIndex][key]; }

@@ -12,8 +12,15 @@ public:
     static constexpr unsigned realFieldLimit = 29;
     static constexpr unsigned stringFieldLimit = 255;
 
+    // The longest settings text the firmware writes or reads. The whole text is held in RAM
+    // while it is saved or recalled, beside every setting written and every list at its
+    // capacity; the longest this firmware writes is about 7.5 KB.
+    static constexpr unsigned textCapacity = 8192;
+
     // The one settings text of the program.
     static std::string m_data;
+    // Gives the text's memory back; between a save or a recall and the next nothing needs it.
+    static void release() { std::string().swap(m_data); }
 
     Blob& operator<<(long value);
     Blob& operator<<(unsigned value);

@@ -44,6 +44,8 @@ public:
     void reserve(size_t count) { m_commands.reserve(count); }
     void add(const Command* cmd);
     void makeEntry(const std::string& pattern, const Command* cmd);
+    // Gives back the room the tree's growth left unused; once all commands are in.
+    void compact();
     // The command of a header path ("SOUR:CHAN2:PULS:DEL", no '?', no arguments), or null.
     // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex.
     const Command* lookup(std::string_view header, std::vector<unsigned long>& indices) const;

@@ -22,6 +22,9 @@ uint32_t magicCode();
 uint32_t invalidCode();
 // Bytes in the EEPROM; no stream reaches past them.
 unsigned long size();
+// The multi-byte fields of the stored settings are little-endian.
+void storeLittleEndian(uint32_t value, unsigned char* bytes);
+uint32_t loadLittleEndian(const unsigned char* bytes);
 
 // The EEPROM answers on the bus.
 bool isConnected();

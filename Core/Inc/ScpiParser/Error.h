@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 
 // Every error number with its standard text: X(enumerator, number, text).
@@ -154,13 +154,22 @@ public:
         std::string m_text;
     };
 
-    // The standard text of every error number.
-    static const std::map<int16_t, const char*> Texts;
+    struct StandardText {
+        int16_t number;
+        const char* text;
+    };
+    static constexpr size_t kStandardTexts = 124;
+    // The standard text of every error number, in the order of the table.
+    static const std::array<StandardText, kStandardTexts> Texts;
+    // The standard text of number, or null when it has none.
+    static const char* textOf(int16_t number);
 
     // Queues a non-zero info (a repeat of the newest entry is dropped) and sets status byte
     // bit 2. The queue holds 10 errors; the next one is replaced by the overflow entry, and
-    // errors after that are lost.
+    // errors after that are lost. Interrupt handlers may signal too, with the form that takes
+    // the text as it is: it allocates nothing.
     static void Signal(const Info& info);
+    static void Signal(errnumber number, const char* text);
     // "<number>,\"<standard text>[;<info text>]\"" of the oldest error, which is removed;
     // "0,\"No error\"" when the queue is empty.
     static std::string Next();
@@ -170,18 +179,25 @@ public:
     static unsigned Count();
     static void clear();
 
+    // Longest info text an entry keeps: a header of the longest line the parser accepts.
+    static constexpr size_t kInfoTextLength = 99;
+
 private:
     struct Entry {
         errnumber number = NoError;
-        std::string text;
+        char text[kInfoTextLength + 1] = {};
     };
     static constexpr unsigned kErrors = 10;
     static constexpr unsigned kCapacity = kErrors + 1;
 
-    static void append(errnumber number, const std::string& text);
+    // What Signal did with an error, to be traced outside the critical section.
+    enum class Queued { Dropped, Appended, Overflow };
+    static Queued enqueue(errnumber number, const char* text);
+    static void append(errnumber number, const char* text);
     static const char* standardText(int16_t number);
 
-    // A ring of the queued entries, oldest at m_head.
+    // A ring of the queued entries, oldest at m_head. The main loop and interrupt handlers
+    // both signal, so every access runs with interrupts masked.
     static std::array<Entry, kCapacity> m_queue;
     static unsigned m_head;
     static unsigned m_count;

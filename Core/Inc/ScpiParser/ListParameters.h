@@ -8,6 +8,7 @@
 #include "Units.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,35 +17,62 @@ using ByteView = std::basic_string_view<unsigned char>;
 
 template <typename T> class ListParameter : public Parameter {
 public:
+    using List = std::vector<T>;
+    // A stored list is never changed in place: a write replaces it, so that a reader holding it
+    // (the signal generator) keeps a consistent list without a copy of its own.
+    using SharedList = std::shared_ptr<const List>;
+
     // Clears every instance and notifies once.
     void reset() override;
-    // Instance (-114), argument present (-109) and a list of T (-104), then storeList.
+    // Instance (-114), argument present (-109), a list of T (-104) and the capacity (-223,
+    // -225), then storeList.
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
     // A copy of the stored list, or an empty list for an instance never written.
     Error::Info getValueParser(const Params* params, const Index& index, const Args& args,
                                std::any& out) override;
     void Serialize(Blob& blob) override;
     void DeSerialize(Blob& blob) override;
-    std::vector<T> getDefault() const { return m_default; }
+    List getDefault() const { return *m_default; }
     // The stored list, or the default list for an instance never written.
-    std::vector<T> getValue(const Index& index) const;
+    List getValue(const Index& index) const { return *share(index); }
+    // The same list without a copy.
+    SharedList share(const Index& index) const;
+
+    // Elements all instances may hold together; 0: no limit. Lists beyond it are refused.
+    void setCapacity(size_t elements) { m_capacity = elements; }
+    size_t capacity() const { return m_capacity; }
+    // Elements stored over all instances.
+    size_t storedElements() const { return m_stored; }
+    // Whether a list of elements may replace the list of the instance: -223 "Too much data"
+    // when it alone exceeds the capacity, -225 "Out of memory" when it does not fit beside
+    // the lists of the other instances.
+    Error::Info checkCapacity(const Index& index, size_t elements) const;
 
 protected:
-    ListParameter(ParaType type, Index dimensions, std::vector<T> def)
-        : Parameter(type, std::move(dimensions)), m_default(std::move(def)) {}
+    ListParameter(ParaType type, Index dimensions, List def)
+        : Parameter(type, std::move(dimensions)),
+          m_default(std::make_shared<const List>(std::move(def))) {}
 
-    // Replaces the instance's list and notifies the observers.
-    virtual void storeList(const Index& index, const std::vector<T>& list);
+    // Replaces the instance's list and notifies the observers; a list beyond the capacity is
+    // not stored.
+    virtual void storeList(const Index& index, const List& list);
+    // Stores the list under key, keeping the element count.
+    void putList(const mapkey& key, List list);
 
     // Block conversion with elements of Width bytes, each turned into T by decode (which sees
     // the bytes least significant first) and checked by accept. Records how many block bytes
-    // are still to come.
+    // are still to come; a block announcing more elements than the capacity is refused (-223).
     template <size_t Width, typename Decode, typename Accept>
-    Error::Info convertBlock(ByteView block, bool swapped, std::vector<T>& out, Decode decode,
-                             Accept accept);
+    Error::Info convertBlock(ByteView block, bool swapped, List& out, Decode decode, Accept accept);
 
-    std::map<mapkey, std::vector<T>> m_values;
-    std::vector<T> m_default;
+    std::map<mapkey, SharedList> m_values;
+    SharedList m_default;
+
+private:
+    size_t elementsExcept(const mapkey& key) const;
+
+    size_t m_capacity = 0;
+    size_t m_stored = 0;
 };
 
 class IntListParameter : public ListParameter<long> {

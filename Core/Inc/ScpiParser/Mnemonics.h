@@ -42,6 +42,9 @@ namespace MN {
 
 // The USB interface that is active; the values of MN::UsbConfiguration.
 enum tUsbInterface : unsigned char { UsbTmc = 1, Serial = 2 };
+// The values of ByteOrder and DataFormat.
+enum tByteOrder : unsigned char { Normal = 0, Swapped = 1 };
+enum tDataFormat : unsigned char { Ascii = 0, Packed = 1 };
 
 extern const Mnemonic OnOff;
 extern const Mnemonic InfoDebugLevel;

@@ -18,9 +18,10 @@ struct Transition {
     std::shared_ptr<Node> m_node;
     // Position of the '<' of the numeric-suffix placeholder, or -1.
     long m_suffixPos;
-    // Matching forms derived from m_txt: the upper-case long form and the short form.
-    std::string m_longForm;
-    std::string m_shortForm;
+    // The matching forms are the first characters of m_txt, compared without regard to case:
+    // the long form (without the placeholder) and the short form.
+    size_t m_longLength = 0;
+    size_t m_shortLength = 0;
 };
 
 class Node {
@@ -41,6 +42,9 @@ public:
     std::shared_ptr<Node> m_default;
     bool m_defaultHasSuffix = false;
     std::vector<Transition> m_transitions;
+
+    // Releases unused capacity here and below.
+    void compact();
 
 private:
     const Transition* match(std::string_view element, long& suffix) const;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -116,7 +115,8 @@ protected:
     Parameter(ParaType type, Index dimensions);
 
     // Calls the update function unless flags suppress it; true when it handled the value.
-    bool callUpdateFunction(const std::any& value, const Index& index, unsigned long flags);
+    // The value goes to the function without another copy.
+    bool callUpdateFunction(std::any value, const Index& index, unsigned long flags);
     // Calls the retrieve function unless flags suppress it; true when it placed a value in out.
     bool callRetrieveFunction(const Index& index, unsigned long flags, std::any& out);
     void notifyUnlessSuppressed(unsigned long flags);
@@ -155,7 +155,15 @@ private:
 
     static std::map<long, UpdatefunctionInfo> m_UpdatefunctionInfos;
     static std::map<long, RetrievefunctionInfo> m_RetrievefunctionInfos;
-    static std::map<long, std::set<ParameterObserver*>> m_Observers;
+    // The observers of one id, ordered by identity. An observer removed while they are being
+    // notified is only marked: it is not called again, and the entry goes once the outermost
+    // notification of the id has returned, so that nothing is freed while it is walked.
+    struct Observers {
+        std::map<ParameterObserver*, bool> members; // observer, still attached
+        unsigned notifying = 0;
+        bool removedWhileNotifying = false;
+    };
+    static std::map<long, Observers> m_Observers;
     static std::map<long, long> m__ExpectingMoreBytes;
 };
 

@@ -1,11 +1,11 @@
 // The instrument's remote vocabulary: every parameter object with its limits, default, unit and
-// database id, every SCPI command in registration order, and the observers and update functions
-// that bind the parameters to signal generation. Built once at start-up by init().
+// database id, and every SCPI command in registration order. init() also binds the parameters
+// to signal generation (observers and update functions), which only its source sees, so that a
+// screen using the command table does not depend on the generators.
 #pragma once
 
 #include "Commands.h"
 #include "ListParameters.h"
-#include "ParameterObservers.h"
 #include "ScalarParameters.h"
 #include "Units.h"
 
@@ -42,6 +42,14 @@ public:
 
     static constexpr unsigned long kChannels = 8;
     static constexpr unsigned long kPulses = 2;
+
+    // List capacities, chosen so that every list at its capacity, a generation pass and a save
+    // or recall of the settings fit the heap together (bench/memory measures it). Durations of
+    // all eight pulse trains together (a channel may hold them all; their text in the saved
+    // settings stays within Blob::textCapacity); direct-programming data of one write: the
+    // start index and 100 pairs (a pattern of up to 3999 entries is written in appends).
+    static constexpr size_t kPulsetrainCapacity = 128;
+    static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
 
     // Highest sample clock, from the last record of the PLL search, and the highest channel
     // clock frequency (four ticks per period).
@@ -106,42 +114,6 @@ public:
     static MnemonicParameter chanbitstreamtbitunit, chanpulsetraindurationsunit;
     static MnemonicParameter chanpulsetraindurationeditunit, channumbertbitunit;
     static MnemonicParameter chanpwmfrequnit, chanpwmphaseunit;
-
-    static ScreensaverStateObserver screensaverstateobserver;
-    static ScreensaverTimeObserver screensavertimeobserver;
-    static SystBootloaderEventObserver systbootloadereventobserver;
-    static SourPeriodicObserver sourperiodicobserver;
-    static SourClockObserver sourclockobserver;
-    static SourClockModeObserver sourclockmodeobserver;
-    static TriggerSourceObserver triggersourceobserver;
-    static TriggerEdgeObserver triggeredgeobserver;
-    static DPModeObserver dpmodeobserver;
-    static ChannelModeObserver channelmodeobserver;
-    static ChannelPeriodicObserver channelperiodicobserver;
-    static ChannelInvertOutputObserver channelinvertoutputobserver;
-    static ChannelClockFrequencyObserver channelclockfrequencyobserver;
-    static ChannelClockPhaseObserver channelclockphaseobserver;
-    static ChannelClockDutyObserver channelclockdutyobserver;
-    static ChannelPulseDelayObserver channelpulsedelayobserver;
-    static ChannelPulsePulseObserver channelpulsepulseobserver;
-    static ChannelPulsePauseObserver channelpulsepauseobserver;
-    static ChannelDpulseDelayObserver channeldpulsedelayobserver;
-    static ChannelDpulsePulseObserver channeldpulsepulseobserver;
-    static ChannelDpulsePauseObserver channeldpulsepauseobserver;
-    static ChannelUartBitsObserver channeluartbitsobserver;
-    static ChannelUartStopBitsObserver channeluartstopbitsobserver;
-    static ChannelUartBpsObserver channeluartbpsobserver;
-    static ChannelUartCrcObserver channeluartcrcobserver;
-    static ChannelUartStringObserver channeluartstringobserver;
-    static ChannelBitstreamTBitObserver channelbitstreamtbitobserver;
-    static ChannelBitstreamStringObserver channelbitstreamstringobserver;
-    static ChannelPulsetrainDurationsObserver channelpulsetraindurationsobserver;
-    static ChannelNumberValueObserver channelnumbervalueobserver;
-    static ChannelNumberBitsObserver channelnumberbitsobserver;
-    static ChannelNumberLsbFirstObserver channelnumberlsbfirstobserver;
-    static ChannelNumberTBitObserver channelnumbertbitobserver;
-    static ChannelPWMFrequencyObserver channelpwmfrequencyobserver;
-    static ChannelPWMPhaseObserver channelpwmphaseobserver;
 
 private:
     static void registerCommonCommands(AppDatabase* database);

@@ -38,6 +38,9 @@ public:
     // Most block data bytes one command accepts (a full direct-programming list is 32004
     // bytes). Longer blocks are refused with -223, and their data are read and dropped.
     static constexpr uint32_t maxBlockBytes = 32768;
+    // Ids of the FORMat:BORDer and FORMat:DATA parameters, which are not registered.
+    static constexpr long byteOrderId = 0;
+    static constexpr long dataFormatId = 1;
     // The text with which the main loop asks for the next part of an answer.
     static constexpr const char* continuationText = "dummy";
 

@@ -45,6 +45,9 @@ bool valueAndUnit(const std::string& text, double& value, std::string& unit);
 bool isHexNumber(const std::string& text);
 bool isBinNumber(const std::string& text);
 bool iequals(const std::string& a, const std::string& b);
+// ASCII letters only: SCPI texts are compared without regard to their case.
+char toLower(char ch);
+char toUpper(char ch);
 std::string str_toupper(std::string text);
 std::string toString(std::basic_string_view<unsigned char> bytes);
 // text without its leading and trailing occurrences of ch.

@@ -13,24 +13,22 @@
 
 namespace {
 
-constexpr int16_t kRowTop = 47;
-constexpr int16_t kRowPitch = 47;
-constexpr int16_t kRowHeight = 44;
 constexpr int16_t kRowEnd = 416;
-
-PushButton rowButton(int row, IWidgetCallback* callback) {
-    const int16_t top = static_cast<int16_t>(kRowTop + kRowPitch * row);
-    return PushButton(static_cast<tWidgetId>(DoubleListEditView::kFirstRowId + row),
-                      {0, top, kRowEnd, static_cast<int16_t>(top + kRowHeight)}, "", callback);
-}
-
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
 
 // "number unit", the number in the display unit rendered with the display format.
 std::string entryText(const std::string& format, double shown, const std::string& unit) {
     return formatValue(format, shown) + " " + unit;
+}
+
+// The stored value of an entry: its number converted from its own unit by the list's
+// conversion. False for a text that is no entry.
+bool entryValue(const DoubleListParameter& list, const std::string& entry, double& stored) {
+    const std::vector<std::string> pieces = split(entry, ' ', false);
+    double number = 0.0;
+    if (pieces.empty() || !isFloat(pieces[0], &number)) {
+        return false;
+    }
+    return list.convertIn(number, pieces.size() > 1 ? pieces[1] : std::string(), stored);
 }
 
 } // namespace
@@ -38,11 +36,12 @@ std::string entryText(const std::string& format, double shown, const std::string
 DoubleListEditView::DoubleListEditView(Screenset*)
     : title({0, 0, -1, 44}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
       closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      insertButton(kInsertId, bottomButton(220), "+", "+", this),
-      deleteButton(kDeleteId, bottomButton(320), "&", "&", this),
-      editButton(kEditId, bottomButton(420), "*", "*", this),
-      rowButtons{{rowButton(0, this), rowButton(1, this), rowButton(2, this), rowButton(3, this)}},
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      insertButton(kInsertId, EditorLayout::bottomButton(220), "+", "+", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "&", "&", this),
+      editButton(kEditId, EditorLayout::bottomButton(420), "*", "*", this),
+      rowButtons{{ListRows::button(0, kRowEnd, this), ListRows::button(1, kRowEnd, this),
+                  ListRows::button(2, kRowEnd, this), ListRows::button(3, kRowEnd, this)}},
       slider(kSliderId, {436, 46, 480, 235}, 0, 0, 0, this) {}
 
 void DoubleListEditView::setCaption(const std::string& caption) { title.setText(caption, false); }
@@ -100,13 +99,7 @@ void DoubleListEditView::update(bool redraw) {
     }
     deselectButton();
     selectButton();
-    for (int i = 0; i < kRows; ++i) {
-        const int entry = first + i;
-        rowButtons[i].setText(entry < entries() ? items[entry] : std::string(), false);
-        if (redraw) {
-            rowButtons[i].draw();
-        }
-    }
+    ListRows::fill(rowButtons.data(), kRows, items, first, redraw);
 }
 
 void DoubleListEditView::selectButton() {
@@ -115,15 +108,10 @@ void DoubleListEditView::selectButton() {
     }
 }
 
-void DoubleListEditView::deselectButton() {
-    for (PushButton& row : rowButtons) {
-        row.deselect();
-    }
-}
+void DoubleListEditView::deselectButton() { ListRows::deselect(rowButtons.data(), kRows); }
 
 void DoubleListEditView::handleSlider() {
-    const int last = std::max(0, entries() - kRows);
-    const int top = std::clamp(static_cast<int>(slider.getValue() + 0.5), 0, last);
+    const int top = ListRows::topAt(slider, entries(), kRows);
     if (top != first) {
         deselectButton();
         first = top;
@@ -174,8 +162,8 @@ void DoubleListEditView::handleRelease(tWidgetId id) {
         }
         break;
     default:
-        if (id >= kFirstRowId && id < kFirstRowId + kRows) {
-            selectRow(id - kFirstRowId);
+        if (id >= ListRows::kFirstId && id < ListRows::kFirstId + kRows) {
+            selectRow(id - ListRows::kFirstId);
         }
         break;
     }
@@ -225,21 +213,6 @@ void DoubleListEditView::selectRow(int row) {
         update(true);
     }
 }
-
-namespace {
-
-// The stored value of an entry: its number converted from its own unit by the list's
-// conversion. False for a text that is no entry.
-bool entryValue(const DoubleListParameter& list, const std::string& entry, double& stored) {
-    const std::vector<std::string> pieces = split(entry, ' ', false);
-    double number = 0.0;
-    if (pieces.empty() || !isFloat(pieces[0], &number)) {
-        return false;
-    }
-    return list.convertIn(number, pieces.size() > 1 ? pieces[1] : std::string(), stored);
-}
-
-} // namespace
 
 NavCmd DoubleListEditPresenter::handleWidgetEvent(unsigned long, unsigned long,
                                                   Touchscreen::tTapState tap, Widget*) {

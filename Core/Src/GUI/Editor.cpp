@@ -1,5 +1,6 @@
 #include "Editor.h"
 
+#include "Presenter.h"
 #include "main.h"
 
 bool HeldKeyRepeat::due() {
@@ -10,4 +11,24 @@ bool HeldKeyRepeat::due() {
     started = true;
     lastRepeat = now;
     return true;
+}
+
+NavCmd KeyboardEditorView::handleWidgetEvent(unsigned long x, unsigned long y,
+                                             Touchscreen::tTapState tap, Widget* widget) {
+    if (presenter != nullptr) {
+        NavCmd cmd = presenter->handleWidgetEvent(x, y, tap, widget);
+        if (!cmd.isEmpty()) {
+            return cmd;
+        }
+    }
+    if (widget == nullptr || presenter == nullptr) {
+        return {};
+    }
+    if (tap == Touchscreen::TAP_LONGPRESS && widget->getId() == kDeleteId) {
+        if (deleteRepeat.due()) {
+            deleteCharacter();
+        }
+        return {};
+    }
+    return tap == Touchscreen::TAP_RELEASE ? handleRelease(widget->getId()) : NavCmd{};
 }

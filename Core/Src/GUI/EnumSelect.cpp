@@ -11,29 +11,17 @@
 
 namespace {
 
-constexpr int16_t kRowTop = 47;
-constexpr int16_t kRowPitch = 47;
-constexpr int16_t kRowHeight = 44;
 constexpr int16_t kRowEnd = 480;
 constexpr int16_t kRowEndBesideSlider = 416;
-
-Touchscreen::rect rowRect(int row, int16_t right) {
-    const int16_t top = static_cast<int16_t>(kRowTop + kRowPitch * row);
-    return {0, top, right, static_cast<int16_t>(top + kRowHeight)};
-}
-
-PushButton rowButton(int row, IWidgetCallback* callback) {
-    return PushButton(static_cast<tWidgetId>(EnumSelectView::kFirstRowId + row),
-                      rowRect(row, kRowEnd), "", callback);
-}
 
 } // namespace
 
 EnumSelectView::EnumSelectView(Screenset*)
     : title({0, 0, -1, 44}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
       closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
-      rowButtons{{rowButton(0, this), rowButton(1, this), rowButton(2, this), rowButton(3, this),
-                  rowButton(4, this)}},
+      rowButtons{{ListRows::button(0, kRowEnd, this), ListRows::button(1, kRowEnd, this),
+                  ListRows::button(2, kRowEnd, this), ListRows::button(3, kRowEnd, this),
+                  ListRows::button(4, kRowEnd, this)}},
       slider(kSliderId, {436, 46, 480, 282}, 0, 0, 0, this) {}
 
 void EnumSelectView::setCaption(const std::string& caption) { title.setText(caption, false); }
@@ -55,7 +43,7 @@ void EnumSelectView::setup(long value, ScreenCallArgs args) {
     const bool scrolls = entries() > kMaxRows;
     rows = scrolls ? kMaxRows : entries();
     for (int i = 0; i < rows; ++i) {
-        rowButtons[i].setRect(rowRect(i, scrolls ? kRowEndBesideSlider : kRowEnd));
+        rowButtons[i].setRect(ListRows::rect(i, scrolls ? kRowEndBesideSlider : kRowEnd));
         registerWidget(&rowButtons[i]);
     }
     if (scrolls) {
@@ -90,27 +78,16 @@ void EnumSelectView::selectButton() {
     }
 }
 
-void EnumSelectView::deselectButton() {
-    for (PushButton& row : rowButtons) {
-        row.deselect();
-    }
-}
+void EnumSelectView::deselectButton() { ListRows::deselect(rowButtons.data(), kMaxRows); }
 
 void EnumSelectView::update(bool redraw) {
     deselectButton();
     selectButton();
-    for (int i = 0; i < rows; ++i) {
-        const int entry = first + i;
-        rowButtons[i].setText(entry < entries() ? items[entry] : std::string(), false);
-        if (redraw) {
-            rowButtons[i].draw();
-        }
-    }
+    ListRows::fill(rowButtons.data(), rows, items, first, redraw);
 }
 
 void EnumSelectView::handleSlider() {
-    const int last = std::max(0, entries() - rows);
-    const int top = std::clamp(static_cast<int>(slider.getValue() + 0.5), 0, last);
+    const int top = ListRows::topAt(slider, entries(), rows);
     if (top != first) {
         deselectButton();
         first = top;
@@ -138,8 +115,8 @@ NavCmd EnumSelectView::handleWidgetEvent(unsigned long, unsigned long, Touchscre
         presenter->viewCancel();
         return EditorValue::back(EditorValue::Closed);
     }
-    const int entry = first + (id - kFirstRowId);
-    if (id >= kFirstRowId && id < kFirstRowId + rows && entry < entries()) {
+    const int entry = first + (id - ListRows::kFirstId);
+    if (id >= ListRows::kFirstId && id < ListRows::kFirstId + rows && entry < entries()) {
         index = entry;
         presenter->viewOk();
         return EditorValue::back(EditorValue::confirmed(value));

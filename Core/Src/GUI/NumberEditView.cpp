@@ -20,27 +20,23 @@ constexpr int16_t kFieldEndWithUnit = 379;
 constexpr int16_t kFieldEndWithoutUnit = 480;
 constexpr uint32_t kDeleteRepeatMs = 100;
 
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 } // namespace
 
 HeldKeyRepeat NumberEditBaseView::deleteRepeat{kDeleteRepeatMs};
 
 NumberEditBaseView::NumberEditBaseView(Screenset*, tType type)
-    : type(type),
+    : KeyboardEditorView(deleteRepeat), type(type),
       title({0, 0, -1, 26}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
       realField(kFieldId, {0, kFieldTop, kFieldEndWithUnit, kFieldBottom}, this),
       integerField(kFieldId, {0, kFieldTop, kFieldEndWithoutUnit, kFieldBottom}, this),
       unitButton(kUnitId, {381, kFieldTop, 480, kFieldBottom}, "", this),
       stepUpButton(kStepUpId, {396, 102, 456, 162}, "'", "'", this),
       stepDownButton(kStepDownId, {396, 164, 456, 224}, ".", ".", this),
-      closeButton(kCloseId, bottomButton(20), "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      deleteButton(kDeleteId, bottomButton(220), "&", "&", this),
-      cursorLeftButton(kCursorLeftId, bottomButton(320), "$", "$", this),
-      cursorRightButton(kCursorRightId, bottomButton(420), "%", "%", this) {}
+      closeButton(kCloseId, EditorLayout::bottomButton(20), "!", "!", this),
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(220), "&", "&", this),
+      cursorLeftButton(kCursorLeftId, EditorLayout::bottomButton(320), "$", "$", this),
+      cursorRightButton(kCursorRightId, EditorLayout::bottomButton(420), "%", "%", this) {}
 
 CharacterField& NumberEditBaseView::activeField() {
     return type == TYPE_REAL ? static_cast<CharacterField&>(realField) : integerField;
@@ -128,27 +124,8 @@ void NumberEditBaseView::show() {
     ErrorButton::Draw(this);
 }
 
-NavCmd NumberEditBaseView::handleWidgetEvent(unsigned long x, unsigned long y,
-                                             Touchscreen::tTapState tap, Widget* widget) {
-    if (presenter != nullptr) {
-        NavCmd cmd = presenter->handleWidgetEvent(x, y, tap, widget);
-        if (!cmd.isEmpty()) {
-            return cmd;
-        }
-    }
-    if (widget == nullptr || presenter == nullptr) {
-        return {};
-    }
-    if (tap == Touchscreen::TAP_LONGPRESS && widget->getId() == kDeleteId) {
-        if (deleteRepeat.due()) {
-            deleteCharacter();
-        }
-        return {};
-    }
-    if (tap != Touchscreen::TAP_RELEASE) {
-        return {};
-    }
-    switch (widget->getId()) {
+NavCmd NumberEditBaseView::handleRelease(tWidgetId id) {
+    switch (id) {
     case kCloseId:
         presenter->viewCancel();
         return EditorValue::back(EditorValue::Closed);
@@ -159,15 +136,7 @@ NavCmd NumberEditBaseView::handleWidgetEvent(unsigned long x, unsigned long y,
         }
         // The field shows the limit the range test put there, if any.
         activeField().draw();
-        return {};
-    default:
-        handleRelease(widget->getId());
-        return {};
-    }
-}
-
-void NumberEditBaseView::handleRelease(tWidgetId id) {
-    switch (id) {
+        break;
     case kCursorLeftId:
         moveCursor(+1);
         break;
@@ -190,6 +159,7 @@ void NumberEditBaseView::handleRelease(tWidgetId id) {
         }
         break;
     }
+    return {};
 }
 
 void NumberEditBaseView::setCaption(std::string caption) { title.setText(caption, false); }

@@ -12,10 +12,6 @@ namespace {
 constexpr uint32_t kDeleteRepeatMs = 100;
 constexpr size_t kTextKeysPerRow = 8;
 
-constexpr Touchscreen::rect bottomButton(int16_t x) {
-    return {x, 280, static_cast<int16_t>(x + 40), 320};
-}
-
 Touchscreen::rect textKeyRect(size_t key) {
     const int16_t x = static_cast<int16_t>(17 + 56 * (key % kTextKeysPerRow));
     const int16_t y = static_cast<int16_t>(48 + 56 * (key / kTextKeysPerRow));
@@ -61,13 +57,14 @@ TextEditView::TextEditView(Screenset*) : StringEditView(kLetterKeyboard) {}
 BinaryEditView::BinaryEditView(Screenset*) : StringEditView(kBinaryKeyboard) {}
 
 StringEditView::StringEditView(const Keyboard& keyboard)
-    : keyboard(keyboard),
+    : KeyboardEditorView(deleteRepeat), keyboard(keyboard),
       title({0, 0, -1, 26}, 3, GuiColor::Teal, GuiColor::Black, &Font_NotoMono16x25, ""),
-      textLabel(keyboard.label, ""), closeButton(kCloseId, bottomButton(20), "!", "!", this),
-      confirmButton(kConfirmId, bottomButton(120), "#", "#", this),
-      deleteButton(kDeleteId, bottomButton(220), "&", "&", this),
-      shiftButton(kShiftId, bottomButton(320), "'", "'", this),
-      helpButton(kHelpId, bottomButton(420), ")", ")", this) {}
+      textLabel(keyboard.label, ""),
+      closeButton(kCloseId, EditorLayout::bottomButton(20), "!", "!", this),
+      confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(220), "&", "&", this),
+      shiftButton(kShiftId, EditorLayout::bottomButton(320), "'", "'", this),
+      helpButton(kHelpId, EditorLayout::bottomButton(420), ")", ")", this) {}
 
 void StringEditView::setText(const std::string& text) { textLabel.setText(text, false); }
 
@@ -132,43 +129,18 @@ void StringEditView::show() {
     ErrorButton::Draw(this);
 }
 
-NavCmd StringEditView::handleWidgetEvent(unsigned long x, unsigned long y,
-                                         Touchscreen::tTapState tap, Widget* widget) {
-    if (presenter != nullptr) {
-        NavCmd cmd = presenter->handleWidgetEvent(x, y, tap, widget);
-        if (!cmd.isEmpty()) {
-            return cmd;
-        }
-    }
-    if (widget == nullptr || presenter == nullptr) {
-        return {};
-    }
-    if (tap == Touchscreen::TAP_LONGPRESS && widget->getId() == kDeleteId) {
-        if (deleteRepeat.due()) {
-            deleteCharacter();
-        }
-        return {};
-    }
-    if (tap != Touchscreen::TAP_RELEASE) {
-        return {};
-    }
-    switch (widget->getId()) {
-    case kCloseId:
+NavCmd StringEditView::handleRelease(tWidgetId id) {
+    if (id == kCloseId) {
         presenter->viewCancel();
         return EditorValue::back(EditorValue::closed(value));
-    case kConfirmId:
-        if (presenter->viewValidate()) {
-            presenter->viewOk();
-            return EditorValue::back(EditorValue::confirmed(value));
-        }
-        return {};
-    default:
-        handleRelease(widget->getId());
-        return {};
     }
-}
-
-void StringEditView::handleRelease(tWidgetId id) {
+    if (id == kConfirmId) {
+        if (!presenter->viewValidate()) {
+            return {};
+        }
+        presenter->viewOk();
+        return EditorValue::back(EditorValue::confirmed(value));
+    }
     if (id == kDeleteId) {
         deleteCharacter();
     } else if (id == kShiftId) {
@@ -177,6 +149,7 @@ void StringEditView::handleRelease(tWidgetId id) {
         const char typed[] = {keyCharacter(static_cast<size_t>(id - kFirstKeyId)), '\0'};
         addAndValidate(typed);
     }
+    return {};
 }
 
 void StringEditView::addAndValidate(const char* ch) {

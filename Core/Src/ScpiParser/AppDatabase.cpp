@@ -7,9 +7,6 @@
 #include "StmAssert.h"
 #include "Trace.h"
 
-#include <memory>
-#include <new>
-
 AppDatabase* AppDatabase::theObject = nullptr;
 
 namespace {
@@ -18,17 +15,7 @@ constexpr unsigned long kHeaderSize = 8;
 // Texts announcing this length or more are not settings.
 constexpr uint32_t kLengthLimit = 0x20000;
 
-void storeLittleEndian(uint32_t value, unsigned char* bytes) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
-uint32_t loadLittleEndian(const unsigned char* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-// Reads the text of L bytes behind the header and appends it to the settings text.
+// Reads the text of L bytes behind the header into the settings text.
 void readText(uint32_t length) {
     if (length == 0) {
         return;
@@ -38,22 +25,22 @@ void readText(uint32_t length) {
         TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
         return;
     }
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[length]);
-    if (!buffer) {
+    // No text this firmware writes is longer, and a longer one would not fit beside the lists.
+    if (length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "No memory for recall");
         return;
     }
-    if (!EEPROM::Stream::Read(buffer.get(), length)) {
+    Blob::m_data.resize(length);
+    if (!EEPROM::Stream::Read(reinterpret_cast<unsigned char*>(&Blob::m_data[0]), length)) {
         TraceTrace(TraceLevel::Error, "Error reading EEprom");
-        return;
+        Blob::release();
     }
-    Blob::m_data.append(reinterpret_cast<const char*>(buffer.get()), length);
 }
 
 // A command bound to the generic handlers names at least one parameter: the command table is
 // built that way, so an empty list is an authoring fault.
 void checkTarget(const AppDatabase::Params* params) {
-    StmAssert::Assert(params != nullptr && params->back() != nullptr, "AppDatabase", __LINE__,
+    StmAssert::Assert(params != nullptr && params->back() != nullptr, __func__, __LINE__,
                       "command without parameter", FatalCode::ParameterModel);
 }
 
@@ -106,7 +93,7 @@ void AppDatabase::parameterChanged(const Parameter* parameter) {
 
 void AppDatabase::saveToStorage(Blob&) {
     const unsigned long length = Blob::m_data.size();
-    if (length > EEPROM::size() - kHeaderSize) {
+    if (length > EEPROM::size() - kHeaderSize || length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "Settings text of %lu bytes does not fit into the EEprom",
                    length);
         return;
@@ -116,8 +103,8 @@ void AppDatabase::saveToStorage(Blob&) {
         return;
     }
     unsigned char header[kHeaderSize];
-    storeLittleEndian(EEPROM::magicCode(), header);
-    storeLittleEndian(static_cast<uint32_t>(length), header + 4);
+    EEPROM::storeLittleEndian(EEPROM::magicCode(), header);
+    EEPROM::storeLittleEndian(static_cast<uint32_t>(length), header + 4);
     // An empty text needs no write of its own: the header completes the record.
     const bool written =
         EEPROM::Stream::Write(header, kHeaderSize) &&
@@ -140,8 +127,8 @@ void AppDatabase::recallFromStorage(Blob&) {
         EEPROM::Stream::Close();
         return;
     }
-    const uint32_t marker = loadLittleEndian(header);
-    const uint32_t length = loadLittleEndian(header + 4);
+    const uint32_t marker = EEPROM::loadLittleEndian(header);
+    const uint32_t length = EEPROM::loadLittleEndian(header + 4);
     if (marker == EEPROM::magicCode() && length < kLengthLimit) {
         readText(length);
     } else if (marker == EEPROM::invalidCode()) {

@@ -107,6 +107,8 @@ void Commands::makeEntry(const std::string& pattern, const Command* cmd) {
     node->m_cmd = cmd;
 }
 
+void Commands::compact() { m_root->compact(); }
+
 const Command* Commands::lookup(std::string_view header,
                                 std::vector<unsigned long>& indices) const {
     indices.clear();

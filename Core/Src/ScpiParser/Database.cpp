@@ -36,34 +36,46 @@ void Database::reset() {
     }
 }
 
+// The text is built twice: first only to learn its length, so that the second is held in
+// exactly that much memory and never copied while it grows.
 void Database::save() {
-    Blob::m_data.clear();
+    unsigned long length = 0;
+    Blob measuring;
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isPersistent()) {
+            Blob::m_data.clear();
+            parameter->Serialize(measuring);
+            length += Blob::m_data.size();
+        }
+    }
+    Blob::release();
+    if (measuring.writeRefused()) {
+        TraceTrace(TraceLevel::Error, "Settings not saved");
+        return;
+    }
+    Blob::m_data.reserve(length);
     Blob blob;
     for (const auto& [id, parameter] : m_data) {
         if (parameter->isPersistent()) {
             parameter->Serialize(blob);
         }
     }
-    if (blob.writeRefused()) {
-        TraceTrace(TraceLevel::Error, "Settings not saved");
-        Blob::m_data.clear();
-        return;
-    }
     saveToStorage(blob);
+    Blob::release();
 }
 
 void Database::recall() {
     Blob::m_data.clear();
     Blob blob;
     recallFromStorage(blob);
-    if (blob.position() >= Blob::m_data.size()) {
-        return;
-    }
-    for (const auto& [id, parameter] : m_data) {
-        if (parameter->isPersistent()) {
-            parameter->DeSerialize(blob);
+    if (blob.position() < Blob::m_data.size()) {
+        for (const auto& [id, parameter] : m_data) {
+            if (parameter->isPersistent()) {
+                parameter->DeSerialize(blob);
+            }
         }
     }
+    Blob::release();
 }
 
 void Database::updateSettings() {

@@ -22,7 +22,7 @@ template <typename T> T& parameter(long id) {
     } else {
         found = parameterCast<T>(registered);
     }
-    StmAssert::Assert(found != nullptr, "DbUtil", __LINE__, "parameter id and class",
+    StmAssert::Assert(found != nullptr, __func__, __LINE__, "parameter id and class",
                       FatalCode::ParameterModel);
     return *found;
 }

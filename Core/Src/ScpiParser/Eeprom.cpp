@@ -19,12 +19,6 @@ constexpr uint32_t kEraseTimeoutMs = 100;
 // 100 kHz (16 pages, about 260 ms), so that a long settings text is not cut off by it.
 constexpr unsigned long kPiece = 1024;
 
-void storeLittleEndian(uint32_t value, unsigned char* bytes) {
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-    }
-}
-
 bool withinEeprom(unsigned long address, unsigned long length) {
     return address <= size() && length <= size() - address;
 }
@@ -153,6 +147,16 @@ bool Stream::commit() {
         return true;
     }
     return writeBytes(m_Address - m_processed, m_marker, kMarkerSize);
+}
+
+void storeLittleEndian(uint32_t value, unsigned char* bytes) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
+}
+
+uint32_t loadLittleEndian(const unsigned char* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 bool Stream::fail() {

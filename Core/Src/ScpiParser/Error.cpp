@@ -1,9 +1,11 @@
 #include "Error.h"
 
+#include "CriticalSection.h"
 #include "ScpiStatus.h"
 #include "Trace.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 constexpr uint8_t kErrorQueueBit = 2;
@@ -11,61 +13,96 @@ constexpr const char* kUnknownError = "unknown error";
 constexpr const char* kQueueFullText = "Error queue full";
 } // namespace
 
-#define KELVO_ERROR_TEXT(name, number, text) {number, text},
-const std::map<int16_t, const char*> Error::Texts = {KELVO_SCPI_ERRORS(KELVO_ERROR_TEXT)};
+#define KELVO_ERROR_TEXT(name, number, text) StandardText{number, text},
+const std::array<Error::StandardText, Error::kStandardTexts> Error::Texts = {
+    {KELVO_SCPI_ERRORS(KELVO_ERROR_TEXT)}};
 #undef KELVO_ERROR_TEXT
 
 std::array<Error::Entry, Error::kCapacity> Error::m_queue;
 unsigned Error::m_head = 0;
 unsigned Error::m_count = 0;
 
-const char* Error::standardText(int16_t number) {
-    auto found = Texts.find(number);
-    return found != Texts.end() ? found->second : kUnknownError;
+const char* Error::textOf(int16_t number) {
+    for (const StandardText& entry : Texts) {
+        if (entry.number == number) {
+            return entry.text;
+        }
+    }
+    return nullptr;
 }
 
-void Error::append(errnumber number, const std::string& text) {
+const char* Error::standardText(int16_t number) {
+    const char* text = textOf(number);
+    return text != nullptr ? text : kUnknownError;
+}
+
+void Error::append(errnumber number, const char* text) {
     Entry& entry = m_queue[(m_head + m_count) % kCapacity];
     entry.number = number;
-    entry.text = text;
+    std::snprintf(entry.text, sizeof entry.text, "%s", text);
     ++m_count;
 }
 
-void Error::Signal(const Info& info) {
-    if (info.m_errnumber == NoError) {
-        return;
-    }
+Error::Queued Error::enqueue(errnumber number, const char* text) {
     ScpiStatus::Stb.SetBit(kErrorQueueBit, true);
     if (m_count < kErrors) {
         if (m_count > 0) {
             const Entry& newest = m_queue[(m_head + m_count - 1) % kCapacity];
-            if (newest.number == info.m_errnumber && newest.text == info.m_text) {
-                return;
+            if (newest.number == number && std::strncmp(newest.text, text, kInfoTextLength) == 0) {
+                return Queued::Dropped;
             }
         }
-        append(info.m_errnumber, info.m_text);
-        TraceTrace(TraceLevel::Info, "Signal error: %s \"%s\"", standardText(info.m_errnumber),
-                   info.m_text.c_str());
-    } else if (m_count == kErrors) {
+        append(number, text);
+        return Queued::Appended;
+    }
+    if (m_count == kErrors) {
         append(QueueOverflow, kQueueFullText);
+        return Queued::Overflow;
+    }
+    return Queued::Dropped;
+}
+
+void Error::Signal(const Info& info) { Signal(info.m_errnumber, info.m_text.c_str()); }
+
+void Error::Signal(errnumber number, const char* text) {
+    if (number == NoError) {
+        return;
+    }
+    if (text == nullptr) {
+        text = "";
+    }
+    Queued queued = Queued::Dropped;
+    {
+        CriticalSection section;
+        queued = enqueue(number, text);
+    }
+    // Traced with interrupts enabled: the console takes milliseconds.
+    if (queued == Queued::Appended) {
+        TraceTrace(TraceLevel::Info, "Signal error: %s \"%s\"", standardText(number), text);
+    } else if (queued == Queued::Overflow) {
         TraceTrace(TraceLevel::Info, "%s", kQueueFullText);
     }
 }
 
 std::string Error::Next() {
-    if (m_count == 0) {
-        return "0,\"No error\"";
-    }
-    Entry entry = std::move(m_queue[m_head]);
-    m_head = (m_head + 1) % kCapacity;
-    if (--m_count == 0) {
-        ScpiStatus::Stb.ClearBit(kErrorQueueBit);
+    Entry entry;
+    {
+        CriticalSection section;
+        if (m_count == 0) {
+            return "0,\"No error\"";
+        }
+        entry = m_queue[m_head];
+        m_head = (m_head + 1) % kCapacity;
+        if (--m_count == 0) {
+            ScpiStatus::Stb.ClearBit(kErrorQueueBit);
+        }
     }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(entry.number));
     std::string text = std::string(number) + ",\"" + standardText(entry.number);
-    if (!entry.text.empty()) {
-        text += ";" + entry.text;
+    if (entry.text[0] != '\0') {
+        text += ";";
+        text += entry.text;
     }
     return text + "\"";
 }
@@ -77,7 +114,8 @@ std::string Error::All() {
             text += ",";
         }
         text += Next();
-    } while (m_count > 0);
+    } while (Count() > 0);
+    CriticalSection section;
     ScpiStatus::Stb.ClearBit(kErrorQueueBit);
     return text;
 }
@@ -85,9 +123,8 @@ std::string Error::All() {
 unsigned Error::Count() { return m_count; }
 
 void Error::clear() {
-    for (; m_count > 0; --m_count) {
-        m_queue[m_head].text.clear();
-        m_head = (m_head + 1) % kCapacity;
-    }
+    CriticalSection section;
+    m_head = 0;
+    m_count = 0;
     ScpiStatus::Stb.ClearBit(kErrorQueueBit);
 }

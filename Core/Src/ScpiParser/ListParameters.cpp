@@ -85,22 +85,48 @@ template <size_t Width> uint64_t littleEndian(const unsigned char* bytes) {
 
 template <typename T> void ListParameter<T>::reset() {
     m_values.clear();
+    m_stored = 0;
     notifyObservers();
 }
 
-template <typename T>
-void ListParameter<T>::storeList(const Index& index, const std::vector<T>& list) {
+template <typename T> void ListParameter<T>::putList(const mapkey& key, List list) {
+    m_stored = elementsExcept(key) + list.size();
+    m_values[key] = std::make_shared<const List>(std::move(list));
+}
+
+template <typename T> void ListParameter<T>::storeList(const Index& index, const List& list) {
     mapkey key;
-    if (computeKey(index, key)) {
-        m_values[key] = list;
+    if (computeKey(index, key) && checkCapacity(index, list.size()).m_errnumber == 0) {
+        putList(key, list);
     }
     notifyObservers();
 }
 
-template <typename T> std::vector<T> ListParameter<T>::getValue(const Index& index) const {
+template <typename T>
+typename ListParameter<T>::SharedList ListParameter<T>::share(const Index& index) const {
     mapkey key;
     const auto it = computeKey(index, key) ? m_values.find(key) : m_values.end();
     return it == m_values.end() ? m_default : it->second;
+}
+
+template <typename T> size_t ListParameter<T>::elementsExcept(const mapkey& key) const {
+    const auto it = m_values.find(key);
+    return m_stored - (it == m_values.end() ? 0 : it->second->size());
+}
+
+template <typename T>
+Error::Info ListParameter<T>::checkCapacity(const Index& index, size_t elements) const {
+    mapkey key;
+    if (m_capacity == 0 || !computeKey(index, key)) {
+        return Error::Info();
+    }
+    if (elements > m_capacity) {
+        return Error::Info(Error::TooMuchData);
+    }
+    if (elementsExcept(key) + elements > m_capacity) {
+        return Error::Info(Error::OutOfMemory);
+    }
+    return Error::Info();
 }
 
 template <typename T>
@@ -112,9 +138,13 @@ Error::Info ListParameter<T>::setValueParser(const Params*, const Index& index, 
     if (args.empty()) {
         return Error::Info(Error::MissingParameter);
     }
-    const auto* list = std::any_cast<std::vector<T>>(&args.back());
+    const auto* list = std::any_cast<List>(&args.back());
     if (list == nullptr) {
         return Error::Info(Error::DataTypeError);
+    }
+    const Error::Info fits = checkCapacity(index, list->size());
+    if (fits.m_errnumber != 0) {
+        return fits;
     }
     storeList(index, *list);
     return Error::Info();
@@ -128,13 +158,14 @@ Error::Info ListParameter<T>::getValueParser(const Params*, const Index& index, 
         return Error::Info(Error::HeaderSuffixOutOfRange);
     }
     const auto it = m_values.find(key);
-    out = it == m_values.end() ? std::vector<T>() : it->second;
+    out = it == m_values.end() ? List() : *it->second;
     return Error::Info();
 }
 
 template <typename T> void ListParameter<T>::Serialize(Blob& blob) {
     for (const auto& [key, list] : m_values) {
-        if (!std::all_of(list.begin(), list.end(), [](const T& v) { return ValueText::fits(v); })) {
+        if (!std::all_of(list->begin(), list->end(),
+                         [](const T& v) { return ValueText::fits(v); })) {
             refuseRecord(blob, key);
             return;
         }
@@ -143,22 +174,24 @@ template <typename T> void ListParameter<T>::Serialize(Blob& blob) {
     for (const auto& [key, list] : m_values) {
         Blob::m_data += key.toString();
         Blob::m_data += '\t';
-        blob << static_cast<unsigned>(list.size());
+        blob << static_cast<unsigned>(list->size());
         Blob::m_data += '\n';
-        for (const T& value : list) {
+        for (const T& value : *list) {
             appendElement(Blob::m_data, value);
         }
         Blob::m_data += '\n';
     }
 }
 
-// As for the scalar parameters, a record is taken only when it reads completely.
+// As for the scalar parameters, a record is taken only when it reads completely; one that
+// holds more elements than the capacity is not taken either.
 template <typename T> void ListParameter<T>::DeSerialize(Blob& blob) {
     unsigned long count = 0;
     if (!readRecordHeader(blob, count)) {
         return;
     }
-    std::map<mapkey, std::vector<T>> values;
+    std::map<mapkey, SharedList> values;
+    size_t stored = 0;
     for (unsigned long i = 0; i < count; ++i) {
         mapkey key;
         long elements = 0;
@@ -166,14 +199,20 @@ template <typename T> void ListParameter<T>::DeSerialize(Blob& blob) {
             return;
         }
         blob >> elements;
-        std::vector<T> list;
         if (!blob.good() || elements < 0 ||
-            !readElements(blob, static_cast<unsigned long>(elements), list)) {
+            (m_capacity != 0 && stored + static_cast<unsigned long>(elements) > m_capacity)) {
             return;
         }
-        values[key] = std::move(list);
+        List list;
+        if (!readElements(blob, static_cast<unsigned long>(elements), list)) {
+            return;
+        }
+        SharedList& slot = values[key];
+        stored = stored - (slot ? slot->size() : 0) + list.size();
+        slot = std::make_shared<const List>(std::move(list));
     }
     m_values.swap(values);
+    m_stored = stored;
     if (count > 0) {
         notifyObservers();
     }
@@ -201,6 +240,9 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
         return Error::Info(Error::SyntaxError, "Definite length block");
     }
     setMoreBytesExpected(announced - static_cast<long>(data.size()));
+    if (m_capacity != 0 && static_cast<unsigned long>(announced) / Width > m_capacity) {
+        return Error::Info(Error::TooMuchData);
+    }
     out.reserve(data.size() / Width);
     for (size_t pos = 0; pos + Width <= data.size(); pos += Width) {
         unsigned char bytes[Width];
@@ -231,8 +273,8 @@ IntListParameter::IntListParameter(Index dimensions, long min, long max, std::ve
 void IntListParameter::setValue(const Index& index, std::vector<long> values, unsigned long flags) {
     if (!hasUpdateFunction() || !callUpdateFunction(std::any(values), index, flags)) {
         mapkey key;
-        if (computeKey(index, key)) {
-            m_values[key] = std::move(values);
+        if (computeKey(index, key) && checkCapacity(index, values.size()).m_errnumber == 0) {
+            putList(key, std::move(values));
         }
     }
     notifyUnlessSuppressed(flags);

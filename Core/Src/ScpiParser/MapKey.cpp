@@ -44,9 +44,9 @@ KeyText parseKeyText(const std::string& text, std::array<uint8_t, mapkey::keysiz
 
 mapkey::mapkey(const std::string& text) {
     const KeyText result = parseKeyText(text, m_bytes);
-    StmAssert::Assert(result != KeyText::TooManyParts, "mapkey", __LINE__,
+    StmAssert::Assert(result != KeyText::TooManyParts, __func__, __LINE__,
                       "parts.size() <= keysize", FatalCode::ParameterModel);
-    StmAssert::Assert(result != KeyText::BadIndex, "mapkey", __LINE__, "v >=0 && v < 255",
+    StmAssert::Assert(result != KeyText::BadIndex, __func__, __LINE__, "v >=0 && v < 255",
                       FatalCode::ParameterModel);
 }
 

@@ -1,12 +1,13 @@
 #include "Mnemonics.h"
 
+#include "TextUtils.h"
+
 #include <cstring>
 #include <iterator>
 
 namespace {
 
 bool isLower(char ch) { return ch >= 'a' && ch <= 'z'; }
-char toLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 // Length of the short form of a mnemonic: up to its first lower-case letter, unless that is
 // the first character.

@@ -8,15 +8,13 @@
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// element, upper-cased, equals form.
-bool equalsUpper(std::string_view element, const std::string& form) {
-    if (element.size() != form.size()) {
+// element equals the first length characters of text, both upper-cased.
+bool equalsUpper(std::string_view element, const std::string& text, size_t length) {
+    if (element.size() != length) {
         return false;
     }
-    for (size_t i = 0; i < element.size(); ++i) {
-        if (upper(element[i]) != form[i]) {
+    for (size_t i = 0; i < length; ++i) {
+        if (toUpper(element[i]) != toUpper(text[i])) {
             return false;
         }
     }
@@ -41,13 +39,19 @@ long suffixValue(std::string_view digits) {
 
 Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixPos)
     : m_txt(std::move(txt)), m_node(std::move(node)), m_suffixPos(suffixPos) {
-    const std::string longForm = suffixPos < 0 ? m_txt : m_txt.substr(0, suffixPos);
-    m_longForm = str_toupper(longForm);
+    m_longLength = suffixPos < 0 ? m_txt.size() : static_cast<size_t>(suffixPos);
     size_t lower = 0;
-    while (lower < longForm.size() && !(longForm[lower] >= 'a' && longForm[lower] <= 'z')) {
+    while (lower < m_longLength && !(m_txt[lower] >= 'a' && m_txt[lower] <= 'z')) {
         ++lower;
     }
-    m_shortForm = lower == 0 || lower == longForm.size() ? longForm : longForm.substr(0, lower);
+    m_shortLength = lower == 0 ? m_longLength : lower;
+}
+
+void Node::compact() {
+    m_transitions.shrink_to_fit();
+    for (Transition& tr : m_transitions) {
+        tr.m_node->compact();
+    }
 }
 
 const Transition* Node::match(std::string_view element, long& suffix) const {
@@ -69,7 +73,8 @@ const Transition* Node::match(std::string_view element, long& suffix) const {
                 needle = needle.substr(0, end);
             }
         }
-        if (equalsUpper(needle, tr.m_longForm) || equalsUpper(needle, tr.m_shortForm)) {
+        if (equalsUpper(needle, tr.m_txt, tr.m_longLength) ||
+            equalsUpper(needle, tr.m_txt, tr.m_shortLength)) {
             suffix = value;
             return &tr;
         }
@@ -91,7 +96,7 @@ std::shared_ptr<Node> Node::findexact(const std::string& element) const {
     const std::string wanted = str_toupper(element);
     for (const Transition& tr : m_transitions) {
         if (str_toupper(tr.m_txt) == wanted) {
-            StmAssert::Assert(tr.m_txt == element, "Node::findexact", __LINE__, "tr.m_txt == s",
+            StmAssert::Assert(tr.m_txt == element, __func__, __LINE__, "tr.m_txt == s",
                               FatalCode::CommandTree);
             return tr.m_node;
         }

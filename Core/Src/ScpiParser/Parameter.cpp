@@ -5,7 +5,7 @@
 
 std::map<long, Parameter::UpdatefunctionInfo> Parameter::m_UpdatefunctionInfos;
 std::map<long, Parameter::RetrievefunctionInfo> Parameter::m_RetrievefunctionInfos;
-std::map<long, std::set<ParameterObserver*>> Parameter::m_Observers;
+std::map<long, Parameter::Observers> Parameter::m_Observers;
 std::map<long, long> Parameter::m__ExpectingMoreBytes;
 
 bool isListType(ParaType t) {
@@ -76,13 +76,13 @@ void Parameter::setRetrieveFunction(RetrieveFunction fn, void* context) {
     setFlag(FlagHasRetrieve, attach);
 }
 
-bool Parameter::callUpdateFunction(const std::any& value, const Index& index, unsigned long flags) {
+bool Parameter::callUpdateFunction(std::any value, const Index& index, unsigned long flags) {
     if (!hasFlag(FlagHasUpdate) || (flags & ValueFlags::SkipUpdate) != 0) {
         return false;
     }
     const auto it = m_UpdatefunctionInfos.find(m_id);
     return it != m_UpdatefunctionInfos.end() &&
-           it->second.function(this, value, index, it->second.context);
+           it->second.function(this, std::move(value), index, it->second.context);
 }
 
 bool Parameter::callRetrieveFunction(const Index& index, unsigned long flags, std::any& out) {
@@ -101,17 +101,35 @@ void Parameter::notifyUnlessSuppressed(unsigned long flags) {
 }
 
 void Parameter::addObserver(ParameterObserver* observer) {
+    Observers& observers = m_Observers[m_id];
     if (!hasFlag(FlagObserversInitialised)) {
-        m_Observers[m_id].clear();
+        for (auto& member : observers.members) {
+            member.second = false;
+        }
+        observers.removedWhileNotifying = observers.notifying > 0;
+        if (observers.notifying == 0) {
+            observers.members.clear();
+        }
         setFlag(FlagObserversInitialised, true);
     }
-    m_Observers[m_id].insert(observer);
+    observers.members[observer] = true;
 }
 
 void Parameter::removeObserver(ParameterObserver* observer) {
     const auto it = m_Observers.find(m_id);
-    if (it != m_Observers.end()) {
-        it->second.erase(observer);
+    if (it == m_Observers.end()) {
+        return;
+    }
+    Observers& observers = it->second;
+    const auto member = observers.members.find(observer);
+    if (member == observers.members.end()) {
+        return;
+    }
+    if (observers.notifying > 0) {
+        member->second = false;
+        observers.removedWhileNotifying = true;
+    } else {
+        observers.members.erase(member);
     }
 }
 
@@ -120,11 +138,19 @@ void Parameter::notifyObservers() {
     if (it == m_Observers.end()) {
         return;
     }
-    // An observer may add or remove observers of this parameter while it runs; walk a copy so
-    // that the iteration stays valid.
-    const std::set<ParameterObserver*> observers = it->second;
-    for (ParameterObserver* observer : observers) {
-        observer->parameterChanged(this);
+    Observers& observers = it->second;
+    ++observers.notifying;
+    // Map iterators stay valid while observers are added, and none is erased during the walk.
+    for (const auto& [observer, attached] : observers.members) {
+        if (attached) {
+            observer->parameterChanged(this);
+        }
+    }
+    if (--observers.notifying == 0 && observers.removedWhileNotifying) {
+        observers.removedWhileNotifying = false;
+        for (auto member = observers.members.begin(); member != observers.members.end();) {
+            member = member->second ? std::next(member) : observers.members.erase(member);
+        }
     }
 }
 

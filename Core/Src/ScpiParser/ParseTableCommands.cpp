@@ -63,12 +63,15 @@ Error::Info forwardGet(const GetFunc& func, const Params* params, Parameter::Ind
 
 Commands& ParseTable::init(AppDatabase* database) {
     optionalintpara.setOptional(true);
+    chanpulsetraindurations.setCapacity(kPulsetrainCapacity);
+    dpdata.setCapacity(kDpDataCapacity);
     commands.reserve(64);
     registerCommonCommands(database);
     registerSystemCommands(database);
     registerStatusCommands();
     registerSourceCommands(database);
     registerFormatCommands();
+    commands.compact();
     initDatabase(database);
     assignObservers(database);
     return commands;

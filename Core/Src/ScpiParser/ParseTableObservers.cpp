@@ -2,43 +2,49 @@
 #include "ParseTable.h"
 
 #include "AppDatabase.h"
+#include "ParameterObservers.h"
 #include "UpdFunctions.h"
 
-ScreensaverStateObserver ParseTable::screensaverstateobserver;
-ScreensaverTimeObserver ParseTable::screensavertimeobserver;
-SystBootloaderEventObserver ParseTable::systbootloadereventobserver;
-SourPeriodicObserver ParseTable::sourperiodicobserver;
-SourClockObserver ParseTable::sourclockobserver;
-SourClockModeObserver ParseTable::sourclockmodeobserver;
-TriggerSourceObserver ParseTable::triggersourceobserver;
-TriggerEdgeObserver ParseTable::triggeredgeobserver;
-DPModeObserver ParseTable::dpmodeobserver;
-ChannelModeObserver ParseTable::channelmodeobserver;
-ChannelPeriodicObserver ParseTable::channelperiodicobserver;
-ChannelInvertOutputObserver ParseTable::channelinvertoutputobserver;
-ChannelClockFrequencyObserver ParseTable::channelclockfrequencyobserver;
-ChannelClockPhaseObserver ParseTable::channelclockphaseobserver;
-ChannelClockDutyObserver ParseTable::channelclockdutyobserver;
-ChannelPulseDelayObserver ParseTable::channelpulsedelayobserver;
-ChannelPulsePulseObserver ParseTable::channelpulsepulseobserver;
-ChannelPulsePauseObserver ParseTable::channelpulsepauseobserver;
-ChannelDpulseDelayObserver ParseTable::channeldpulsedelayobserver;
-ChannelDpulsePulseObserver ParseTable::channeldpulsepulseobserver;
-ChannelDpulsePauseObserver ParseTable::channeldpulsepauseobserver;
-ChannelUartBitsObserver ParseTable::channeluartbitsobserver;
-ChannelUartStopBitsObserver ParseTable::channeluartstopbitsobserver;
-ChannelUartBpsObserver ParseTable::channeluartbpsobserver;
-ChannelUartCrcObserver ParseTable::channeluartcrcobserver;
-ChannelUartStringObserver ParseTable::channeluartstringobserver;
-ChannelBitstreamTBitObserver ParseTable::channelbitstreamtbitobserver;
-ChannelBitstreamStringObserver ParseTable::channelbitstreamstringobserver;
-ChannelPulsetrainDurationsObserver ParseTable::channelpulsetraindurationsobserver;
-ChannelNumberValueObserver ParseTable::channelnumbervalueobserver;
-ChannelNumberBitsObserver ParseTable::channelnumberbitsobserver;
-ChannelNumberLsbFirstObserver ParseTable::channelnumberlsbfirstobserver;
-ChannelNumberTBitObserver ParseTable::channelnumbertbitobserver;
-ChannelPWMFrequencyObserver ParseTable::channelpwmfrequencyobserver;
-ChannelPWMPhaseObserver ParseTable::channelpwmphaseobserver;
+namespace {
+
+// One observer per bound setting, named after it.
+ScreensaverStateObserver screensaverstateobserver;
+ScreensaverTimeObserver screensavertimeobserver;
+SystBootloaderEventObserver systbootloadereventobserver;
+SourPeriodicObserver sourperiodicobserver;
+SourClockObserver sourclockobserver;
+SourClockModeObserver sourclockmodeobserver;
+TriggerSourceObserver triggersourceobserver;
+TriggerEdgeObserver triggeredgeobserver;
+DPModeObserver dpmodeobserver;
+ChannelModeObserver channelmodeobserver;
+ChannelPeriodicObserver channelperiodicobserver;
+ChannelInvertOutputObserver channelinvertoutputobserver;
+ChannelClockFrequencyObserver channelclockfrequencyobserver;
+ChannelClockPhaseObserver channelclockphaseobserver;
+ChannelClockDutyObserver channelclockdutyobserver;
+ChannelPulseDelayObserver channelpulsedelayobserver;
+ChannelPulsePulseObserver channelpulsepulseobserver;
+ChannelPulsePauseObserver channelpulsepauseobserver;
+ChannelDpulseDelayObserver channeldpulsedelayobserver;
+ChannelDpulsePulseObserver channeldpulsepulseobserver;
+ChannelDpulsePauseObserver channeldpulsepauseobserver;
+ChannelUartBitsObserver channeluartbitsobserver;
+ChannelUartStopBitsObserver channeluartstopbitsobserver;
+ChannelUartBpsObserver channeluartbpsobserver;
+ChannelUartCrcObserver channeluartcrcobserver;
+ChannelUartStringObserver channeluartstringobserver;
+ChannelBitstreamTBitObserver channelbitstreamtbitobserver;
+ChannelBitstreamStringObserver channelbitstreamstringobserver;
+ChannelPulsetrainDurationsObserver channelpulsetraindurationsobserver;
+ChannelNumberValueObserver channelnumbervalueobserver;
+ChannelNumberBitsObserver channelnumberbitsobserver;
+ChannelNumberLsbFirstObserver channelnumberlsbfirstobserver;
+ChannelNumberTBitObserver channelnumbertbitobserver;
+ChannelPWMFrequencyObserver channelpwmfrequencyobserver;
+ChannelPWMPhaseObserver channelpwmphaseobserver;
+
+} // namespace
 
 void ParseTable::assignObservers(AppDatabase* database) {
     save.setUpdateFunction(UPD::updateSave, database);

@@ -3,6 +3,7 @@
 
 #include "AppDatabase.h"
 #include "PllTable.h"
+#include "ScpiParser.h"
 
 namespace {
 
@@ -211,8 +212,8 @@ const Registration kRegistrations[] = {
 
 void ParseTable::initDatabase(AppDatabase* database) {
     // The parser tells the FORMat parameters apart by id; they hold no value of their own.
-    byteorder.setId(0);
-    dataformat.setId(1);
+    byteorder.setId(ScpiParser::byteOrderId);
+    dataformat.setId(ScpiParser::dataFormatId);
     for (const Registration& r : kRegistrations) {
         database->add(r.parameter, r.id, r.persistent, r.resettable);
     }

@@ -92,8 +92,8 @@ template <typename T> T ScalarParameter<T>::readValue(const Index& index, unsign
         std::any out;
         if (callRetrieveFunction(index, flags, out)) {
             const T* value = std::any_cast<T>(&out);
-            StmAssert::Assert(value != nullptr, "getValue", __LINE__,
-                              "retrieve function value type", FatalCode::ParameterModel);
+            StmAssert::Assert(value != nullptr, __func__, __LINE__, "retrieve function value type",
+                              FatalCode::ParameterModel);
             return *value;
         }
     }
@@ -411,8 +411,8 @@ MnemonicParameter::MnemonicParameter(Index dimensions, const Mnemonic* table, st
 
 void MnemonicParameter::setValue(const Index& index, long value, unsigned long flags) {
     mapkey key;
-    StmAssert::Assert(computeKey(index, key), "MnemonicParameter::setValue", __LINE__,
-                      "!index.empty()", FatalCode::ParameterModel);
+    StmAssert::Assert(computeKey(index, key), __func__, __LINE__, "!index.empty()",
+                      FatalCode::ParameterModel);
     writeValue(index, value, flags);
     notifyUnlessSuppressed(flags);
 }

@@ -146,7 +146,8 @@ Error::Info ScpiParser::processArguments(const Command* cmd, const Request& unit
             return Error::Info(Error::UnexpectedNumberOfParameters);
         }
         Parameter* parameter = params[current];
-        Error::Info info = convertArgument(parameter, arg, m_byteOrder == 1, values, lists);
+        Error::Info info =
+            convertArgument(parameter, arg, m_byteOrder == MN::Swapped, values, lists);
         const bool list = isListType(parameter->getType());
         // Only a block conversion tells how many bytes follow. The count is taken also when the
         // conversion failed, so that the data still to come are dropped and not read as text.

@@ -141,7 +141,8 @@ Error::Info ScpiParser::executeSet(const Command* cmd, const Request& unit) {
     if (m_bytesExpected != 0) {
         return holdBlock(cmd, unit);
     }
-    return cmd->m_setfunc(cmd->m_params, m_indices, m_values);
+    // The converted values go to the command as they are: a list is not copied once more.
+    return cmd->m_setfunc(cmd->m_params, m_indices, std::move(m_values));
 }
 
 Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned char>& response) {
@@ -181,7 +182,7 @@ Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned ch
 }
 
 std::vector<unsigned char> ScpiParser::continueAnswer() {
-    StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), "ScpiParser::parse", __LINE__,
+    StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), __func__, __LINE__,
                       "m_GetfuncForMoreBytes", FatalCode::ParameterModel);
     std::vector<unsigned char> response;
     std::any answer;
@@ -261,6 +262,8 @@ Error::Info ScpiParser::finishBlock() {
     m_indices = m_moreIndices;
     m_values.clear();
     Error::Info info = processArguments(cmd, unit, m_values);
+    // The converted list is all the command needs: the block text goes before it is stored.
+    dropBlock();
     if (info.m_errnumber == Error::NoError && m_bytesExpected == 0) {
         info = executeSet(cmd, unit);
     }
@@ -281,9 +284,9 @@ Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigne
     const Parameter* target = params != nullptr ? params->back() : nullptr;
     const long* value = args.empty() ? nullptr : std::any_cast<long>(&args.back());
     if (target != nullptr && value != nullptr) {
-        if (target->getId() == 0) {
+        if (target->getId() == byteOrderId) {
             m_byteOrder = static_cast<uint8_t>(*value);
-        } else if (target->getId() == 1) {
+        } else if (target->getId() == dataFormatId) {
             m_dataFormat = static_cast<uint8_t>(*value);
         }
     }
@@ -293,9 +296,9 @@ Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigne
 Error::Info ScpiParser::getValueParser(const Params* params, std::vector<unsigned long>,
                                        std::vector<std::any>, std::any& out) {
     const Parameter* target = params != nullptr ? params->back() : nullptr;
-    if (target != nullptr && target->getId() == 0) {
+    if (target != nullptr && target->getId() == byteOrderId) {
         out = static_cast<long>(m_byteOrder);
-    } else if (target != nullptr && target->getId() == 1) {
+    } else if (target != nullptr && target->getId() == dataFormatId) {
         out = static_cast<long>(m_dataFormat);
     }
     return Error::Info();

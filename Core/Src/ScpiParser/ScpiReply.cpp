@@ -93,7 +93,7 @@ void ScpiParser::appendPackedList(const std::vector<T>& list,
         uint64_t bits = 0;
         std::memcpy(&bits, &wire, sizeof wire);
         for (size_t i = 0; i < sizeof wire; ++i) {
-            const size_t shift = m_byteOrder == 1 ? sizeof wire - 1 - i : i;
+            const size_t shift = m_byteOrder == MN::Swapped ? sizeof wire - 1 - i : i;
             bytes.push_back(static_cast<unsigned char>(bits >> (8 * shift)));
         }
     }
@@ -141,7 +141,7 @@ Error::Info ScpiParser::formatReply(Parameter* answerParam, const std::any& valu
 
 Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value,
                                    std::vector<unsigned char>& response) {
-    const bool packed = m_dataFormat == 1;
+    const bool packed = m_dataFormat == MN::Packed;
     switch (answerParam->getType()) {
     case ParaType::IntList: {
         std::vector<long> defaults;

@@ -1,5 +1,7 @@
 #include "ScpiStatus.h"
 
+#include "CriticalSection.h"
+
 #include "Trace.h"
 
 namespace {
@@ -20,25 +22,38 @@ ScpiStatus::Register ScpiStatus::Operation(&ScpiStatus::Stb, kOperationSummaryBi
 ScpiStatus::Register ScpiStatus::Device(&ScpiStatus::Stb, kDeviceSummaryBit);
 std::set<ISrqObserver*> ScpiStatus::m_SrqObservers;
 
+// The status byte is also set by errors signalled from interrupt handlers: its value changes
+// with interrupts masked.
 void ScpiStatus::StatusRegister::SetBit(unsigned char bit, bool on) {
     if (!on) {
         ClearBit(bit);
         return;
     }
-    m_value = static_cast<uint8_t>(m_value | bitMask(bit));
+    {
+        CriticalSection section;
+        m_value = static_cast<uint8_t>(m_value | bitMask(bit));
+    }
     Update();
 }
 
 void ScpiStatus::StatusRegister::ClearBit(unsigned char bit) {
-    uint8_t before = m_value;
-    m_value = static_cast<uint8_t>(m_value & ~bitMask(bit));
-    if (m_value != before) {
+    bool changed = false;
+    {
+        CriticalSection section;
+        const uint8_t before = m_value;
+        m_value = static_cast<uint8_t>(m_value & ~bitMask(bit));
+        changed = m_value != before;
+    }
+    if (changed) {
         Update();
     }
 }
 
 void ScpiStatus::StatusRegister::Clear() {
-    m_value = 0;
+    {
+        CriticalSection section;
+        m_value = 0;
+    }
     Update();
 }
 
@@ -52,9 +67,15 @@ void ScpiStatus::StatusRegister::Update() {
 }
 
 uint8_t ScpiStatus::StatusRegister::Get() {
-    uint8_t value = m_value;
+    uint8_t value = 0;
+    {
+        CriticalSection section;
+        value = m_value;
+        if (m_clearOnRead) {
+            m_value = 0;
+        }
+    }
     if (m_clearOnRead && value != 0) {
-        m_value = 0;
         Update();
     }
     return value;

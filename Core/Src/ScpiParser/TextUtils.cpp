@@ -26,8 +26,6 @@ struct Cursor {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
-char toLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-char toUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 Cursor cursorOf(const std::string& text) { return {text.data(), text.data() + text.size()}; }
 Cursor cursorOf(const char* text) { return {text, text + std::strlen(text)}; }
@@ -215,6 +213,10 @@ template <typename Predicate> bool allOf(const std::string& text, Predicate pred
 }
 
 } // namespace
+
+char toLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+char toUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool Number(char*& cursor, long* value, long* count) {
     return onCharCursor(cursor, [&](Cursor& c) {
