@@ -229,8 +229,10 @@ TEST_F(ChannelScreensTest, RowsOpenTheirEditorsOnTheirInstances) {
             EXPECT_EQ(args.params[i].id, c.params[i].id) << c.title;
             EXPECT_EQ(args.params[i].index, c.params[i].index) << c.title;
         }
-        navigate(openScreen(0, 0));
-        navigate(NavCmd{NAV_HOME, 0, 0, {}});
+        // Back to the main screen as the close buttons go, leaving nothing created behind.
+        while (current() != ScreenId::Main) {
+            navigate(EditorValue::back(0));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ScreensFixture.h"
 
+#include "Board/Heap.h"
 #include "Error.h"
 #include "FPGA.h"
 #include "MainLoop.h"
@@ -67,6 +68,7 @@ void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
     const int x2 = area.x2 < 0 ? sim::Lcd::kWidth : std::min<int>(area.x2, sim::Lcd::kWidth);
     const int y2 = std::min<int>(area.y2, sim::Lcd::kHeight);
     board().spi2().catchUp();
+    sim::BoardScope harness; // the test's copy, not the firmware's heap
     std::vector<uint16_t> before;
     for (int y = area.y1; y < y2; ++y) {
         for (int x = area.x1; x < x2; ++x) {
