@@ -72,7 +72,12 @@ CdcPtyBridge::CdcPtyBridge(UsbHost& host, bool powerOn) : m_host(host) {
 
 void CdcPtyBridge::start() {
     std::thread([this] { toDevice(); }).detach();
-    std::thread([this] { fromDevice(); }).detach();
+    std::thread([this] { toTerminal(); }).detach();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_polling = true;
+    }
+    pollDevice();
 }
 
 void CdcPtyBridge::toDevice() {
@@ -96,15 +101,54 @@ void CdcPtyBridge::toDevice() {
     }
 }
 
-void CdcPtyBridge::fromDevice() {
-    for (;;) {
-        UsbResult result = m_host.bulkIn(kBulkIn, kChunk, 0);
-        if (result.status == UsbStatus::Ok) {
-            // Without a client the bytes have nowhere to go, as on a port nobody has open.
-            writeAll(m_master, result.data.data(), result.data.size());
-        } else if (result.status != UsbStatus::Timeout) {
-            std::this_thread::sleep_for(kIdlePoll);
+void CdcPtyBridge::pollDevice() {
+    UsbTransfer transfer;
+    transfer.endpoint = kBulkIn;
+    transfer.length = kChunk;
+    transfer.timeout = 0;
+    m_host.submit(transfer, [this](const UsbResult& result) { received(result); });
+}
+
+// CPU thread: hands the data to the terminal's writer and polls again at once, unless the
+// terminal is backed up, or the device is not there (then the writer polls again later).
+void CdcPtyBridge::received(const UsbResult& result) {
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (result.status == UsbStatus::Ok && !result.data.empty()) {
+            m_waitingBytes += result.data.size();
+            m_waiting.push_back(result.data);
         }
+        again = (result.status == UsbStatus::Ok || result.status == UsbStatus::Timeout) &&
+                m_waitingBytes < kThrottleBytes;
+        m_polling = again;
+    }
+    m_arrived.notify_one();
+    if (again) {
+        pollDevice();
+    }
+}
+
+void CdcPtyBridge::toTerminal() {
+    for (;;) {
+        std::vector<uint8_t> data;
+        bool poll = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_arrived.wait_for(lock, kIdlePoll, [this] { return !m_waiting.empty(); });
+            if (!m_waiting.empty()) {
+                data = std::move(m_waiting.front());
+                m_waiting.pop_front();
+                m_waitingBytes -= data.size();
+            }
+            poll = !m_polling && m_waitingBytes < kThrottleBytes;
+            m_polling = m_polling || poll;
+        }
+        if (poll) {
+            pollDevice();
+        }
+        // Without a client the bytes have nowhere to go, as on a port nobody has open.
+        writeAll(m_master, data.data(), data.size());
     }
 }
 

@@ -47,11 +47,22 @@ const char* toString(StopCause cause) {
 }
 
 Cpu::Cpu(ClockMode mode, Nanos startTime)
-    : m_mode(mode), m_hostEpoch(hostSteadyNanos() - startTime), m_virtualNow(startTime) {}
+    : m_mode(mode), m_hostEpoch(hostSteadyNanos() - startTime), m_lastPoint(startTime),
+      m_virtualNow(startTime) {}
 
 Nanos Cpu::hostNow() const { return hostSteadyNanos() - m_hostEpoch; }
 
-Nanos Cpu::now() const { return m_mode == ClockMode::Real ? hostNow() : m_virtualNow.load(); }
+Nanos Cpu::now() const {
+    return m_mode == ClockMode::Real ? hostNow() - m_stalled.load() : m_virtualNow.load();
+}
+
+void Cpu::absorbStall(Nanos expected) {
+    const Nanos current = now();
+    if (current > expected + kOversleepAllowance) {
+        m_stalled += current - expected - kOversleepAllowance;
+    }
+    m_lastPoint = now();
+}
 
 void Cpu::addDevice(TimedDevice* device) { m_devices.push_back(device); }
 
@@ -131,6 +142,7 @@ void Cpu::runFirmwareCalls() {
         calls.swap(m_firmwareCalls);
     }
     for (auto& call : calls) {
+        ++m_activity;
         call();
         dispatch();
     }
@@ -152,6 +164,7 @@ void Cpu::drainPosted() {
     // An event from outside never finds an interrupt held back by the stress mode.
     dispatch();
     for (auto& event : events) {
+        ++m_activity;
         event();
         dispatch();
     }
@@ -189,6 +202,7 @@ void Cpu::dispatch(bool mayHoldBack) {
         m_activeException = static_cast<uint32_t>(exception);
         if (m_vector[exception] != nullptr) {
             HandlerContext context;
+            ++m_activity;
             m_vector[exception]();
         }
         m_activeException = 0;
@@ -203,6 +217,10 @@ void Cpu::interruptPoint() {
     }
     checkStop();
     reportHeapCrossing();
+    if (m_mode == ClockMode::Real && now() > m_lastPoint + kRunningStall) {
+        absorbStall(m_lastPoint);
+    }
+    m_lastPoint = now();
     serviceDeadlinesUpTo(now(), true);
     drainPosted();
     dispatch(true);
@@ -221,7 +239,7 @@ void Cpu::unmaskPoint() {
     }
 }
 
-void Cpu::charge(Nanos cost) {
+void Cpu::advance(Nanos cost) {
     if (m_mode == ClockMode::Virtual) {
         // A polling read may be passed by a held interrupt; longer work may not.
         constexpr Nanos kMaxHoldBackCost = 2 * kMicrosecond;
@@ -230,6 +248,24 @@ void Cpu::charge(Nanos cost) {
         m_virtualNow = std::max(target, m_virtualNow.load());
     }
     interruptPoint();
+}
+
+void Cpu::charge(Nanos cost) {
+    ++m_activity;
+    advance(cost);
+}
+
+void Cpu::chargeTickRead(Nanos cost) {
+    m_idleTickReads = m_activity == m_activityAtTickRead ? m_idleTickReads + 1 : 0;
+    if (m_mode == ClockMode::Virtual && m_idleTickReads >= kTickPollRun) {
+        Nanos deadline;
+        earliestDevice(deadline);
+        if (deadline != kNever && deadline > m_virtualNow + cost) {
+            cost = deadline - m_virtualNow;
+        }
+    }
+    advance(cost);
+    m_activityAtTickRead = m_activity;
 }
 
 void Cpu::delay(Nanos duration) {
@@ -264,6 +300,7 @@ void Cpu::sleepUntil(Nanos wakeTime) {
         if (m_mode == ClockMode::Virtual) {
             return;
         }
+        absorbStall(std::min(wakeTime, current + sleep));
     }
 }
 

@@ -28,6 +28,13 @@ public:
     // rather than every tick: waking the host costs far more than the tick itself. The ticks
     // come late, all of them and in order; anything posted wakes the CPU at once.
     static constexpr Nanos kTickSlack = 8 * kMillisecond;
+    // Under the real clock a busy host can stall the CPU thread (a late wake-up, a preemption).
+    // Time the firmware did not get to run is taken out of the simulated time, as if the host
+    // had not stalled: an oversleep beyond kOversleepAllowance, and a gap between two interrupt
+    // points longer than kRunningStall (down to the allowance). So a delay lasts what it asked
+    // for, as on the chip, and simulated time runs a little behind the host's under load.
+    static constexpr Nanos kOversleepAllowance = 500 * kMicrosecond;
+    static constexpr Nanos kRunningStall = 5 * kMillisecond;
 
     Cpu(ClockMode mode, Nanos startTime);
 
@@ -55,6 +62,12 @@ public:
     void unmaskPoint();
     // Virtual clock: the CPU spends cost of simulated time (polling, a pass of the main loop).
     void charge(Nanos cost);
+    // A read of the millisecond tick, which costs cost. Under the virtual clock a loop that
+    // does nothing but read the tick (kTickPollRun reads with no interrupt, event or other
+    // peripheral access in between) cannot see anything new before the next deadline, so time
+    // moves straight to it: such a loop costs a few dozen reads per millisecond, not a thousand.
+    void chargeTickRead(Nanos cost);
+    static constexpr int kTickPollRun = 16;
     // Waits duration of simulated time while interrupts keep being served.
     void delay(Nanos duration);
     // Sleeps until something happens: the next deadline, a posted event or a pending interrupt.
@@ -106,12 +119,15 @@ public:
 private:
     static int exceptionNumber(IRQn_Type irq) { return 16 + static_cast<int>(irq); }
     Nanos hostNow() const;
+    // Real clock, CPU thread: takes a host stall out of the simulated time.
+    void absorbStall(Nanos expected);
     void checkStop();
     void serviceDeadlinesUpTo(Nanos limit, bool mayHoldBack);
     TimedDevice* earliestDevice(Nanos& deadline) const;
     Nanos wakeTime(Nanos tickSlack) const;
     void drainPosted();
     void runFirmwareCalls();
+    void advance(Nanos cost);
     bool canDispatch() const;
     void dispatch(bool mayHoldBack = false);
     bool holdBack();
@@ -120,7 +136,9 @@ private:
     void reportHeapCrossing();
 
     const ClockMode m_mode;
-    Nanos m_hostEpoch; // real clock: host time of power-on
+    Nanos m_hostEpoch;               // real clock: host time of power-on
+    std::atomic<Nanos> m_stalled{0}; // real clock: host stalls taken out of the simulated time
+    Nanos m_lastPoint;               // real clock: simulated time of the last interrupt point
     std::atomic<Nanos> m_virtualNow;
 
     std::vector<TimedDevice*> m_devices;
@@ -139,6 +157,11 @@ private:
     uint32_t m_activeException = 0;
     bool m_hangRequested = false;
     std::atomic<uint64_t> m_passes{0};
+    // Counts what the firmware can observe happening (handlers, events, peripheral accesses);
+    // a tick read compares it with its value at the previous tick read.
+    uint64_t m_activity = 0;
+    uint64_t m_activityAtTickRead = ~uint64_t{0};
+    int m_idleTickReads = 0; // tick reads in a row with nothing else in between
     std::function<void(size_t, size_t)> m_heapCrossingReporter;
 
     bool m_stress = false;

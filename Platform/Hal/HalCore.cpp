@@ -32,7 +32,7 @@ __weak void HAL_MspInit() {}
 void HAL_IncTick() { uwTick = uwTick + 1; }
 
 uint32_t HAL_GetTick() {
-    board().cpu().charge(kPollCost);
+    board().cpu().chargeTickRead(kPollCost);
     const uint32_t tick = uwTick;
     board().cpu().afterRead();
     return tick;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -119,6 +121,55 @@ TEST_F(CpuTest, DelayWithTheTickMaskedNeverEnds) {
     });
     EXPECT_FALSE(board.waitForStop(200).has_value());
     board.powerOff();
+}
+
+// The vector table's SysTick handler belongs to the firmware, which this test does not link.
+void advanceTick() { HAL_IncTick(); }
+
+TEST_F(CpuTest, LoopPollingTheTickSeesEveryTickInFewReads) {
+    cpu->setHandler(16 + SysTick_IRQn, advanceTick);
+    HAL_Init();
+    const uint32_t start = HAL_GetTick();
+    EXPECT_EQ(HAL_GetTick(), start) << "a read right after another sees the same millisecond";
+    uint32_t last = start;
+    int reads = 0;
+    while (last - start < 100) {
+        const uint32_t tick = HAL_GetTick();
+        ASSERT_LE(tick - last, 1u) << "no tick is skipped";
+        last = tick;
+        ++reads;
+    }
+    EXPECT_LT(reads, 100 * 2 * sim::Cpu::kTickPollRun);
+}
+
+TEST_F(CpuTest, CallNeverRunsInsideACriticalSection) {
+    sim::Board& board = sim::Board::instance();
+    board.powerOn([] {
+        HAL_Init();
+        for (;;) {
+            __disable_irq();
+            for (int i = 0; i < 1000; ++i) {
+                __NOP(); // interrupt points with interrupts masked
+            }
+            __enable_irq();
+            __NOP();
+        }
+    });
+    bool masked = true;
+    ASSERT_TRUE(board.call([&] { masked = __get_PRIMASK() != 0; }));
+    EXPECT_FALSE(masked);
+    board.powerOff();
+}
+
+TEST_F(CpuTest, RealClockTakesAStalledHostOutOfTheSimulatedTime) {
+    sim::BoardConfig config;
+    config.clock = sim::ClockMode::Real;
+    sim::Cpu& real = sim::Board::create(config).cpu();
+    real.interruptPoint();
+    const sim::Nanos before = real.now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // the host stalls the CPU thread
+    real.interruptPoint();
+    EXPECT_LT(real.now() - before, sim::Cpu::kRunningStall);
 }
 
 TEST_F(CpuTest, PostedEventsRunOnTheCpuThread) {
