@@ -44,7 +44,7 @@ constexpr size_t kStaticRamBytes = 32416;
 constexpr size_t kMainStackBytes = 8 * 1024;
 constexpr size_t kGuiHostInflation = 6 * 1024;
 constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 96 656 bytes
+    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 96 608 bytes
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;

@@ -36,17 +36,22 @@ struct Instrument {
         settle();
     }
 
-    // Passes until nothing has gone to the display for 20 ms; the time of the last pass that
-    // sent anything.
+    // Passes until nothing has gone to the display for 20 ms and five passes (a pass with
+    // nothing to do may move the virtual clock on to the next deadline); the time of the last
+    // pass that sent anything.
     sim::Nanos settle() {
         constexpr sim::Nanos kQuiet = 20 * sim::kMillisecond;
+        constexpr int kQuietPasses = 5;
         uint64_t sent = board.spi2().bytesSent();
         sim::Nanos lastByte = board.cpu().now();
-        while (board.cpu().now() - lastByte < kQuiet) {
+        int quietPasses = 0;
+        while (board.cpu().now() - lastByte < kQuiet || quietPasses < kQuietPasses) {
             mainLoopPass(*commands);
+            ++quietPasses;
             if (board.spi2().bytesSent() != sent) {
                 sent = board.spi2().bytesSent();
                 lastByte = board.cpu().now();
+                quietPasses = 0;
             }
         }
         return lastByte;

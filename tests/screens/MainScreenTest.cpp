@@ -42,8 +42,8 @@ protected:
                                &Font_NotoMono16x25, "Menu");
         bool menuKept = true;
         bool sawMain = false;
-        for (int pass = 0; pass < 100000 && current() != target; ++pass) {
-            runPasses(1);
+        for (int step = 0; step < 100000 && current() != target; ++step) {
+            pass();
             if (current() == ScreenId::Main && !sawMain) {
                 sawMain = true;
                 menuKept = static_cast<bool>(shows(menuTitle));
@@ -108,7 +108,7 @@ TEST_F(MainScreenTest, QueuedErrorsShowTheWarningIconOnEveryScreenAndItsTapLists
     CustomPushButton warning(0, kCorner, &ErrorButton::ErrorButtonStyle, ",", nullptr);
     CustomPushButton home(0, kCorner, &ErrorButton::HomeButtonStyle, " ", nullptr);
     scpi(":FOO");
-    runPasses(1);
+    pass();
     EXPECT_TRUE(shows(warning));
     tapOn(kChannelsButton);
     ASSERT_EQ(current(), ScreenId::Channels);

@@ -36,15 +36,21 @@ void ScreensFixture::tapOn(Touchscreen::rect area) {
     settle();
 }
 
+// A pass that finds nothing to do may move the virtual clock on to the next deadline, so the
+// quiet time is counted in passes too.
 void ScreensFixture::settle() {
     constexpr uint32_t kQuietMs = 20;
+    constexpr int kQuietPasses = 5;
     uint64_t sent = board().spi2().bytesSent();
     uint32_t quietSince = HAL_GetTick();
-    while (HAL_GetTick() - quietSince < kQuietMs) {
-        runPasses(1);
+    int quietPasses = 0;
+    while (HAL_GetTick() - quietSince < kQuietMs || quietPasses < kQuietPasses) {
+        pass();
+        ++quietPasses;
         if (board().spi2().bytesSent() != sent) {
             sent = board().spi2().bytesSent();
             quietSince = HAL_GetTick();
+            quietPasses = 0;
         }
     }
 }

@@ -30,7 +30,7 @@ protected:
 
     // A tap of 60 ms in the middle of the area, and the passes until the display has settled.
     void tapOn(Touchscreen::rect area);
-    // Main-loop passes until nothing has gone to the display for 20 ms.
+    // Main-loop passes until nothing has gone to the display for 20 ms and five passes.
     void settle();
     // What code outside the GUI asks for, and the pass that carries it out.
     void navigate(const NavCmd& cmd);
