@@ -6,6 +6,7 @@
 #include "Eeprom.h"
 #include "Error.h"
 #include "FPGA.h"
+#include "InitGui.h"
 #include "Lcd.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
@@ -151,6 +152,7 @@ Commands& startDatabase() {
     pDatabase = &database;
     Commands& commands = ParseTable::init(&database);
     ParseTable::infodebuglevel.setValue(TraceLevel::Info, 0);
+    INITGUI::AddParameters(database);
     database.initialize();
     database.recall();
     return commands;
@@ -185,6 +187,7 @@ void Start() {
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);
     waitForSplash(splashStart);
+    setScreenManager(INITGUI::InitializeScreens());
     // Switching the output on generates the first pattern.
     ParseTable::sourstate.setValue(1, 0);
     SignalGeneration::setBusyCheckCallback(checkBusy);

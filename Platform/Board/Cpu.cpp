@@ -78,9 +78,11 @@ void Cpu::post(std::function<void()> event) {
 
 void Cpu::requestStop(StopCause cause) { m_stopRequest = static_cast<int>(cause); }
 
+// While the CPU thread unwinds, a destructor of the firmware that reaches an interrupt point must
+// not throw once more.
 void Cpu::checkStop() {
     int request = m_stopRequest.load();
-    if (request >= 0) {
+    if (request >= 0 && std::uncaught_exceptions() == 0) {
         throw CpuStop{static_cast<StopCause>(request)};
     }
 }

@@ -9,7 +9,6 @@
 #include "Touchscreen.h"
 
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -109,17 +108,15 @@ TEST_F(DisplayGolden, TestPatternOfEveryPrimitiveAndFont) {
     EXPECT_TRUE(matchesGolden(lcd().screen(), "test-pattern"));
 }
 
+// The splash is drawn after the timer test and stays at least 5 s; 5 s after power-on the screens
+// are not built yet.
 TEST(DisplayStartUp, ShowsTheSplashUntilTheScreensAreBuilt) {
-    sim::Board& board = sim::Board::create(sim::BoardConfig{});
+    sim::BoardConfig config;
+    config.runFor = 5 * sim::kSecond;
+    sim::Board& board = sim::Board::create(config);
     board.powerOn([] { kelvo_firmware_main(); });
-    for (int i = 0; i < 4000 && board.cpu().passCount() == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GT(board.cpu().passCount(), 0u);
-    sim::Rgb565Image screen;
-    ASSERT_TRUE(board.call([&] { screen = board.lcd().screen(); }));
-    board.powerOff();
-    EXPECT_TRUE(matchesGolden(screen, "splash"));
+    ASSERT_EQ(board.waitForStop(20000), sim::StopCause::PowerOff);
+    EXPECT_TRUE(matchesGolden(board.lcd().screen(), "splash"));
 }
 
 } // namespace

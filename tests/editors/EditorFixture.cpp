@@ -19,7 +19,8 @@ const MnemonicEntry kGreekEntries[] = {
 };
 const Mnemonic kGreekTable(kGreekEntries, 5);
 
-// Registered in the application database, as the screen catalogue registers its own.
+// Registered in the application database, as the screen catalogue registers its own (the help
+// texts among them).
 void addTestParameters() {
     const Parameter::Index single{1};
     static DoubleParameter real(single, -99, 99, 1.5, 0.01, &ParseTable::udHz, "Hz");
@@ -30,7 +31,6 @@ void addTestParameters() {
         single, kQuotes, '"',
         [](const std::string& text) { return text.find('"') == std::string::npos; }, "");
     static MnemonicParameter greek(single, &kGreekTable, "B");
-    static StringParameter helpTexts({100}, kQuotes, '"', nullptr, "");
     Database* database = getDatabase();
     database->add(&real, kReal, false, true);
     database->add(&realUnit, kRealUnit, false, true);
@@ -38,7 +38,6 @@ void addTestParameters() {
     database->add(&tenUnit, kTenUnit, false, true);
     database->add(&noQuotes, kNoQuotes, false, true);
     database->add(&greek, kGreek, false, true);
-    database->add(&helpTexts, EditorValue::HelpTextParameter, false, true);
 }
 
 } // namespace

@@ -35,10 +35,12 @@ protected:
 
     template <typename Fn> void onCpu(Fn fn) { ASSERT_TRUE(m_board->call(fn)); }
 
-    // The indicator's state once main-loop passes had the chance to show want.
+    // The indicator's state once main-loop passes had the chance to show want (a pass that
+    // draws the indicator takes its time).
     bool errorIndicatorBecomes(bool want) {
         bool shown = !want;
-        for (int attempt = 0; attempt < 1000 && shown != want; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (shown != want && std::chrono::steady_clock::now() < deadline) {
             m_board->call([&] { shown = ErrorButton::errorState(); });
         }
         return shown;

@@ -7,6 +7,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import unittest
 
 from usbip_client import (CDC_BULK, CMD_SUBMIT, DIR_IN, DIR_OUT, ECONNRESET, EINVAL, ENOENT,
@@ -139,13 +140,15 @@ class UsbIp(unittest.TestCase):
         capabilities = device.control(0xA1, 7, 0, 0, 24)
         self.assertEqual((capabilities.status, capabilities.data), (0, GET_CAPABILITIES))
         self.assertEqual(self.read_status_byte(device, 0x7F) & 0x10, 0)
-        # Once the main loop has answered, the reply waits: message available (bit 4).
+        # Once the main loop has answered, the reply waits: message available (bit 4). The main
+        # loop's passes are served between the requests, so the wait is in host time.
         device.bulk_out(USBTMC_BULK, dev_dep_msg_out(1, b"*IDN?\n"))
-        for tag in range(1, 101):
-            if self.read_status_byte(device, tag) & 0x10:
-                break
-        else:
-            self.fail("the reply never became available")
+        deadline = time.monotonic() + WAIT_SECONDS
+        tag = 0
+        while not self.read_status_byte(device, tag % 127 + 1) & 0x10:
+            tag += 1
+            if time.monotonic() > deadline:
+                self.fail("the reply never became available")
         device.bulk_out(USBTMC_BULK, usbtmc_header(REQUEST_DEV_DEP_MSG_IN, 2, 100))
         self.assertRegex(device.bulk_in(USBTMC_BULK, 112).data[12:], IDN)
         self.assertEqual(self.read_status_byte(device, 5) & 0x10, 0)

@@ -21,6 +21,8 @@ public:
     void setCaption(const std::string& caption) { title.setText(caption, false); }
     void setText(const std::string& text) { body.setText(text, false); }
     const std::string& getText() const { return body.getText(); }
+    // Only the body, for a text that changes while the screen is shown.
+    void drawText() { body.draw(); }
 
 private:
     CaptionLabel title;

@@ -73,8 +73,9 @@ void LCD_WriteChar(uint16_t x, uint16_t y, char ch, const FontDef& font, const u
     const int cellHeight = font.height * s + (underline ? 1 : 0);
     LCD_SetAddressWindow(x, y, static_cast<uint16_t>(x + cellWidth - 1),
                          static_cast<uint16_t>(y + cellHeight - 1));
-    LcdDataFrame frame;
+    // The burst outlives the frame: its pixels are clocked out before the chip select ends.
     GlyphBurst burst;
+    LcdDataFrame frame;
     const int leftmost = 8 * bytesPerRow(font) - 1;
     for (int row = 0; row < font.height; ++row) {
         const uint32_t bits = glyphRow(font, glyph, row);

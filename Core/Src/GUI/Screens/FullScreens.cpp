@@ -1,0 +1,37 @@
+#include "FullScreens.h"
+
+#include "DbUtil.h"
+#include "ScreenParts.h"
+
+namespace {
+constexpr Touchscreen::rect kWholePanel{0, 0, 480, 480};
+} // namespace
+
+FullScreenButtonView::FullScreenButtonView(tWidgetId id, const std::string& caption)
+    : RotaryEncoderSupport(this), button(id, kWholePanel, caption, this) {}
+
+void FullScreenButtonView::setup(long value, ScreenCallArgs args) {
+    View::setup(value, std::move(args));
+    registerWidget(&button);
+}
+
+ViewDPMode::ViewDPMode(Screenset*)
+    : FullScreenButtonView(kButtonId, "In Direct Programming Mode") {}
+
+NavCmd ViewDPMode::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
+                                     Widget* widget) {
+    if (isRelease(tap) && widget->getId() == kButtonId) {
+        DbUtil::setMnemonicParameterValue(ParamId::DirectProgramming, 0);
+    }
+    return {};
+}
+
+ScreensaverView::ScreensaverView(Screenset*) : FullScreenButtonView(kButtonId, "") {}
+
+NavCmd ScreensaverView::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
+                                          Widget* widget) {
+    if (isRelease(tap) && widget->getId() == kButtonId) {
+        return EditorValue::back(0);
+    }
+    return {};
+}

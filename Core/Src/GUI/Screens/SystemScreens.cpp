@@ -1,0 +1,120 @@
+#include "SystemScreens.h"
+
+#include "DbUtil.h"
+
+namespace {
+
+constexpr int16_t kWidgetX1 = 348;
+
+} // namespace
+
+ViewScreen::ViewScreen(Screenset* screenset)
+    : ScreenView(screenset), RotaryEncoderSupport(this), title("Screen", TitleBar::Automatic),
+      stateLabel(ScreenRow::y(0), "Screensaver"),
+      state(kStateId, ScreenRow::area(0, kWidgetX1, 480), "OFF", "ON", this),
+      timeLabel(ScreenRow::y(1), "-Time"), time(kTimeId, ScreenRow::area(1, kWidgetX1, 436), this),
+      unit({438, ScreenRow::y(1), 480, 128}, "") {}
+
+void ViewScreen::setup(long value, ScreenCallArgs args) {
+    ScreenView::setup(value, std::move(args));
+    registerWidget(&state);
+    registerWidget(&time);
+    registerWidget(&placeholderButton);
+}
+
+void ViewScreen::show() {
+    ScreenView::show();
+    title.draw();
+    stateLabel.draw();
+    state.draw();
+    timeLabel.draw();
+    time.draw();
+    unit.draw();
+}
+
+void ViewScreen::setScreenSaverState(long value, bool redraw) {
+    state.setState(value != 0 ? Button::ON : Button::OFF, redraw);
+}
+
+void ViewScreen::setScreenSaverTime(double hours, bool redraw) { time.setValue(hours, redraw); }
+
+void ViewScreen::setScreenSaverTimeUnit(const std::string& text, bool redraw) {
+    unit.setText(text, redraw);
+}
+
+void PresenterScreen::setup(long, ScreenCallArgs) {
+    auto* screen = static_cast<ViewScreen*>(view);
+    state = std::make_unique<MnemonicValueAdapter>(
+        ParamDesc{ParamId::ScreensaverState, {0}},
+        [screen](long value, bool redraw) { screen->setScreenSaverState(value, redraw); });
+    time = std::make_unique<DoubleAdapter>(
+        ParamDesc{ParamId::ScreensaverTime, {0}}, ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
+        [screen](double value, bool redraw) { screen->setScreenSaverTime(value, redraw); },
+        [screen](const std::string& format, bool) { screen->setScreenSaverTimeFormat(format); });
+    unit = std::make_unique<MnemonicStringAdapter>(ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
+                                                   [screen](const std::string& text, bool redraw) {
+                                                       screen->setScreenSaverTimeUnit(text, redraw);
+                                                   });
+}
+
+void PresenterScreen::teardown() {
+    forEachAdapter({state.get(), time.get(), unit.get()},
+                   [](Adapter& adapter) { adapter.teardown(); });
+}
+
+NavCmd PresenterScreen::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
+                                          Widget* widget) {
+    if (!isRelease(tap)) {
+        return {};
+    }
+    if (widget->getId() == ViewScreen::kStateId) {
+        flipSwitch({ParamId::ScreensaverState, {0}});
+    } else if (widget->getId() == ViewScreen::kTimeId) {
+        return time->callEditor("Screensaver Time");
+    }
+    return {};
+}
+
+ViewSaveRecall::ViewSaveRecall(Screenset* screenset)
+    : ScreenView(screenset), RotaryEncoderSupport(this), title("Save/Recall", TitleBar::Automatic),
+      save(kSaveId, ScreenRow::area(0, 0, 480), "Save", this),
+      recall(kRecallId, ScreenRow::area(1, 0, 480), "Recall", this),
+      preset(kPresetId, ScreenRow::area(2, 0, 480), "Preset", this) {}
+
+void ViewSaveRecall::setup(long value, ScreenCallArgs args) {
+    ScreenView::setup(value, std::move(args));
+    registerWidget(&save);
+    registerWidget(&recall);
+    registerWidget(&preset);
+    registerWidget(&placeholderButton);
+}
+
+void ViewSaveRecall::show() {
+    ScreenView::show();
+    title.draw();
+    save.draw();
+    recall.draw();
+    preset.draw();
+}
+
+// The update functions of the event parameters do the work; the preset's sends the GUI home.
+NavCmd PresenterSaveRecall::handleWidgetEvent(unsigned long, unsigned long,
+                                              Touchscreen::tTapState tap, Widget* widget) {
+    if (!isRelease(tap)) {
+        return {};
+    }
+    switch (widget->getId()) {
+    case ViewSaveRecall::kSaveId:
+        DbUtil::setEventParameter(ParamId::Save);
+        break;
+    case ViewSaveRecall::kRecallId:
+        DbUtil::setEventParameter(ParamId::Recall);
+        break;
+    case ViewSaveRecall::kPresetId:
+        DbUtil::setEventParameter(ParamId::Preset);
+        break;
+    default:
+        break;
+    }
+    return {};
+}

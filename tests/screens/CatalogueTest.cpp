@@ -1,0 +1,120 @@
+// The screen catalogue: every screen in its set, the main menu's table and parameters, and the
+// screens the system opens by itself.
+#include "Database.h"
+#include "DbUtil.h"
+#include "Editor.h"
+#include "ParseTable.h"
+#include "ScreenParts.h"
+#include "ScreensFixture.h"
+#include "Touchscreen.h"
+
+#include <vector>
+
+namespace {
+
+class CatalogueTest : public ScreensFixture {};
+
+TEST_F(CatalogueTest, EveryScreenIsRegisteredInItsSet) {
+    struct Case {
+        tScreenId id;
+        std::vector<tScreenId> set;
+    };
+    const Case cases[] = {
+        {1, {1}},       {2, {2}},       {3, {3}},       {4, {4}},       {5, {5}},   {8, {8}},
+        {9, {9}},       {10, {10}},     {11, {11, 12}}, {12, {11, 12}}, {13, {13}}, {14, {14}},
+        {15, {15, 16}}, {16, {15, 16}}, {17, {17, 18}}, {18, {17, 18}}, {19, {19}}, {20, {20}},
+        {21, {21}},     {22, {22}},     {23, {23}},     {24, {24}},     {25, {25}}, {26, {26}},
+        {27, {27}},     {28, {28}},     {29, {29}},     {30, {30}},     {31, {31}}, {32, {32}},
+        {33, {33}},     {999, {999}},
+    };
+    for (const Case& c : cases) {
+        Screen* screen = manager().getScreen(c.id);
+        ASSERT_NE(screen, nullptr) << c.id;
+        EXPECT_EQ(screen->getScreenset()->ids, c.set) << c.id;
+    }
+    EXPECT_EQ(manager().getScreen(6), nullptr);
+    EXPECT_EQ(manager().getScreen(7), nullptr);
+    EXPECT_EQ(current(), ScreenId::Main);
+    EXPECT_EQ(manager().depth(), 1u);
+}
+
+TEST_F(CatalogueTest, MainMenuEntriesOpenTheirScreens) {
+    EXPECT_EQ(INITGUI::MainMenu.getIdList(), (std::vector<long>{23, 24, 11, 8, 9, 2, 3, 4, 5, 25}));
+    const std::vector<std::string> texts{
+        "Pulse Diagram",      "Waveform Info", "Channels", "Clock",  "Trigger",
+        "Save/Recall/Preset", "USB",           "About",    "Screen", "DPMode"};
+    EXPECT_EQ(INITGUI::MainMenu.getNameList(true), texts);
+    EXPECT_EQ(INITGUI::MainMenu.getNameList(false), texts);
+    EXPECT_EQ(getDatabase()->lookup(77), &INITGUI::mainmenu);
+    EXPECT_EQ(DbUtil::getMnemonicParameterValue(77), -1) << "no choice yet";
+    EXPECT_EQ(getDatabase()->lookup(5), &INITGUI::helpstring);
+    EXPECT_EQ(DbUtil::getStringParameter(5, {99}), "");
+}
+
+// Deep in the GUI: the overview, a channel, its pulse screen and the real-value editor.
+class SystemNavigationTest : public ScreensFixture {
+protected:
+    void goDeep() {
+        open(ScreenId::Channels, 2);
+        open(ScreenId::Channel, NavValue::NoArguments, callArgs("Edit Channel", 2, {0}));
+        openModeScreen(ScreenId::ChannelPulse, 0);
+        tapOn({212, 51, 436, 95});
+        ASSERT_EQ(current(), EditorScreen::DoubleEdit);
+        ASSERT_EQ(manager().depth(), 5u);
+    }
+};
+
+TEST_F(SystemNavigationTest, DirectProgrammingOnOpensItsScreenAndOffReturnsHome) {
+    goDeep();
+    scpi(":DPR ON");
+    settle();
+    EXPECT_EQ(current(), ScreenId::DPMode);
+    scpi(":DPR OFF");
+    settle();
+    EXPECT_EQ(current(), ScreenId::Main);
+    EXPECT_EQ(manager().depth(), 1u);
+}
+
+TEST_F(SystemNavigationTest, TheDirectProgrammingScreensButtonEndsItAlsoWhenOpenedFromTheMenu) {
+    for (const char* how : {"by SCPI", "from the menu"}) {
+        if (std::string(how) == "by SCPI") {
+            scpi(":DPR ON");
+            settle();
+        } else {
+            open(ScreenId::DPMode, 0);
+        }
+        ASSERT_EQ(current(), ScreenId::DPMode) << how;
+        tapOn({0, 0, 480, 320});
+        EXPECT_EQ(current(), ScreenId::Main) << how;
+        EXPECT_EQ(DbUtil::getMnemonicParameterValue(73), 0) << how;
+    }
+}
+
+TEST_F(SystemNavigationTest, PresetReturnsHome) {
+    goDeep();
+    scpi(":SOUR:CHAN1:PULS:PULS 7us");
+    DbUtil::setEventParameter(68);
+    settle();
+    EXPECT_EQ(current(), ScreenId::Main);
+    EXPECT_EQ(manager().depth(), 1u);
+    EXPECT_DOUBLE_EQ(ParseTable::chanpulsepulse.getValue({0}, 0), 0.5e-3);
+}
+
+TEST_F(SystemNavigationTest, TheScreensaverOpensOverAnEditorAndATapReturnsToIt) {
+    goDeep();
+    const std::string typed = view<View>().getArgs().text;
+    scpi(":SYST:SCR:SAV:TIME 0.1"); // six minutes
+    wait(6 * 60 * 1000);
+    settle();
+    ASSERT_EQ(current(), ScreenId::Screensaver);
+    EXPECT_FALSE(Touchscreen::isBacklightOn());
+    EXPECT_FALSE(board().lcd().lit());
+
+    tapOn({100, 100, 200, 200});
+    EXPECT_TRUE(Touchscreen::isBacklightOn());
+    EXPECT_EQ(current(), EditorScreen::DoubleEdit);
+    EXPECT_EQ(view<View>().getArgs().text, typed) << "the editor keeps its arguments";
+    EXPECT_EQ(manager().depth(), 5u);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "ScreensFixture.h"
+
+#include "Board/Heap.h"
+#include "Error.h"
+#include "FPGA.h"
+#include "MainLoop.h"
+#include "ParseTable.h"
+#include "ScpiLine.h"
+#include "ScreenParts.h"
+#include "SignalGeneration.h"
+#include "Start.h"
+#include "TouchMonitor.h"
+#include "main.h"
+
+#include <algorithm>
+#include <vector>
+
+void ScreensFixture::SetUp() {
+    GuiFixture::SetUp();
+    ASSERT_TRUE(FPGA::init());
+    SignalGeneration::initialize();
+    commands = &startDatabase();
+    ParseTable::bindFormat(parser);
+    setScreenManager(INITGUI::InitializeScreens());
+    ParseTable::sourstate.setValue(1, 0);
+    Error::clear();
+    settle();
+}
+
+std::string ScreensFixture::scpi(const std::string& line) {
+    return parseLine(parser, *commands, line);
+}
+
+void ScreensFixture::tapOn(Touchscreen::rect area) {
+    tap((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2, 60);
+    settle();
+}
+
+// A pass that finds nothing to do may move the virtual clock on to the next deadline, so the
+// quiet time is counted in passes too.
+void ScreensFixture::settle() {
+    constexpr uint32_t kQuietMs = 20;
+    constexpr int kQuietPasses = 5;
+    uint64_t sent = board().spi2().bytesSent();
+    uint32_t quietSince = HAL_GetTick();
+    int quietPasses = 0;
+    while (HAL_GetTick() - quietSince < kQuietMs || quietPasses < kQuietPasses) {
+        pass();
+        ++quietPasses;
+        if (board().spi2().bytesSent() != sent) {
+            sent = board().spi2().bytesSent();
+            quietSince = HAL_GetTick();
+            quietPasses = 0;
+        }
+    }
+}
+
+void ScreensFixture::navigate(const NavCmd& cmd) {
+    TouchMonitor::forceNavigate(cmd);
+    settle();
+}
+
+void ScreensFixture::open(tScreenId screen, long value, ScreenCallArgs args) {
+    navigate(openScreen(screen, value, std::move(args)));
+}
+
+void ScreensFixture::openModeScreen(tScreenId screen, unsigned long channel) {
+    open(screen, screen, callArgs("Edt Channel Clock", 65, {channel}));
+}
+
+::testing::AssertionResult ScreensFixture::shows(Widget& reference) {
+    const Touchscreen::rect area = reference.getRect();
+    // A label as wide as its text: up to the panel's edge.
+    const int x2 = area.x2 < 0 ? sim::Lcd::kWidth : std::min<int>(area.x2, sim::Lcd::kWidth);
+    const int y2 = std::min<int>(area.y2, sim::Lcd::kHeight);
+    board().spi2().catchUp();
+    sim::BoardScope harness; // the test's copy, not the firmware's heap
+    std::vector<uint16_t> before;
+    for (int y = area.y1; y < y2; ++y) {
+        for (int x = area.x1; x < x2; ++x) {
+            before.push_back(pixel(x, y));
+        }
+    }
+    reference.draw();
+    board().spi2().catchUp();
+    size_t i = 0;
+    int differing = 0;
+    for (int y = area.y1; y < y2; ++y) {
+        for (int x = area.x1; x < x2; ++x) {
+            differing += pixel(x, y) != before[i++];
+        }
+    }
+    if (before.empty()) {
+        return ::testing::AssertionFailure() << "the reference covers no pixel";
+    }
+    if (differing == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differing << " pixels differ from the reference";
+}
+
+bool ScreensFixture::isPlain(Touchscreen::rect area, uint16_t colour) {
+    return countColour(area.x1, area.y1, area.x2, area.y2, colour) ==
+           (area.x2 - area.x1) * (area.y2 - area.y1);
+}
