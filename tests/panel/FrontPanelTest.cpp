@@ -96,6 +96,21 @@ TEST_F(FrontPanelTest, FrameShowsTheScreenAndIsDarkWithTheBacklightOff) {
     EXPECT_EQ(board().lcd().pixel(15, 15), 0xF800) << "the controller's memory is kept";
 }
 
+// The text of the console events in an event stream, joined.
+std::string consoleText(const std::string& stream) {
+    const std::string marker = "event: console\ndata: ";
+    std::string text;
+    for (size_t at = stream.find(marker); at != std::string::npos; at = stream.find(marker, at)) {
+        at += marker.size();
+        const size_t end = stream.find('\n', at);
+        if (end == std::string::npos) {
+            break;
+        }
+        text += nlohmann::json::parse(stream.substr(at, end - at)).value("text", "");
+    }
+    return text;
+}
+
 TEST_F(FrontPanelTest, EventStreamAnnouncesFramesConsoleTextAndTheLed) {
     std::string received;
     std::mutex mutex;
@@ -113,6 +128,13 @@ TEST_F(FrontPanelTest, EventStreamAnnouncesFramesConsoleTextAndTheLed) {
             return received.find(text) != std::string::npos;
         });
     };
+    // Console text arrives as it leaves the UART, so a line may span several events.
+    auto seenOnConsole = [&](const std::string& text) {
+        return waitFor([&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return consoleText(received).find(text) != std::string::npos;
+        });
+    };
     EXPECT_TRUE(seen("retry: 500"));
     EXPECT_TRUE(seen("event: frame\ndata: {\"number\":1}"));
     board().call([] { LCD_DrawFilledRectangle(0, 0, 480, 1, 0x07E0); });
@@ -121,7 +143,7 @@ TEST_F(FrontPanelTest, EventStreamAnnouncesFramesConsoleTextAndTheLed) {
         TraceTrace(TraceLevel::Error, "seen on the panel");
         TraceFlushMessageQueue();
     });
-    EXPECT_TRUE(seen("seen on the panel"));
+    EXPECT_TRUE(seenOnConsole("seen on the panel"));
     EXPECT_TRUE(seen("event: led"));
     done = true;
     board().call([] { LCD_DrawFilledRectangle(0, 0, 480, 1, 0x001F); }); // a last event ends it
