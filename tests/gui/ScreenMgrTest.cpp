@@ -129,9 +129,12 @@ TEST_F(ScreenMgrTest, HomeFromTheMainScreen) {
     EXPECT_EQ(catalogue.current(), kMain);
 }
 
-// Home from three sets deep destroys only the current screen; the sets in between keep theirs.
+// Home from three sets deep tears down the current screen and destroys the screens of every set
+// it pops, so that screens left under others do not pile up on the heap; the main screen stays.
 TEST_F(ScreenMgrTest, HomeFromThreeSetsDeep) {
     navigate(NAV_OPEN, kFirst, 123);
+    tapNext();
+    ASSERT_EQ(catalogue.current(), kSecond);
     navigate(NAV_OPEN, kMiddle, 123);
     navigate(NAV_OPEN, kTop, 123);
     ASSERT_EQ(catalogue.manager.depth(), 4u);
@@ -140,17 +143,31 @@ TEST_F(ScreenMgrTest, HomeFromThreeSetsDeep) {
     EXPECT_EQ(catalogue.current(), kMain);
     EXPECT_EQ(catalogue.manager.depth(), 1u);
     EXPECT_TRUE(logged("teardown 30"));
-    EXPECT_TRUE(logged("destroy 30"));
-    EXPECT_FALSE(logged("destroy 20"));
-    EXPECT_FALSE(logged("destroy 10"));
+    EXPECT_FALSE(logged("teardown 20")) << "torn down when it was left";
+    for (tScreenId id : {kTop, kMiddle, kSecond, kFirst}) {
+        EXPECT_TRUE(logged("destroy " + std::to_string(id))) << id;
+    }
     EXPECT_FALSE(logged("teardown 1")) << "the main screen was torn down when it was left";
+    EXPECT_FALSE(logged("destroy 1"));
     EXPECT_EQ(titleColour(), colourOf(kMain));
 
     log().clear();
     navigate(NAV_OPEN, kMiddle, 123);
     EXPECT_EQ(catalogue.current(), kMiddle);
-    EXPECT_FALSE(logged("create 20")) << "still created";
+    EXPECT_TRUE(logged("create 20"));
     EXPECT_TRUE(logged("setup 20 123"));
+}
+
+// Closing a set destroys the screens visited in it, not only the one shown.
+TEST_F(ScreenMgrTest, CloseDestroysEveryVisitedScreenOfTheSet) {
+    navigate(NAV_OPEN, kFirst, 123);
+    tapNext();
+    log().clear();
+    tapClose();
+    EXPECT_EQ(catalogue.current(), kMain);
+    EXPECT_TRUE(logged("destroy 11"));
+    EXPECT_TRUE(logged("destroy 10"));
+    EXPECT_EQ(catalogue.view(kFirst), nullptr);
 }
 
 TEST_F(ScreenMgrTest, OpeningASetAlreadyOnTheStackPushesItAgain) {

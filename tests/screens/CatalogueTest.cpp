@@ -8,6 +8,9 @@
 #include "ScreensFixture.h"
 #include "Touchscreen.h"
 
+#include "Board/Heap.h"
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -115,6 +118,42 @@ TEST_F(SystemNavigationTest, TheScreensaverOpensOverAnEditorAndATapReturnsToIt) 
     EXPECT_EQ(current(), EditorScreen::DoubleEdit);
     EXPECT_EQ(view<View>().getArgs().text, typed) << "the editor keeps its arguments";
     EXPECT_EQ(manager().depth(), 5u);
+}
+
+// Home frees the screens under the current one as well: were they kept, a walk through the
+// menu would leave every screen's widgets on the heap together, more than the chip has.
+TEST_F(CatalogueTest, EveryScreenLeftUnderAnotherOnTheWayHomeFitsTheHeapTogether) {
+    const std::vector<std::function<void()>> ways = {
+        [this] { open(EditorScreen::MainMenu, 77, callArgs("Menu", 77, {0})); },
+        [this] { open(ScreenId::Channels, 2); },
+        [this] { open(ScreenId::Channel, NavValue::NoArguments, callArgs("", 2, {0})); },
+        [this] { openModeScreen(ScreenId::ChannelClock, 0); },
+        [this] { openModeScreen(ScreenId::ChannelPulse, 0); },
+        [this] { openModeScreen(ScreenId::ChannelDPulse, 0); },
+        [this] { openModeScreen(ScreenId::ChannelUart, 0); },
+        [this] { openModeScreen(ScreenId::ChannelBitstream, 0); },
+        [this] { openModeScreen(ScreenId::ChannelNumber, 0); },
+        [this] { openModeScreen(ScreenId::ChannelPulseTrain, 0); },
+        [this] { openModeScreen(ScreenId::ChannelPWM, 0); },
+        [this] { open(ScreenId::PulseDiagram, 0); },
+        [this] { open(ScreenId::WaveformInfo, 0); },
+        [this] { open(ScreenId::Clock, 0); },
+        [this] { open(ScreenId::Trigger, 0); },
+        [this] { open(ScreenId::ScreenSettings, 0); },
+        [this] { open(ScreenId::SaveRecall, 0); },
+        [this] { open(ScreenId::Usb, 0); },
+    };
+    for (const auto& way : ways) {
+        navigate(NavCmd{NAV_HOME, 0, 0, {}});
+        way();
+        open(ScreenId::About, 0);
+    }
+    navigate(NavCmd{NAV_HOME, 0, 0, {}});
+    EXPECT_FALSE(sim::HeapMonitor::firstCrossing().happened);
+    for (tScreenId id = 2; id <= ScreenId::DPMode; ++id) {
+        const Screen* screen = manager().getScreen(id);
+        EXPECT_TRUE(screen == nullptr || screen->getView() == nullptr) << "screen " << id;
+    }
 }
 
 } // namespace

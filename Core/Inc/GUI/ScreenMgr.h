@@ -37,6 +37,9 @@ private:
     // whose view is the callback of the indicator buttons for the whole run.
     void leave(Screen* current, bool destroy);
     bool isBottomScreen(const Screen* screen) const;
+    // Pops the top set and, unless it is still open further down, destroys its screens: those
+    // the user left for another screen of the set or for a set above were only torn down.
+    void pop();
 
     std::map<tScreenId, Screen*> screens;
     std::map<tScreenId, Screenset*> screensets; // by the id of the set's first screen

@@ -2,6 +2,7 @@
 
 #include "Trace.h"
 
+#include <algorithm>
 #include <utility>
 
 void ScreenMgr::addScreen(Screen* screen) {
@@ -53,6 +54,20 @@ void ScreenMgr::leave(Screen* current, bool destroy) {
     }
 }
 
+void ScreenMgr::pop() {
+    Screenset* set = stack.back();
+    stack.pop_back();
+    if (std::find(stack.begin(), stack.end(), set) != stack.end()) {
+        return; // still open further down, with the same screens
+    }
+    for (tScreenId id : set->ids) {
+        Screen* screen = getScreen(id);
+        if (screen != nullptr && !isBottomScreen(screen)) {
+            screen->destroy();
+        }
+    }
+}
+
 void ScreenMgr::start() {
     Screen* current = getCurrentScreen();
     if (current == nullptr) {
@@ -81,7 +96,7 @@ void ScreenMgr::start() {
         if (stack.size() < 2) {
             set->index = 0;
         } else {
-            stack.pop_back();
+            pop();
         }
         break;
     case NAV_HOME:
@@ -89,7 +104,9 @@ void ScreenMgr::start() {
         if (!isBottomScreen(current)) {
             leave(current, true);
         }
-        stack.resize(1);
+        while (stack.size() > 1) {
+            pop();
+        }
         stack.front()->index = 0;
         break;
     case NAV_PREV:
