@@ -172,7 +172,7 @@ TEST_F(FpgaLink, ACorruptedLoopbackReplyIsTracedAndRetried) {
     EXPECT_EQ(consoleCount("FPGA loopback reply <AC>"), 1u);
 }
 
-TEST_F(FpgaLink, WrongOrLateAcknowledgementsAreRetriedAsSpecifiedPerCommand) {
+TEST_F(FpgaLink, WrongOrLateAcknowledgementsAreRetriedUpToEachCommandsAttempts) {
     startLink();
     struct Case {
         const char* name;

@@ -32,7 +32,7 @@ TEST(Units, ConvertIntoAndOutOfTheBaseUnit) {
     for (const ConversionCase& c : cases) {
         double value = c.value;
         ASSERT_TRUE(c.descriptor->convert(c.unit, c.direction, value)) << c.unit;
-        EXPECT_EQ(value, c.expected) << c.unit; // bit-exact: the factors are specified
+        EXPECT_EQ(value, c.expected) << c.unit; // bit-exact: each factor is an exact constant
     }
     double degrees = 1.0;
     Units::degrees().convert("RAD", D::In, degrees);

@@ -77,7 +77,7 @@ class SettingRowView {
 public:
     SettingRowView(const SettingRow& row, int index, IWidgetCallback* callback);
 
-    const SettingRow& spec() const { return row; }
+    const SettingRow& definition() const { return row; }
     Widget* valueWidget() const;
     // The unit button of a real value; nullptr for other rows.
     Widget* unitWidget() const { return unit.get(); }

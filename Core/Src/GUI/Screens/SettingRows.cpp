@@ -118,7 +118,7 @@ void SettingRowView::setUnit(const std::string& unitText, bool redraw) {
 }
 
 SettingRowBinding::SettingRowBinding(SettingRowView& view, unsigned long channel)
-    : row(view.spec()), channel(channel) {
+    : row(view.definition()), channel(channel) {
     SettingRowView* rowView = &view;
     auto showText = [rowView](const std::string& value, bool redraw) {
         rowView->setText(value, redraw);

@@ -13,17 +13,17 @@ SettingsView::SettingsView(Screenset* screenset, const std::string& caption,
 void SettingsView::setup(long value, ScreenCallArgs args) {
     ScreenView::setup(value, std::move(args));
     for (const auto& row : rows) {
-        if (!row->spec().readOnly && row->hasField()) {
+        if (!row->definition().readOnly && row->hasField()) {
             registerWidget(row->valueWidget());
         }
     }
     for (const auto& row : rows) {
-        if (!row->spec().readOnly) {
+        if (!row->definition().readOnly) {
             registerWidget(row->unitWidget());
         }
     }
     for (const auto& row : rows) {
-        if (!row->spec().readOnly && !row->hasField()) {
+        if (!row->definition().readOnly && !row->hasField()) {
             registerWidget(row->valueWidget());
         }
     }
