@@ -29,3 +29,14 @@ bool PSChannel::generate(PSTransitionlist& list) {
         return false;
     }
 }
+
+size_t PSChannel::textSegments() const {
+    switch (m_mode) {
+    case UART:
+        return m_uart.segments();
+    case BITSTREAM:
+        return m_bitstream.segments();
+    default:
+        return 0;
+    }
+}

@@ -6,6 +6,7 @@
 #include "PSTimingGenerators.h"
 #include "PSTransitionlist.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class PSChannel {
@@ -27,6 +28,10 @@ public:
     // Empties list and lets the generator of the selected mode describe the channel in it,
     // with the channel's periodic flag. False for OFF or an unknown mode (list left empty).
     bool generate(PSTransitionlist& list);
+    // The segments generate() makes in the UART and bitstream modes, counted without making
+    // them: the modes whose lists a text makes long. 0 in every other mode, whose lists stay
+    // within a few segments or within their parameters' capacities.
+    size_t textSegments() const;
 
     tMode m_mode = OFF;
     uint8_t m_periodic = 1;

@@ -5,6 +5,7 @@
 #include "PSBase.h"
 #include "PSTransitionlist.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,12 +41,18 @@ public:
     virtual bool generate(PSTransitionlist& list);
     // Start bit, data bits LSB first, optional parity bit, stop bits.
     std::vector<bool> UartChar(char c) const;
+    // The segments generate() makes, counted without making them.
+    size_t segments() const;
 
     int32_t m_bits = 8;
     int32_t m_stopbits = 1;
     tCRC m_crc = NONE;
     std::string m_text = "G";
     int32_t m_baudrate = 115200; // bit/s
+
+private:
+    // The frames of the text, bit by bit, to a run counter or writer.
+    template <typename Bits> void addText(Bits& bits) const;
 };
 
 class PSBitstream : public PSBase {
@@ -54,6 +61,8 @@ public:
     virtual ~PSBitstream() = default;
     // One bit per character: "1" is high, every other character low.
     virtual bool generate(PSTransitionlist& list);
+    // The segments generate() makes, counted without making them.
+    size_t segments() const;
 
     double m_tbit = 0.0001; // seconds
     std::string m_bits = "10110";
@@ -70,4 +79,8 @@ public:
     int32_t m_bits = 8;
     bool m_lsbfirst = true;
     double m_tbit = 0.0001; // seconds
+
+private:
+    // The bits in the chosen order, to a run counter or writer.
+    template <typename Bits> void addBits(Bits& bits) const;
 };

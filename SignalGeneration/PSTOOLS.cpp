@@ -353,6 +353,11 @@ PSTransitionlist PSTOOLS::makeTransitionsFromDurations(const std::vector<double>
 std::vector<PSTransition> PSTOOLS::transitionsFromStatelist(double bitTime, int8_t channel,
                                                             const std::vector<bool>& states) {
     std::vector<PSTransition> items;
+    size_t runs = states.empty() ? 0 : 1;
+    for (size_t i = 1; i < states.size(); ++i) {
+        runs += states[i] != states[i - 1] ? 1 : 0;
+    }
+    items.reserve(runs); // allocated once, at its length
     const uint8_t mask = channelMask(channel);
     size_t runStart = 0;
     for (size_t i = 1; i <= states.size(); ++i) {

@@ -1,11 +1,39 @@
 #include "PSTickTransitionlist.h"
 
+#include "FatalError.h"
 #include "PSTransitionlist.h"
 
 #include <algorithm>
 
+PSTickTransition* TickStorage::allocate(size_t n) {
+    if (m_buffer == nullptr) {
+        return static_cast<PSTickTransition*>(::operator new(n * sizeof(PSTickTransition)));
+    }
+    // The buffer is sized for the one list that uses it; anything else is a firmware fault.
+    if (m_buffer->taken || n > m_buffer->capacity) {
+        Error_Handler();
+    }
+    m_buffer->taken = true;
+    return m_buffer->entries;
+}
+
+void TickStorage::deallocate(PSTickTransition* p, size_t) {
+    if (m_buffer == nullptr) {
+        ::operator delete(p);
+    } else {
+        m_buffer->taken = false;
+    }
+}
+
+namespace {
+size_t entries(int32_t length) { return static_cast<size_t>(std::max<int32_t>(length, 0)); }
+} // namespace
+
 PSTickTransitionlist::PSTickTransitionlist(int32_t length)
-    : m_items(static_cast<size_t>(std::max<int32_t>(length, 0))), m_length(length) {}
+    : m_items(entries(length)), m_length(length) {}
+
+PSTickTransitionlist::PSTickTransitionlist(int32_t length, TickStorage::Buffer& buffer)
+    : m_items(entries(length), PSTickTransition{}, TickStorage(&buffer)), m_length(length) {}
 
 bool PSTickTransitionlist::append(uint8_t state, int32_t ticks) {
     if (full()) {

@@ -2,6 +2,7 @@
 // channel's list while the combination runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,10 +14,43 @@ struct PSTickTransition {
 #pragma pack(pop)
 static_assert(sizeof(PSTickTransition) == 5, "a tick transition is packed into 5 bytes");
 
+// Where a tick list keeps its entries: on the heap, or in a fixed buffer outside it that serves
+// one allocation of at most its size at a time (the combined list's chunk, which never grows).
+// A copy of a list takes its entries from the heap.
+class TickStorage {
+public:
+    using value_type = PSTickTransition;
+
+    struct Buffer {
+        PSTickTransition* entries;
+        size_t capacity;
+        bool taken;
+    };
+
+    TickStorage() = default;
+    explicit TickStorage(Buffer* buffer) : m_buffer(buffer) {}
+    template <typename U> struct rebind { using other = TickStorage; };
+
+    PSTickTransition* allocate(size_t n);
+    void deallocate(PSTickTransition* p, size_t n);
+
+    TickStorage select_on_container_copy_construction() const { return TickStorage(); }
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    bool operator==(const TickStorage& other) const { return m_buffer == other.m_buffer; }
+    bool operator!=(const TickStorage& other) const { return m_buffer != other.m_buffer; }
+
+private:
+    Buffer* m_buffer = nullptr; // none: the heap
+};
+
 class PSTickTransitionlist {
 public:
     // Storage for length entries, allocated here once.
     explicit PSTickTransitionlist(int32_t length = 0);
+    // Storage for length entries in a buffer of at least that many.
+    PSTickTransitionlist(int32_t length, TickStorage::Buffer& buffer);
 
     // Appends one entry; false (and nothing written) when the chunk is full.
     bool append(uint8_t state, int32_t ticks);
@@ -37,7 +71,7 @@ public:
     int32_t transitionCount() const { return m_count + m_length * m_wraps; }
 
     uint8_t m_periodic = 0;
-    std::vector<PSTickTransition> m_items;
+    std::vector<PSTickTransition, TickStorage> m_items;
     int32_t m_count = 0;
     int32_t m_length;
     int32_t m_wraps = 0;

@@ -17,7 +17,18 @@ SignalGeneration::tTriggerEdge SignalGeneration::m_triggeredge = SignalGeneratio
 bool SignalGeneration::m_dpmode = false;
 int32_t SignalGeneration::m_maxdurationticks = 0;
 void (*SignalGeneration::m_busyCheckFunc)() = nullptr;
-PSTickTransitionlist SignalGeneration::m_combinedTransitionlist{SignalGeneration::kChunkLength};
+
+namespace {
+
+// The combined list's chunk is in core-coupled RAM, off the heap: only the CPU touches it (the
+// FPGA link sends it through the UART's data register, no DMA).
+__attribute__((section(".ccmram"))) PSTickTransition chunkEntries[SignalGeneration::kChunkLength];
+TickStorage::Buffer chunkBuffer{chunkEntries, SignalGeneration::kChunkLength, false};
+
+} // namespace
+
+PSTickTransitionlist SignalGeneration::m_combinedTransitionlist{SignalGeneration::kChunkLength,
+                                                                chunkBuffer};
 
 namespace {
 

@@ -101,10 +101,12 @@ bool SignalGeneration::generateChannels() {
     if (m_busyCheckFunc != nullptr) {
         m_busyCheckFunc();
     }
+    if (!generateChannelLists(lists)) {
+        return fail();
+    }
     std::vector<double> periods;
     uint8_t invertMask = 0;
     for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
-        m_Channels[i].generate(lists[i]);
         if (!lists[i].m_items.empty() && lists[i].m_periodic) {
             periods.push_back(sumOfDurations(lists[i]));
         }
@@ -149,6 +151,30 @@ bool SignalGeneration::generateChannels() {
         return false;
     }
     return startPattern(pll, outputDivider);
+}
+
+bool SignalGeneration::generateChannelLists(std::vector<PSTransitionlist>& lists) {
+    size_t room = kMaxChannelSegments;
+    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
+        if (m_Channels[i].textSegments() > room) {
+            return tooManySegments(lists, i);
+        }
+        m_Channels[i].generate(lists[i]);
+        if (lists[i].m_items.size() > room) {
+            return tooManySegments(lists, i);
+        }
+        room -= lists[i].m_items.size();
+    }
+    return true;
+}
+
+bool SignalGeneration::tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel) {
+    TraceTrace(TraceLevel::Error, "Channel %d: the channels need more than %d segments",
+               static_cast<int>(channel + 1), static_cast<int>(kMaxChannelSegments));
+    for (PSTransitionlist& list : lists) {
+        list.m_items = {};
+    }
+    return false;
 }
 
 bool SignalGeneration::generateDirect() {

@@ -85,17 +85,20 @@ void readRecords(Harness& h, const std::string& text) {
     Blob::release();
 }
 
-// The generators and the combination of a pass over the recalled settings.
+// The generators and the combination of a pass over the recalled settings, into the
+// firmware's own combined list.
 void combineChannels() {
     std::vector<PSTransitionlist> lists(SignalGeneration::kChannels);
-    for (size_t i = 0; i < lists.size(); ++i) {
-        SignalGeneration::m_Channels[i].generate(lists[i]);
+    if (!SignalGeneration::generateChannelLists(lists)) {
+        return;
     }
-    PSTickTransitionlist out(SignalGeneration::kChunkLength);
+    PSTickTransitionlist& out = SignalGeneration::m_combinedTransitionlist;
+    out.clear();
     uint8_t prescale = 0;
     int32_t ticks = 0;
     PSTOOLS::combineAndTransformTransitionlists(lists, SignalGeneration::kDefaultClock, out,
                                                 prescale, ticks);
+    out.clear();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the footprint of an image for the chip: flash (text + data), static RAM (data + bss),
-fonts and pictures apart from the rest of the flash, the RAM left to heap and stack, and the
-largest symbols. Reads the image with arm-none-eabi-size and -nm and its linker map (IMAGE.map).
+core-coupled RAM, fonts and pictures apart from the rest of the flash, the RAM left to heap and
+stack, and the largest symbols. Reads the image with arm-none-eabi-size and -nm and its linker map (IMAGE.map).
 
     footprint.py IMAGE.elf [--symbols N]
 """
@@ -34,6 +34,16 @@ def symbols(image):
     return list(result.values())
 
 
+def section_sizes(image):
+    """Size of every section, from size's System V listing."""
+    sizes = {}
+    for line in tool("size", "-A", image).splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[0].startswith(".") and parts[1].isdigit():
+            sizes[parts[0]] = int(parts[1])
+    return sizes
+
+
 def address(image, name):
     for line in tool("nm", image).splitlines():
         parts = line.split()
@@ -60,7 +70,10 @@ def main():
     parser.add_argument("--symbols", type=int, default=20)
     args = parser.parse_args()
 
+    # Berkeley totals count the core-coupled RAM's section as bss: it is taken out here.
     text, data, bss = (int(v) for v in tool("size", args.image).splitlines()[1].split()[:3])
+    ccm = section_sizes(args.image).get(".ccmram", 0)
+    bss -= ccm
     flash = text + data
     assets = asset_bytes(args.image)
     heap = address(args.image, "__heap_end") - address(args.image, "__heap_start")
@@ -71,6 +84,7 @@ def main():
     print(f"    fonts, pictures {kib(assets)}")
     print(f"    the rest        {kib(flash - assets)}")
     print(f"  static RAM        {kib(data + bss)}   data {data} + bss {bss}")
+    print(f"  core-coupled RAM  {kib(ccm)}   of 64 KiB, no DMA")
     print(f"  heap (free RAM)   {kib(heap)}   between .bss and the stack")
     print(f"  stack             {kib(stack)}")
     print(f"  {args.symbols} largest symbols:")

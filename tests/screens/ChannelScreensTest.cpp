@@ -9,6 +9,9 @@
 #include "ScreenParts.h"
 #include "ScreensFixture.h"
 #include "SettingRows.h"
+#include "SignalGeneration.h"
+
+#include "Board/Heap.h"
 
 #include <string>
 #include <vector>
@@ -234,6 +237,21 @@ TEST_F(ChannelScreensTest, RowsOpenTheirEditorsOnTheirInstances) {
             navigate(EditorValue::back(0));
         }
     }
+}
+
+// The deepest screens hold the most heap; a pass started from there still has room for channel
+// lists at their capacity: 810 + 190 segments, the longest texts one SCPI line carries.
+TEST_F(ChannelScreensTest, APassAtTheListsCapacityFitsBesideTheTextEditor) {
+    openModeScreen(ScreenId::ChannelUart, 1);
+    tapOn({254, 102, 480, 146});
+    ASSERT_EQ(current(), EditorScreen::TextEdit);
+    scpi(":CHAN2:MODE UART;:CHAN3:MODE UART;:CHAN3:PER OFF");
+    scpi(":CHAN3:UART:STR '" + std::string(19, 'U') + "'");
+    scpi(":CHAN2:UART:STR '" + std::string(81, 'U') + "'");
+    settle();
+    // Channel 2 toggles every bit; channel 3's edges fall on the same bits.
+    EXPECT_EQ(SignalGeneration::getTransitionlist().transitionCount(), 810);
+    EXPECT_FALSE(sim::HeapMonitor::firstCrossing().happened);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The generation controller: clock choice, DP data, waveform information and what reaches the
 // FPGA model.
+#include "Board/Heap.h"
 #include "FPGA.h"
 #include "FirmwareFixture.h"
 #include "PllTable.h"
@@ -242,23 +243,24 @@ TEST_F(ControllerTest, EachTriggerSourceStartsThePatternItsOwnWay) {
 }
 
 TEST_F(ControllerTest, PatternsBeyondOneChunk) {
-    liftHeapBudget(); // generator settings beyond what the parameters accept
+    // Channel 1 toggles every 2 ticks (10 ns at the default 200 MHz) and repeats; channel 2 is
+    // high once for as long as the pattern lasts, so the pattern has one segment per 2 ticks.
     struct Case {
         int segments;
         bool ok;
     };
-    const Case cases[] = {{4001, true}, {8000, true}, {8001, false}};
+    const Case cases[] = {{4002, true}, {8000, true}, {8002, false}};
+    SG::setClockMode(SG::CLOCK_DEFAULT);
+    SG::setChannelMode(0, PSChannel::BITSTREAM);
+    SG::setChannelBitstreamTBit(0, 10e-9);
+    SG::setChannelBitstreamString(0, "10");
+    SG::setChannelMode(1, PSChannel::BITSTREAM);
+    SG::setChannelPeriodic(1, false);
+    SG::setChannelBitstreamString(1, "1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.segments);
         markTraces();
-        std::string bits;
-        for (int i = 0; i < c.segments; ++i) {
-            bits += i % 2 == 0 ? '1' : '0';
-        }
-        SG::setChannelMode(0, PSChannel::BITSTREAM);
-        SG::setChannelPeriodic(0, false);
-        SG::setChannelBitstreamTBit(0, 10e-9); // 2 ticks at 200 MHz
-        SG::setChannelBitstreamString(0, bits);
+        SG::setChannelBitstreamTBit(1, c.segments * 10e-9);
         EXPECT_EQ(SG::generate(), c.ok);
         if (c.ok) {
             EXPECT_EQ(fpga().pattern().size(), static_cast<size_t>(c.segments));
@@ -269,6 +271,43 @@ TEST_F(ControllerTest, PatternsBeyondOneChunk) {
             EXPECT_TRUE(traced("Max number of Transitions exceeded"));
             EXPECT_TRUE(traced("combineAndTransformTransitionlists failed"));
             EXPECT_EQ(SG::getTransitionlist().transitionCount(), 0);
+        }
+    }
+}
+
+// The channel lists of a pass hold kMaxChannelSegments together. A text that needs more is
+// refused by its length before its list is made: a recalled text of 255 characters would
+// otherwise take 40 kB.
+TEST_F(ControllerTest, ChannelListsStayWithinTheirCapacity) {
+    struct Case {
+        size_t first, second; // 'U' characters of channels 1 and 2: ten segments each
+        const char* refused;  // the trace, or none
+    };
+    const Case cases[] = {
+        {60, 40, nullptr},
+        {60, 41, "Channel 2: the channels need more than 1000 segments"},
+        {255, 0, "Channel 1: the channels need more than 1000 segments"},
+    };
+    for (int channel : {0, 1}) {
+        SG::setChannelMode(channel, PSChannel::UART);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+        markTraces();
+        SG::setChannelUartString(0, std::string(c.first, 'U'));
+        SG::setChannelUartString(1, std::string(c.second, 'U'));
+        sim::HeapMonitor::resetPeak();
+        const size_t before = sim::HeapMonitor::inUse();
+        EXPECT_EQ(SG::generate(), c.refused == nullptr);
+        if (c.refused == nullptr) {
+            // Both toggle every bit: one segment per bit of the common period of 1 200 bits.
+            EXPECT_EQ(fpga().pattern().size(), 1200u);
+        } else {
+            EXPECT_TRUE(traced(c.refused));
+            EXPECT_EQ(SG::getTransitionlist().transitionCount(), 0);
+            // At most the lists within the capacity, and the small vector that holds them.
+            EXPECT_LT(sim::HeapMonitor::peak() - before,
+                      SG::kMaxChannelSegments * sizeof(PSTransition) + 1024);
         }
     }
 }
