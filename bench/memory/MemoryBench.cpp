@@ -1,7 +1,8 @@
 // The firmware's heap, step by step as the instrument is used: start-up, every channel
-// configured, the lists at their capacities, a generation pass of nearly 8 000 transitions, a
-// save and a recall. Each line gives the peak during the step and what stays in use after it,
-// in the host's bytes (see sim::HeapMonitor), against the budget the board enforces.
+// configured, the lists at their capacities, a generation pass of nearly 8 000 transitions, one
+// at the channel lists' capacity, a save and a recall. Each line gives the peak during the step and
+// what stays in use after it, in the host's bytes (see sim::HeapMonitor), against the budget the
+// board enforces.
 #include "AppDatabase.h"
 #include "Board/Board.h"
 #include "Error.h"
@@ -119,6 +120,17 @@ int main() {
     report(pass);
     instrument.run(":SOUR:STAT OFF;:CHAN2:MODE OFF;:CHAN3:MODE OFF;:CHAN1:MODE PTR;:SOUR:STAT ON");
     report("generation pass over the longest pulse train");
+    // 600 + 400 segments: every bit of a 'U' frame differs from the one before.
+    instrument.run(":SOUR:STAT OFF");
+    for (const auto& [channel, length] : {std::pair{1, 60}, std::pair{2, 40}}) {
+        const std::string prefix = ":CHAN" + std::to_string(channel) + ":";
+        instrument.run(prefix + "MODE UART;" + prefix + "UART:BITS DBIT8;CRC NONE;BPS BR115K2");
+        instrument.run(prefix + "UART:STR '" + std::string(length, 'U') + "'");
+    }
+    instrument.run(":SOUR:STAT ON");
+    std::snprintf(pass, sizeof pass, "pass, channel lists full: %d transitions",
+                  SignalGeneration::getTransitionlist().transitionCount());
+    report(pass);
 
     instrument.run("*SAV");
     char save[64];
