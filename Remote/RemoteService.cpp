@@ -1,6 +1,5 @@
 #include "RemoteService.h"
 
-#include "ParseTable.h"
 #include "RemoteChannels.h"
 #include "Trace.h"
 #include "Usb.h"
@@ -14,6 +13,8 @@ namespace {
 using Reply = std::vector<unsigned char>;
 
 constexpr uint16_t kLongestTracedEntry = 99;
+
+void (*s_bindParser)(ScpiParser&) = nullptr;
 
 void append(Reply& reply, Reply&& part) {
     if (reply.empty()) {
@@ -45,7 +46,9 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) 
             TraceTrace(TraceLevel::Info, "%s%d: <%s>", channel.getTypeStr(), channel.getId(),
                        reinterpret_cast<const char*>(entry->text));
         }
-        ParseTable::bindFormat(parser);
+        if (s_bindParser != nullptr) {
+            s_bindParser(parser);
+        }
         append(reply, parser.parse(commands, ByteView(entry->text, entry->length)));
         channel.setMoreAnswer(parser.moreAnswer());
     }
@@ -69,6 +72,8 @@ void serveCommands(RemoteChannel& channel, Commands& commands) {
 }
 
 } // namespace
+
+void setParserBinding(void (*bind)(ScpiParser& parser)) { s_bindParser = bind; }
 
 void serviceRemoteCommands(Commands& commands) {
     for (RemoteChannel* channel : RemoteChannels::getChannels(0xFF)) {

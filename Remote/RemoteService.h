@@ -3,6 +3,11 @@
 #pragma once
 
 class Commands;
+class ScpiParser;
+
+// Called with a channel's parser before each of its lines is parsed, for the commands that act
+// on the parser of the channel being served; none until start-up sets it.
+void setParserBinding(void (*bind)(ScpiParser& parser));
 
 // Every channel in registration order. A channel whose earlier reply is still going out is not
 // served; its lines wait in its queue. The replies of all lines served in one pass go out

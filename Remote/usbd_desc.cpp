@@ -1,6 +1,6 @@
 #include "usbd_desc.h"
 
-#include "Start.h"
+#include "DeviceIdentity.h"
 #include "usbd_ctlreq.h"
 
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
+#include "CommandTableBindings.h"
 #include "Eeprom.h"
 #include "HeapReport.h"
 #include "PSTOOLS.h"
@@ -31,7 +32,7 @@ struct Harness {
         startQuietSignalGeneration();
         // Full chunks of a long pattern stay here: the link adds only time.
         PSTOOLS::setChunkDownloadFunction([](const PSTickTransitionlist&) { return true; });
-        ParseTable::init(&database);
+        initCommandTable(&database);
         database.initialize();
         for (uint32_t id = 0; id < 1000; ++id) {
             Parameter* p = database.lookup(id);

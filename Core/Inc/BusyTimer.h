@@ -10,6 +10,14 @@ public:
     // Clears an indication of the previous pass and re-arms the timer for seconds.
     static void init(double seconds);
     static void start();
+    // What shows the busy indication (on) and takes it away (off); none until start-up sets it.
+    static void setIndicator(void (*show)(bool busy)) { m_indicator = show; }
+
+private:
+    friend void checkBusy();
+    static void indicate(bool busy);
+
+    static void (*m_indicator)(bool busy);
 };
 
 // TIM13 expiry, from the timer interrupt.

@@ -11,4 +11,8 @@ struct RestartRecord {
     bool serialInterfaceRequested = false; // scratchpad bit 5
 };
 
+// Start-up's restart bookkeeping, once: counts watchdog restarts, shows the fatal code of the
+// previous run once, collects the flags left for this start and keeps what it learned.
+const RestartRecord& bookkeepRestart();
+// What bookkeepRestart() learned.
 const RestartRecord& lastRestart();

@@ -1,4 +1,4 @@
-// Start-up sequence and main loop, and the device's identity.
+// The start-up sequence.
 #pragma once
 
 // Never returns.
@@ -10,8 +10,3 @@ class Commands;
 // in getDatabase(), registers the command table, sets the trace level to INFO, pushes every
 // setting to its observers and recalls the saved settings. Returns the command registry.
 Commands& startDatabase();
-
-// The six-digit serial number derived from the unique device ID; dst holds at least 7 bytes.
-void GetSerialNo(char* dst);
-const char* getDeviceName();
-const char* getFWVersion();

@@ -1,17 +1,17 @@
 #include "BusyTimer.h"
 
-#include "ErrorButton.h"
 #include "main.h"
 
 volatile bool BUSYTIMER::busystate = false;
 bool BUSYTIMER::busySignalled = false;
+void (*BUSYTIMER::m_indicator)(bool) = nullptr;
 
 void BUSYTIMER::init(double seconds) {
     // The timer stops first: an expiry between clearing the flag and stopping would otherwise
     // mark the next pass busy from its start.
     HAL_TIM_Base_Stop_IT(&htim13);
     if (busystate && busySignalled) {
-        ErrorButton::setBusyState(false);
+        indicate(false);
     }
     busySignalled = false;
     busystate = false;
@@ -30,11 +30,17 @@ void BUSYTIMER::init(double seconds) {
 
 void BUSYTIMER::start() { HAL_TIM_Base_Start_IT(&htim13); }
 
+void BUSYTIMER::indicate(bool busy) {
+    if (m_indicator != nullptr) {
+        m_indicator(busy);
+    }
+}
+
 void handleBusyTimer() { BUSYTIMER::busystate = true; }
 
 void checkBusy() {
     if (BUSYTIMER::busystate && !BUSYTIMER::busySignalled) {
         BUSYTIMER::busySignalled = true;
-        ErrorButton::setBusyState(true);
+        BUSYTIMER::indicate(true);
     }
 }

@@ -1,10 +1,13 @@
 #include "Start.h"
+#include "CommandTableBindings.h"
 
 #include "AppDatabase.h"
 #include "BusyTimer.h"
 #include "Clock.h"
+#include "DeviceIdentity.h"
 #include "Eeprom.h"
 #include "Error.h"
+#include "ErrorButton.h"
 #include "FPGA.h"
 #include "InitGui.h"
 #include "Lcd.h"
@@ -45,9 +48,6 @@ constexpr const char* kBanner = "\n"
                                 "                              \n"
                                 "                              \n";
 
-RestartRecord s_restart;
-Database* pDatabase = nullptr;
-
 // The banner with every line end written as "\r\n".
 void printBanner() {
     const char* line = kBanner;
@@ -66,38 +66,6 @@ void printIdentification() {
     TraceRaw(TraceLevel::Startup, true, "FW-Version: %s,   \r\n", getFWVersion());
 }
 
-// Counts watchdog restarts, shows the fatal code of the previous run once, and collects the
-// flags left for this start.
-RestartRecord bookkeepRestart() {
-    RestartRecord record;
-    record.count = ScratchpadReadNumber(ScratchpadNumber::RestartCount, kScratchpadWorkingCopy);
-    record.watchdogReset = WatchdogTimer::GetResetFlag();
-    record.startupFlag = ScratchpadReadBit(ScratchpadBit::StartupFlag, kScratchpadWorkingCopy);
-    ScratchpadWriteBit(ScratchpadBit::StartupFlag, false);
-    record.serialInterfaceRequested =
-        ScratchpadReadBit(ScratchpadBit::StartSerialInterface, kScratchpadWorkingCopy);
-    ScratchpadWriteBit(ScratchpadBit::StartSerialInterface, false);
-
-    if (record.watchdogReset && !record.startupFlag) {
-        ++record.count;
-        ScratchpadWriteNumber(ScratchpadNumber::RestartCount, record.count);
-    }
-    TraceRaw(TraceLevel::Startup, true, "Restart: %2d,   ", static_cast<int>(record.count));
-    record.fatalCode = ScratchpadReadNumber(ScratchpadNumber::FatalCode, kScratchpadWorkingCopy);
-    if (record.fatalCode != 0) {
-        TraceRaw(TraceLevel::Startup, true, ",   \33[1;31mError: 0x%04x\33[0m",
-                 static_cast<unsigned>(record.fatalCode));
-    }
-    TraceRaw(TraceLevel::Startup, true, "\r\n\n");
-    ScratchpadWriteNumber(ScratchpadNumber::FatalCode, 0);
-
-    if (record.watchdogReset) {
-        TraceTrace(TraceLevel::Error, "Watchdog reset");
-        WatchdogTimer::ClearResetFlag();
-    }
-    return record;
-}
-
 // The time base must agree with the tick: a time base 1 % or more fast fails.
 void testTimer() {
     const int64_t expected = clockSecondsToTimerClocks(0.1);
@@ -111,7 +79,7 @@ void testTimer() {
 
 // The USB device on the bus, then its two channels, CDC first.
 void startRemoteInterfaces() {
-    if (s_restart.serialInterfaceRequested) {
+    if (lastRestart().serialInterfaceRequested) {
         Usb::SetActiveInterface(MN::Serial);
     }
     Usb::EnableIRQ();
@@ -132,25 +100,10 @@ void waitForSplash(uint32_t splashStart) {
 
 } // namespace
 
-const char* getDeviceName() { return "Kelvo"; }
-
-const char* getFWVersion() { return "1.3.0"; }
-
-void GetSerialNo(char* dst) {
-    unsigned long id = HAL_GetUIDw0() ^ HAL_GetUIDw1() ^ HAL_GetUIDw2();
-    char digits[16];
-    int length = std::snprintf(digits, sizeof digits, "%06lu", id);
-    std::memcpy(dst, digits + length - 6, 7);
-}
-
-const RestartRecord& lastRestart() { return s_restart; }
-
-Database* getDatabase() { return pDatabase; }
-
 Commands& startDatabase() {
     static AppDatabase database;
-    pDatabase = &database;
-    Commands& commands = ParseTable::init(&database);
+    publishDatabase(&database);
+    Commands& commands = initCommandTable(&database);
     ParseTable::infodebuglevel.setValue(TraceLevel::Info, 0);
     INITGUI::AddParameters(database);
     database.initialize();
@@ -164,13 +117,14 @@ Commands& startDatabase() {
 // the rest of the splash time; screens; generation on; main loop.
 void Start() {
     TraceInit();
+    BUSYTIMER::setIndicator(ErrorButton::setBusyState);
     // No USB traffic before the channels exist.
     Usb::DisableIRQ();
     printBanner();
     printIdentification();
-    s_restart = bookkeepRestart();
-    ScpiStatus::Device.SetBit(3, s_restart.startupFlag);
-    ScpiStatus::Device.SetBit(2, s_restart.watchdogReset);
+    const RestartRecord& restart = bookkeepRestart();
+    ScpiStatus::Device.SetBit(3, restart.startupFlag);
+    ScpiStatus::Device.SetBit(2, restart.watchdogReset);
     testTimer();
     WatchdogTimer::Init();
     Touchscreen::init();

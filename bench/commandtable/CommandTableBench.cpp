@@ -7,6 +7,7 @@
 //   bench_commandtable --callgrind-mixes=N   runs N mixes inside kelvo_bench_table_mixes only,
 //                                            for bench/callgrind.sh commandtable
 #include "AppDatabase.h"
+#include "CommandTableBindings.h"
 #include "ParseTable.h"
 #include "QuietFirmware.h"
 #include "ScpiMix.h"
@@ -23,7 +24,7 @@ struct Bench {
     Bench() {
         bringUpQuietFirmware();
         SignalGeneration::initialize();
-        ParseTable::init(&database);
+        initCommandTable(&database);
         database.initialize();
         entries = scpiMixEntries();
     }

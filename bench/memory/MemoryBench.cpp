@@ -5,6 +5,7 @@
 // board enforces.
 #include "AppDatabase.h"
 #include "Board/Board.h"
+#include "CommandTableBindings.h"
 #include "Error.h"
 #include "FPGA.h"
 #include "ParseTable.h"
@@ -90,7 +91,7 @@ int main() {
     sim::Board& board = bringUpQuietFirmware();
     startQuietSignalGeneration();
     Instrument instrument;
-    instrument.commands = &ParseTable::init(&instrument.database);
+    instrument.commands = &initCommandTable(&instrument.database);
     ParseTable::infodebuglevel.setValue(TraceLevel::Error, 0);
     instrument.database.initialize();
     instrument.database.recall();

@@ -5,6 +5,7 @@
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
+#include "CommandTableBindings.h"
 #include "Commands.h"
 #include "Error.h"
 #include "ParseTable.h"
@@ -25,7 +26,7 @@ struct Bench {
     Bench() {
         board = &bringUpQuietFirmware();
         startQuietSignalGeneration();
-        commands = &ParseTable::init(&database);
+        commands = &initCommandTable(&database);
         database.initialize();
     }
 

@@ -1,4 +1,5 @@
 #include "SelfTest.h"
+#include "CommandTableBindings.h"
 
 #include "AppDatabase.h"
 #include "Clock.h"
@@ -77,7 +78,7 @@ void SelfTest::bringUp() {
     TraceInit();
     TraceSetLevel(TraceLevel::Error);
     SignalGeneration::initialize();
-    ParseTable::init(&database());
+    initCommandTable(&database());
     database().initialize();
 }
 

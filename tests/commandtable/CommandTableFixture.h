@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppDatabase.h"
+#include "CommandTableBindings.h"
 #include "Error.h"
 #include "FPGA.h"
 #include "FirmwareFixture.h"
@@ -25,7 +26,7 @@ protected:
         TraceInit();
         ASSERT_TRUE(FPGA::init());
         SignalGeneration::initialize();
-        commands = &ParseTable::init(&database);
+        commands = &initCommandTable(&database);
         database.initialize();
         ParseTable::bindFormat(parser);
         Error::clear();

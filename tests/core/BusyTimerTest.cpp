@@ -10,6 +10,7 @@ protected:
     void SetUp() override {
         FirmwareFixture::SetUp();
         bringUp();
+        BUSYTIMER::setIndicator(ErrorButton::setBusyState);
     }
 };
 

@@ -1,6 +1,6 @@
+#include "DeviceIdentity.h"
 #include "FirmwareFixture.h"
 #include "RestartRecord.h"
-#include "Start.h"
 #include "main.h"
 
 #include <thread>

@@ -23,6 +23,12 @@ public:
 
 class IndicatorTest : public GuiFixture {
 protected:
+    // Wired as start-up wires it.
+    void SetUp() override {
+        GuiFixture::SetUp();
+        BUSYTIMER::setIndicator(ErrorButton::setBusyState);
+    }
+
     // The fill of the indicator, beside its icon.
     uint16_t indicator() { return pixel(438, 22); }
 

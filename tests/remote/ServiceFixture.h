@@ -5,6 +5,7 @@
 
 #include "AppDatabase.h"
 #include "ChannelFixture.h"
+#include "CommandTableBindings.h"
 #include "FPGA.h"
 #include "ParseTable.h"
 #include "RemoteChannels.h"
@@ -18,7 +19,7 @@ protected:
         ChannelFixture::SetUp();
         ASSERT_TRUE(FPGA::init());
         SignalGeneration::initialize();
-        commands = &ParseTable::init(&database);
+        commands = &initCommandTable(&database);
         database.initialize();
         RemoteChannels::add(&channel);
         Error::clear();

@@ -2,6 +2,7 @@
 // settings, save, recall and preset, and the information screens.
 #include "Button.h"
 #include "DbUtil.h"
+#include "DeviceIdentity.h"
 #include "Editor.h"
 #include "ErrorButton.h"
 #include "Fields.h"
@@ -10,7 +11,6 @@
 #include "ScreenParts.h"
 #include "ScreensFixture.h"
 #include "SignalGeneration.h"
-#include "Start.h"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // The touch controller shares I2C1 with the EEPROM: a touch during a save must neither break
 // into the save's transfers nor be lost.
 #include "AppDatabase.h"
+#include "CommandTableBindings.h"
 #include "FPGA.h"
 #include "ParseTable.h"
 #include "SignalGeneration.h"
@@ -19,7 +20,7 @@ protected:
         TouchFixture::SetUp();
         ASSERT_TRUE(FPGA::init());
         SignalGeneration::initialize();
-        ParseTable::init(&database);
+        initCommandTable(&database);
         database.initialize();
         tp_init();
     }

@@ -4,11 +4,12 @@
 #include "Annotations.h"
 #include "AppDatabase.h"
 #include "CommandModel.h"
+#include "CommandTableBindings.h"
+#include "DeviceIdentity.h"
 #include "MarkdownWriter.h"
 #include "ParseTable.h"
 #include "PythonWriter.h"
 #include "QuietFirmware.h"
-#include "Start.h"
 
 #include <CLI/CLI.hpp>
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
 
     bringUpQuietFirmware();
     static AppDatabase database;
-    const Commands& commands = ParseTable::init(&database);
+    const Commands& commands = initCommandTable(&database);
 
     std::string error;
     const std::vector<scpiref::CommandInfo> described =

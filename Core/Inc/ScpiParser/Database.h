@@ -44,5 +44,6 @@ protected:
     std::map<unsigned long, Parameter*> m_data;
 };
 
-// The application database.
+// The application database, once start-up has published it; nullptr before.
 Database* getDatabase();
+void publishDatabase(Database* database);

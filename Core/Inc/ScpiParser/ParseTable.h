@@ -1,7 +1,6 @@
 // The instrument's remote vocabulary: every parameter object with its limits, default, unit and
-// database id, and every SCPI command in registration order. init() also binds the parameters
-// to signal generation (observers and update functions), which only its source sees, so that a
-// screen using the command table does not depend on the generators.
+// database id, and every SCPI command in registration order. What the parameters drive (signal
+// generation, the GUI) is attached by the instrument's start-up (initCommandTable).
 #pragma once
 
 #include "Commands.h"
@@ -15,10 +14,9 @@ class AppDatabase;
 
 class ParseTable {
 public:
-    // Registers the commands, the parameters and their observers; returns the command registry.
+    // Registers the commands and the parameters; returns the command registry.
     static Commands& init(AppDatabase* database);
     static void initDatabase(AppDatabase* database);
-    static void assignObservers(AppDatabase* database);
 
     // The FORMat commands act on the parser of the channel being served; the main loop points
     // these at it before each command line.

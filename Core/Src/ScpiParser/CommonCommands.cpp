@@ -1,8 +1,8 @@
 #include "CommonCommands.h"
 
+#include "DeviceIdentity.h"
 #include "Restart.h"
 #include "ScpiStatus.h"
-#include "Start.h"
 #include "TextUtils.h"
 
 #include <cstdio>

@@ -12,7 +12,13 @@ namespace {
 // The default storage: a copy of the text in RAM.
 std::string g_storage;
 
+Database* g_database = nullptr;
+
 } // namespace
+
+Database* getDatabase() { return g_database; }
+
+void publishDatabase(Database* database) { g_database = database; }
 
 void Database::add(Parameter* parameter, uint32_t id, bool persistent, bool resettable) {
     StmAssert::Assert(m_data.find(id) == m_data.end(), "Database::add", __LINE__,

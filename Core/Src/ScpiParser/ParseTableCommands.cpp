@@ -73,7 +73,6 @@ Commands& ParseTable::init(AppDatabase* database) {
     registerFormatCommands();
     commands.compact();
     initDatabase(database);
-    assignObservers(database);
     return commands;
 }
 

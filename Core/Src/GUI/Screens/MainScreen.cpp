@@ -1,10 +1,10 @@
 #include "MainScreen.h"
 
 #include "DbUtil.h"
+#include "DeviceIdentity.h"
 #include "Error.h"
 #include "ErrorButton.h"
 #include "InitGui.h"
-#include "Start.h"
 
 namespace {
 

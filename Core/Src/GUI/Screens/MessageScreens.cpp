@@ -1,8 +1,8 @@
 #include "MessageScreens.h"
 
 #include "DbUtil.h"
+#include "DeviceIdentity.h"
 #include "ScreenParts.h"
-#include "Start.h"
 
 #include <string>
 
