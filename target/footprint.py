@@ -10,7 +10,7 @@ import re
 import subprocess
 
 # Objects whose constant data are fonts or pictures (the display's glyphs and images).
-ASSET_OBJECT = re.compile(r"GUI/\w*(font|symbol|picture|splash|icon|bitmap)\w*\.cpp", re.IGNORECASE)
+ASSET_OBJECT = re.compile(r"/Display/\w*(font|symbol|picture|splash|icon|bitmap)\w*\.cpp", re.IGNORECASE)
 # An input section in the map: name, then address, size and object, on one line or two.
 MAP_SECTION = re.compile(r"^ (\.\S+)\s*(?:\n\s+)?0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S+)$", re.M)
 

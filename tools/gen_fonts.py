@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the two text fonts of the display from Debian's TrueType fonts:
 
-  Core/Src/GUI/FontNotoMono16x25.cpp  Font_NotoMono16x25, Noto Mono (fonts-noto-mono) at 25 px
-  Core/Src/GUI/Font11x18.cpp          Font_11x18, DejaVu Sans Mono (fonts-dejavu-core) at 17 px
+  Core/Src/GUI/Display/FontNotoMono16x25.cpp  Font_NotoMono16x25, Noto Mono (fonts-noto-mono) at 25 px
+  Core/Src/GUI/Display/Font11x18.cpp          Font_11x18, DejaVu Sans Mono (fonts-dejavu-core) at 17 px
 
 Each glyph is rendered by FreeType with its hinting, without anti-aliasing (Pillow's mono mode),
 centred by its advance in the cell, with the font's highest ink on the cell's top row. Needs

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates SignalGeneration/PllTable.cpp, the table of FPGA clock PLL settings.
+"""Generates SignalGeneration/Src/PllTable.cpp, the table of FPGA clock PLL settings.
 
 The PLL makes 50 MHz x M / (D x O) with M in 12..255, D in 1..21, O in 2..8 and the VCO
 (50 MHz x M / D) between 600 and 1000 MHz. The table holds one record per 10 kHz step that such
@@ -7,7 +7,7 @@ combinations reach from 120.00 to 370.00 MHz: the combination whose output lies 
 the step, ties going to the smallest M, then D, then O. A record's frequency field is the
 output in units of 10 kHz, rounded down.
 
-Usage: gen_pll_table.py [OUTPUT]   (default: SignalGeneration/PllTable.cpp beside this tool)
+Usage: gen_pll_table.py [OUTPUT]   (default: SignalGeneration/Src/PllTable.cpp beside this tool)
 """
 
 import sys
@@ -64,7 +64,7 @@ def render(table):
 
 
 def main():
-    default = Path(__file__).resolve().parent.parent / "SignalGeneration" / "PllTable.cpp"
+    default = Path(__file__).resolve().parent.parent / "SignalGeneration" / "Src" / "PllTable.cpp"
     output = Path(sys.argv[1]) if len(sys.argv) > 1 else default
     table = build_table()
     output.write_text(render(table))

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the boot splash of the display (Core/Src/GUI/SplashPicture.cpp): a 480 x 320 picture
+"""Writes the boot splash of the display (Core/Src/GUI/Display/SplashPicture.cpp): a 480 x 320 picture
 of 32 colours in the run-length format of the LCD driver, showing the device name, a few
 channels of a pulse pattern and what the instrument is.
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the icon font of the display, Symbols_24x24 (Core/Src/GUI/Symbols24x24.cpp).
+"""Writes the icon font of the display, Symbols_24x24 (Core/Src/GUI/Display/Symbols24x24.cpp).
 
 Fifteen 24 x 24 icons selected by the characters " " to ".". Each is drawn at eight times the
 size, reduced by averaging and cut at half coverage. Needs python3-pil.

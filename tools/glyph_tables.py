@@ -8,7 +8,7 @@ wide with word rows store one 16-bit word per row (bit 15 leftmost); other fonts
 import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-GUI_SOURCES = ROOT / "Core/Src/GUI"
+GUI_SOURCES = ROOT / "Core/Src/GUI/Display"
 
 
 def row_value(pixels):

@@ -1,6 +1,7 @@
 #include "usbd_desc.h"
 
 #include "DeviceIdentity.h"
+#include "Usb.h"
 #include "usbd_ctlreq.h"
 
 #include <cstdio>

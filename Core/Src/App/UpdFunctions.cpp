@@ -4,7 +4,7 @@
 #include "Error.h"
 #include "ParameterObservers.h"
 #include "SignalGeneration.h"
-#include "usbd_desc.h"
+#include "Usb.h"
 
 #include <vector>
 

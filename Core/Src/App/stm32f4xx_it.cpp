@@ -5,7 +5,6 @@
 #include "SntpTime.h"
 #include "Uart.h"
 #include "main.h"
-#include "usbd_conf.h"
 
 namespace {
 
@@ -38,7 +37,6 @@ void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
 
-void OTG_FS_IRQHandler() { HAL_PCD_IRQHandler(&hpcd_USB_OTG_FS); }
 void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
 
 void EXTI9_5_IRQHandler() { HAL_GPIO_EXTI_IRQHandler(TOUCH_INT_Pin); }

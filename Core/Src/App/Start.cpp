@@ -13,9 +13,7 @@
 #include "Lcd.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
-#include "RemoteChannelCdc.h"
-#include "RemoteChannelUsbtmc.h"
-#include "RemoteChannels.h"
+#include "RemoteInterfaces.h"
 #include "RestartRecord.h"
 #include "RlePicture.h"
 #include "ScpiStatus.h"
@@ -27,7 +25,6 @@
 #include "Usb.h"
 #include "WatchdogTimer.h"
 #include "main.h"
-#include "usb_device.h"
 
 #include <cstdio>
 #include <cstring>
@@ -77,21 +74,6 @@ void testTimer() {
     TraceTrace(TraceLevel::Startup, "Timer test passed");
 }
 
-// The USB device on the bus, then its two channels, CDC first.
-void startRemoteInterfaces() {
-    if (lastRestart().serialInterfaceRequested) {
-        Usb::SetActiveInterface(MN::Serial);
-    }
-    Usb::EnableIRQ();
-    MX_USB_DEVICE_Init_COMPOSITE();
-    static RemoteChannelCdc cdc;
-    TraceTrace(TraceLevel::Info, "Open %s %d %p", cdc.getTypeStr(), cdc.getId(),
-               static_cast<void*>(&cdc));
-    static RemoteChannelUsbtmc usbtmc;
-    RemoteChannels::add(&cdc);
-    RemoteChannels::add(&usbtmc);
-}
-
 void waitForSplash(uint32_t splashStart) {
     while (HAL_GetTick() - splashStart < kSplashMs) {
         HAL_Delay(100);
@@ -136,7 +118,7 @@ void Start() {
     SignalGeneration::initialize();
     EEPROM::reportConnection();
     Commands& commands = startDatabase();
-    startRemoteInterfaces();
+    startRemoteInterfaces(lastRestart().serialInterfaceRequested);
     // One rising and one falling edge: Device event bit 6 tells a host that the device started.
     ScpiStatus::Device.SetBit(6, true);
     ScpiStatus::Device.ClearBit(6);

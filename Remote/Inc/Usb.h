@@ -9,6 +9,7 @@
 #include "Mnemonics.h"
 #include "usbd_def.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Usb {
@@ -62,3 +63,7 @@ private:
 uint8_t UsbHandleReceiveUsbtmc(uint8_t* data, uint32_t len);
 uint8_t UsbHandleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
 uint8_t UsbHandleReceiveCdc(uint8_t* data, uint32_t len);
+
+// The VISA resource text: a caption line, an empty line and the resource name
+// "USB::0x<vid>::0x<pid>::<serial>::INSTR". Writes at most size bytes with the terminating zero.
+void getUsbResourceString(char* text, size_t size);

@@ -7,6 +7,8 @@
 
 PCD_HandleTypeDef hpcd_USB_OTG_FS;
 
+extern "C" void OTG_FS_IRQHandler() { HAL_PCD_IRQHandler(&hpcd_USB_OTG_FS); }
+
 namespace {
 
 constexpr uint8_t kDirectionIn = 0x80;

@@ -30,7 +30,3 @@ uint8_t* USBD_FS_SerialStrDescriptor(USBD_SpeedTypeDef speed, uint16_t* length);
 uint8_t* USBD_FS_ConfigStrDescriptor(USBD_SpeedTypeDef speed, uint16_t* length);
 uint8_t* USBD_FS_InterfaceStrDescriptorUsbtmc(USBD_SpeedTypeDef speed, uint16_t* length);
 uint8_t* USBD_GetDeviceQualifierDescriptor(uint16_t* length);
-
-// The VISA resource text: a caption line, an empty line and the resource name
-// "USB::0x<vid>::0x<pid>::<serial>::INSTR". Writes at most size bytes with the terminating zero.
-void getUsbResourceString(char* text, size_t size);
