@@ -29,19 +29,21 @@ void clockInit() {
 // Traces stamp time from interrupt handlers too: a handler between the counter read and the
 // store would leave m_cNow ahead of now, which would then count as a wrap.
 void clockUpdate() {
-    CriticalSection section;
-    uint64_t now = m_cWrap + __HAL_TIM_GET_COUNTER(&htim5);
-    if (now < m_cNow) {
-        m_cWrap += 1ULL << 32;
-        now += 1ULL << 32;
-    }
-    m_cNow = now;
+    withInterruptsMasked([] {
+        uint64_t now = m_cWrap + __HAL_TIM_GET_COUNTER(&htim5);
+        if (now < m_cNow) {
+            m_cWrap += 1ULL << 32;
+            now += 1ULL << 32;
+        }
+        m_cNow = now;
+    });
 }
 
 uint64_t clockGetCurrentTime() {
-    CriticalSection section;
-    clockUpdate();
-    return m_cNow;
+    return withInterruptsMasked([] {
+        clockUpdate();
+        return m_cNow;
+    });
 }
 
 int64_t clockDeltaClock(uint64_t a, uint64_t b) { return static_cast<int64_t>(a - b); }

@@ -1,6 +1,7 @@
 #include "Trace.h"
 
 #include "Clock.h"
+#include "CriticalSection.h"
 #include "Scratchpad.h"
 #include "main.h"
 
@@ -73,10 +74,7 @@ void emit(const char* text, size_t length, bool direct) {
         transmit(text, length);
         return;
     }
-    uint32_t primask = __get_PRIMASK();
-    __disable_irq();
-    enqueue(text);
-    __set_PRIMASK(primask);
+    withInterruptsMasked([&] { enqueue(text); });
 }
 
 // Appends the formatted text at buffer[used], keeping reserve bytes free; the new length.
@@ -119,13 +117,14 @@ void TraceTrace(uint8_t level, const char* format, ...) {
     if (tStart == 0) {
         TraceInit();
     }
-    uint32_t primask = __get_PRIMASK();
-    __disable_irq();
-    uint64_t now = clockGetCurrentTime();
-    double sinceStart = clockGetDifftimeMs(now, tStart);
-    double sinceLast = std::min(clockGetDifftimeMs(now, tLast), kMaxDeltaMs);
-    tLast = now;
-    __set_PRIMASK(primask);
+    double sinceStart = 0;
+    double sinceLast = 0;
+    withInterruptsMasked([&] {
+        const uint64_t now = clockGetCurrentTime();
+        sinceStart = clockGetDifftimeMs(now, tStart);
+        sinceLast = std::min(clockGetDifftimeMs(now, tLast), kMaxDeltaMs);
+        tLast = now;
+    });
 
     const char* prefix = "";
     const char* suffix = "";
@@ -163,16 +162,15 @@ void TraceRaw(uint8_t level, bool direct, const char* format, ...) {
 }
 
 const char* TraceGetMessageFromQueue() {
-    uint32_t primask = __get_PRIMASK();
-    __disable_irq();
-    const char* message = nullptr;
-    if (MsgReadIdx != MsgWriteIdx) {
-        message = MsgQueue[MsgReadIdx];
+    return withInterruptsMasked([]() -> const char* {
+        if (MsgReadIdx == MsgWriteIdx) {
+            return nullptr;
+        }
+        const char* message = MsgQueue[MsgReadIdx];
         MsgReadIdx = (MsgReadIdx + 1) % kQueueSlots;
         bMessageQueueFull = false;
-    }
-    __set_PRIMASK(primask);
-    return message;
+        return message;
+    });
 }
 
 void TraceFlushMessageQueue() {

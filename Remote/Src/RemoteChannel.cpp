@@ -1,6 +1,6 @@
 #include "RemoteChannel.h"
 
-#include "InterruptMask.h"
+#include "CriticalSection.h"
 #include "Trace.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "RemoteChannelUsbtmc.h"
 
+#include "CriticalSection.h"
 #include "Error.h"
-#include "InterruptMask.h"
 #include "RemoteChannels.h"
 #include "Trace.h"
 #include "Usb.h"

@@ -3,7 +3,7 @@
 // transfer and may free the state (de-initialisation).
 #pragma once
 
-#include "InterruptMask.h"
+#include "CriticalSection.h"
 #include "usbd_def.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // interrupt endpoint.
 #include "Usb.h"
 
-#include "InterruptMask.h"
+#include "CriticalSection.h"
 #include "RemoteChannelUsbtmc.h"
 #include "Trace.h"
 #include "UsbtmcHeaders.h"

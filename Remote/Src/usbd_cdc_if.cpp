@@ -1,6 +1,6 @@
 #include "usbd_cdc_if.h"
 
-#include "InterruptMask.h"
+#include "CriticalSection.h"
 #include "Usb.h"
 #include "UsbClassTransmit.h"
 #include "usb_device.h"

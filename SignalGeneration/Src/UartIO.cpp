@@ -1,5 +1,7 @@
 #include "UartIO.h"
 
+#include "CriticalSection.h"
+
 #include <cstring>
 
 UartIO::UartIO(UART_HandleTypeDef* handle) : m_uart(handle) {}
@@ -48,16 +50,16 @@ bool UartIO::receive(std::string& out, unsigned n) {
     // The interrupt is held off while the buffer is taken, so that no byte arriving between
     // the copy and the reset is lost.
     char taken[kBufferSize];
-    const uint32_t primask = __get_PRIMASK();
-    __disable_irq();
-    const uint32_t count = m_count < kBufferSize ? m_count : kBufferSize - 1;
-    for (uint32_t i = 0; i < count; ++i) {
-        taken[i] = m_buffer[i];
-    }
-    m_count = 0;
-    m_buffer[0] = '\0';
-    m_dataReceived = 0;
-    __set_PRIMASK(primask);
+    const uint32_t count = withInterruptsMasked([&] {
+        const uint32_t copied = m_count < kBufferSize ? m_count : kBufferSize - 1;
+        for (uint32_t i = 0; i < copied; ++i) {
+            taken[i] = m_buffer[i];
+        }
+        m_count = 0;
+        m_buffer[0] = '\0';
+        m_dataReceived = 0;
+        return copied;
+    });
     out.assign(taken, count);
     return count > 0;
 }

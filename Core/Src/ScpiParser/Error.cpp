@@ -71,11 +71,7 @@ void Error::Signal(errnumber number, const char* text) {
     if (text == nullptr) {
         text = "";
     }
-    Queued queued = Queued::Dropped;
-    {
-        CriticalSection section;
-        queued = enqueue(number, text);
-    }
+    const Queued queued = withInterruptsMasked([&] { return enqueue(number, text); });
     // Traced with interrupts enabled: the console takes milliseconds.
     if (queued == Queued::Appended) {
         TraceTrace(TraceLevel::Info, "Signal error: %s \"%s\"", standardText(number), text);
@@ -86,16 +82,19 @@ void Error::Signal(errnumber number, const char* text) {
 
 std::string Error::Next() {
     Entry entry;
-    {
-        CriticalSection section;
+    const bool taken = withInterruptsMasked([&] {
         if (m_count == 0) {
-            return "0,\"No error\"";
+            return false;
         }
         entry = m_queue[m_head];
         m_head = (m_head + 1) % kCapacity;
         if (--m_count == 0) {
             ScpiStatus::Stb.ClearBit(kErrorQueueBit);
         }
+        return true;
+    });
+    if (!taken) {
+        return "0,\"No error\"";
     }
     char number[8];
     std::snprintf(number, sizeof number, "%d", static_cast<int>(entry.number));
@@ -115,16 +114,16 @@ std::string Error::All() {
         }
         text += Next();
     } while (Count() > 0);
-    CriticalSection section;
-    ScpiStatus::Stb.ClearBit(kErrorQueueBit);
+    withInterruptsMasked([] { ScpiStatus::Stb.ClearBit(kErrorQueueBit); });
     return text;
 }
 
 unsigned Error::Count() { return m_count; }
 
 void Error::clear() {
-    CriticalSection section;
-    m_head = 0;
-    m_count = 0;
-    ScpiStatus::Stb.ClearBit(kErrorQueueBit);
+    withInterruptsMasked([] {
+        m_head = 0;
+        m_count = 0;
+        ScpiStatus::Stb.ClearBit(kErrorQueueBit);
+    });
 }

@@ -29,31 +29,23 @@ void ScpiStatus::StatusRegister::SetBit(unsigned char bit, bool on) {
         ClearBit(bit);
         return;
     }
-    {
-        CriticalSection section;
-        m_value = static_cast<uint8_t>(m_value | bitMask(bit));
-    }
+    withInterruptsMasked([&] { m_value = static_cast<uint8_t>(m_value | bitMask(bit)); });
     Update();
 }
 
 void ScpiStatus::StatusRegister::ClearBit(unsigned char bit) {
-    bool changed = false;
-    {
-        CriticalSection section;
+    const bool changed = withInterruptsMasked([&] {
         const uint8_t before = m_value;
         m_value = static_cast<uint8_t>(m_value & ~bitMask(bit));
-        changed = m_value != before;
-    }
+        return m_value != before;
+    });
     if (changed) {
         Update();
     }
 }
 
 void ScpiStatus::StatusRegister::Clear() {
-    {
-        CriticalSection section;
-        m_value = 0;
-    }
+    withInterruptsMasked([&] { m_value = 0; });
     Update();
 }
 
@@ -67,14 +59,13 @@ void ScpiStatus::StatusRegister::Update() {
 }
 
 uint8_t ScpiStatus::StatusRegister::Get() {
-    uint8_t value = 0;
-    {
-        CriticalSection section;
-        value = m_value;
+    const uint8_t value = withInterruptsMasked([&] {
+        const uint8_t read = m_value;
         if (m_clearOnRead) {
             m_value = 0;
         }
-    }
+        return read;
+    });
     if (m_clearOnRead && value != 0) {
         Update();
     }

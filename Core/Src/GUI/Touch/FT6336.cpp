@@ -1,5 +1,6 @@
 #include "FT6336.h"
 
+#include "CriticalSection.h"
 #include "Trace.h"
 
 I2C_HandleTypeDef* FT6336::m_I2cHandle = nullptr;
@@ -154,12 +155,11 @@ void FT6336::reportPending() {
 }
 
 bool FT6336::takeReportPending() {
-    const uint32_t primask = __get_PRIMASK();
-    __disable_irq();
-    const bool pending = m_reportPending;
-    m_reportPending = false;
-    __set_PRIMASK(primask);
-    return pending;
+    return withInterruptsMasked([] {
+        const bool pending = m_reportPending;
+        m_reportPending = false;
+        return pending;
+    });
 }
 
 void FT6336::readPendingReport() {
