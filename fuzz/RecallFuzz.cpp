@@ -15,6 +15,7 @@
 #include "ParseTable.h"
 #include "QuietFirmware.h"
 #include "SignalGeneration.h"
+#include "SignalGenerationProbe.h"
 #include "WatchdogTimer.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void combineChannels() {
     if (!SignalGeneration::generateChannelLists(lists)) {
         return;
     }
-    PSTickTransitionlist& out = SignalGeneration::m_combinedTransitionlist;
+    PSTickTransitionlist& out = SignalGenerationProbe::combinedList();
     out.clear();
     uint8_t prescale = 0;
     int32_t ticks = 0;

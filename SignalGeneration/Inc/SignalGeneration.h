@@ -108,25 +108,27 @@ public:
     static bool downloadTriggerSettings();
     static bool downloadMarkerSettings();
 
-    static std::vector<PSChannel> m_Channels;
-    static double m_clock;
-    static double m_actualclock;
-    static tClockMode m_clockmode;
-    static bool m_periodic;
-    static tTriggerSource m_triggersource;
-    static tTriggerEdge m_triggeredge;
-    static bool m_dpmode;
-    static int32_t m_maxdurationticks;
-    static void (*m_busyCheckFunc)();
-    static PSTickTransitionlist m_combinedTransitionlist;
+    // The channels' settings as stored, channel 0..7.
+    static const PSChannel& getChannel(int channel) {
+        return m_Channels[static_cast<size_t>(channel)];
+    }
+    static tClockMode getClockMode() { return m_clockmode; }
+    // The longest segment of the pattern in ticks (the marker's width derives from it).
+    static int32_t getMaxDurationTicks() { return m_maxdurationticks; }
+    static void (*getBusyCheckCallback())() { return m_busyCheckFunc; }
 
 private:
+    // Tests plant patterns in the combined list through it.
+    friend class SignalGenerationProbe;
+
     struct PllSetting {
         double frequency; // Hz, before the clock divider
         uint8_t M, D, O;
         uint8_t div;
     };
 
+    // Lets store change the channel with that number; other numbers are ignored.
+    template <typename Store> static void withChannel(long number, Store store);
     static bool generateChannels();
     static bool generateDirect();
     // The record that makes every period an even number of ticks where possible; -1 for none.
@@ -138,4 +140,16 @@ private:
     static bool startPattern(const PllSetting& pll, int outputDivider);
     static bool fail();
     static bool tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel);
+
+    static std::vector<PSChannel> m_Channels;
+    static double m_clock;
+    static double m_actualclock;
+    static tClockMode m_clockmode;
+    static bool m_periodic;
+    static tTriggerSource m_triggersource;
+    static tTriggerEdge m_triggeredge;
+    static bool m_dpmode;
+    static int32_t m_maxdurationticks;
+    static void (*m_busyCheckFunc)();
+    static PSTickTransitionlist m_combinedTransitionlist;
 };

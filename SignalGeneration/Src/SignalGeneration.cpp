@@ -30,16 +30,11 @@ TickStorage::Buffer chunkBuffer{chunkEntries, SignalGeneration::kChunkLength, fa
 PSTickTransitionlist SignalGeneration::m_combinedTransitionlist{SignalGeneration::kChunkLength,
                                                                 chunkBuffer};
 
-namespace {
-
-// Lets store change the channel with that number; other numbers are ignored.
-template <typename Store> void withChannel(long number, Store store) {
-    if (number >= 0 && static_cast<size_t>(number) < SignalGeneration::m_Channels.size()) {
-        store(SignalGeneration::m_Channels[static_cast<size_t>(number)]);
+template <typename Store> void SignalGeneration::withChannel(long number, Store store) {
+    if (number >= 0 && static_cast<size_t>(number) < m_Channels.size()) {
+        store(m_Channels[static_cast<size_t>(number)]);
     }
 }
-
-} // namespace
 
 void SignalGeneration::initialize() {
     m_Channels.reserve(kChannels);

@@ -83,12 +83,14 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::vector<double> before;
-        for (const PSChannel& channel : SG::m_Channels) {
-            before.push_back(c.field(channel));
+        for (int i = 0; i < SG::kChannels; ++i) {
+            before.push_back(c.field(SG::getChannel(i)));
         }
         set({c.line});
         for (size_t i = 0; i < before.size(); ++i) {
-            EXPECT_DOUBLE_EQ(c.field(SG::m_Channels[i]), i == 2 ? c.value : before[i]) << i;
+            EXPECT_DOUBLE_EQ(c.field(SG::getChannel(static_cast<int>(i))),
+                             i == 2 ? c.value : before[i])
+                << i;
         }
     }
 }
@@ -177,15 +179,15 @@ TEST_F(ObserverTest, ActualClockIsTheGeneratorsNotTheStoredValue) {
 
 TEST_F(ObserverTest, RecallAndPresetReachTheController) {
     set({"CHAN1:PULS:PULS 2US", "*SAV", "CHAN1:PULS:PULS 5US"});
-    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 5e-6);
+    EXPECT_DOUBLE_EQ(SG::getChannel(0).m_pulse.m_pulse, 5e-6);
     set({"*RCL"});
-    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 2e-6);
+    EXPECT_DOUBLE_EQ(SG::getChannel(0).m_pulse.m_pulse, 2e-6);
 
     storePulseSettings();
     set({"SOUR:STAT ON", "*RST"});
-    EXPECT_EQ(SG::m_Channels[0].m_mode, PSChannel::OFF);
-    EXPECT_DOUBLE_EQ(SG::m_Channels[0].m_pulse.m_pulse, 0.5e-3);
-    EXPECT_EQ(SG::m_clockmode, SG::CLOCK_AUTO);
+    EXPECT_EQ(SG::getChannel(0).m_mode, PSChannel::OFF);
+    EXPECT_DOUBLE_EQ(SG::getChannel(0).m_pulse.m_pulse, 0.5e-3);
+    EXPECT_EQ(SG::getClockMode(), SG::CLOCK_AUTO);
     EXPECT_EQ(run("STATE?"), "0\n");
     EXPECT_FALSE(fpga().armed());
 }
@@ -211,7 +213,7 @@ TEST_F(ObserverTest, RecalledValuesOutsideTheirLimitsReachTheControllerDefined) 
         c.parameter->DeSerialize(blob);
         EXPECT_TRUE(blob.good());
     }
-    EXPECT_EQ(SG::m_Channels[0].m_uart.m_baudrate, 115200);
+    EXPECT_EQ(SG::getChannel(0).m_uart.m_baudrate, 115200);
     EXPECT_EQ(run("SOUR:STAT ON"), "");
 }
 

@@ -60,7 +60,7 @@ TEST_F(StartedDevice, StartsWithTheOutputOnAndTraceLevelInfo) {
     onCpu([&] {
         state = ParseTable::sourstate.getValue(0);
         level = ParseTable::infodebuglevel.getValue(0);
-        busyCheck = SignalGeneration::m_busyCheckFunc == checkBusy;
+        busyCheck = SignalGeneration::getBusyCheckCallback() == checkBusy;
         errors = Error::Count();
     });
     EXPECT_EQ(state, 1);

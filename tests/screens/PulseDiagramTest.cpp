@@ -8,6 +8,7 @@
 #include "ScreenParts.h"
 #include "ScreensFixture.h"
 #include "SignalGeneration.h"
+#include "SignalGenerationProbe.h"
 
 #include <string>
 
@@ -41,7 +42,7 @@ class PulseDiagramTest : public ScreensFixture {
 protected:
     // n segments of 100 ticks on channel 1, high on the even ones.
     static void fill(int32_t n) {
-        PSTickTransitionlist& list = SignalGeneration::m_combinedTransitionlist;
+        PSTickTransitionlist& list = SignalGenerationProbe::combinedList();
         list.clear();
         for (int32_t i = 0; i < n; ++i) {
             list.append(i % 2 == 0 ? 1 : 0, kTicks);
@@ -114,7 +115,7 @@ TEST_F(PulseDiagramTest, OneHundredEightyTwoSegmentsTakeTwoPages) {
 }
 
 TEST_F(PulseDiagramTest, AWrappedListShowsItsStoredSegmentsOldestFirst) {
-    PSTickTransitionlist& list = SignalGeneration::m_combinedTransitionlist;
+    PSTickTransitionlist& list = SignalGenerationProbe::combinedList();
     fill(list.m_length);
     list.wraparound();
     // The newest ten segments take the places of the oldest, low first.

@@ -5,6 +5,7 @@
 #include "ScreenParts.h"
 #include "ScreensFixture.h"
 #include "SignalGeneration.h"
+#include "SignalGenerationProbe.h"
 
 #include <functional>
 #include <string>
@@ -65,7 +66,7 @@ TEST_F(ScreensGolden, EveryScreenInItsDefaultState) {
 TEST_F(ScreensGolden, PulseDiagramOfAPageAndOfTheFirstOfThree) {
     // Channels 1 to 3 with edges at different segments: a clock, its half, a single pulse.
     for (int segments : {40, 183}) {
-        PSTickTransitionlist& list = SignalGeneration::m_combinedTransitionlist;
+        PSTickTransitionlist& list = SignalGenerationProbe::combinedList();
         list.clear();
         for (int i = 0; i < segments; ++i) {
             const uint8_t state =

@@ -356,7 +356,7 @@ TEST_F(ControllerTest, DirectProgrammingData) {
         EXPECT_EQ(SG::setDPTransitions(c.data), c.accepted);
         EXPECT_EQ(SG::getTransitionlist().m_count, c.count);
     }
-    EXPECT_EQ(SG::m_maxdurationticks, 0xFFFFFF);
+    EXPECT_EQ(SG::getMaxDurationTicks(), 0xFFFFFF);
 }
 
 TEST_F(ControllerTest, DirectProgrammingLimit) {
