@@ -1,13 +1,10 @@
 #include "ParameterObservers.h"
 
+#include "ScreenIds.h"
 #include "TouchMonitor.h"
 #include "Touchscreen.h"
 
 namespace {
-
-constexpr tScreenId kDirectProgrammingScreen = 25;
-// The value of a screen opened without arguments.
-constexpr long kNoArguments = 123;
 
 void navigate(NavType type, tScreenId screen, long value) {
     NavCmd cmd;
@@ -24,13 +21,13 @@ namespace GuiRequest {
 
 void showDirectProgramming(bool on) {
     if (on) {
-        navigate(NAV_OPEN, kDirectProgrammingScreen, kNoArguments);
+        navigate(NAV_OPEN, ScreenId::DPMode, NavValue::NoArguments);
     } else {
         navigate(NAV_HOME, 0, 0);
     }
 }
 
-void returnHome() { navigate(NAV_HOME, 0, kNoArguments); }
+void returnHome() { navigate(NAV_HOME, 0, NavValue::NoArguments); }
 
 void setScreensaverEnabled(bool enabled) { Touchscreen::setBacklightTimeoutEnable(enabled); }
 

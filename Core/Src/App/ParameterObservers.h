@@ -98,63 +98,6 @@ public:
     }
 };
 
-using SG = SignalGeneration;
-
-using SourPeriodicObserver = SettingObserver<MnemonicParameter, bool, SG::setPeriodic>;
-using SourClockObserver = SettingObserver<DoubleParameter, double, SG::setClock>;
-using SourClockModeObserver = SettingObserver<MnemonicParameter, SG::tClockMode, SG::setClockMode>;
-using TriggerSourceObserver =
-    SettingObserver<MnemonicParameter, SG::tTriggerSource, SG::setTriggerSource>;
-using TriggerEdgeObserver =
-    SettingObserver<MnemonicParameter, SG::tTriggerEdge, SG::setTriggerEdge>;
-
-using ChannelModeObserver =
-    ChannelObserver<MnemonicParameter, PSChannel::tMode, SG::setChannelMode>;
-using ChannelPeriodicObserver = ChannelObserver<MnemonicParameter, bool, SG::setChannelPeriodic>;
-using ChannelInvertOutputObserver =
-    ChannelObserver<MnemonicParameter, bool, SG::setChannelInvertOutput>;
-using ChannelClockFrequencyObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelClockFrequency>;
-using ChannelClockPhaseObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelClockPhase>;
-using ChannelClockDutyObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelClockDutyPercent>;
-using ChannelPulseDelayObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelPulseDelay>;
-using ChannelPulsePulseObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelPulsePulse>;
-using ChannelPulsePauseObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelPulsePause>;
-using ChannelDpulseDelayObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelDpulseDelay>;
-using ChannelDpulsePulseObserver = ChannelPulsePairObserver<SG::setChannelDpulsePulse>;
-using ChannelDpulsePauseObserver = ChannelPulsePairObserver<SG::setChannelDpulsePause>;
-using ChannelUartBitsObserver = ChannelObserver<MnemonicParameter, long, SG::setChannelUartBits>;
-using ChannelUartStopBitsObserver =
-    ChannelObserver<MnemonicParameter, long, SG::setChannelUartStopBits>;
-using ChannelUartBpsObserver =
-    ChannelObserver<MnemonicParameter, PSUart::tBaudrate, SG::setChannelUartBaudrate>;
-using ChannelUartCrcObserver =
-    ChannelObserver<MnemonicParameter, PSUart::tCRC, SG::setChannelUartCrc>;
-using ChannelUartStringObserver =
-    ChannelObserver<StringParameter, const std::string&, SG::setChannelUartString>;
-using ChannelBitstreamTBitObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelBitstreamTBit>;
-using ChannelBitstreamStringObserver =
-    ChannelObserver<StringParameter, const std::string&, SG::setChannelBitstreamString>;
-using ChannelPulsetrainDurationsObserver =
-    ChannelObserver<DoubleListParameter, DoubleListParameter::SharedList,
-                    SG::setChannelPulsetrainDurations>;
-using ChannelNumberValueObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberValue>;
-using ChannelNumberBitsObserver = ChannelObserver<IntParameter, long, SG::setChannelNumberBits>;
-using ChannelNumberLsbFirstObserver =
-    ChannelObserver<MnemonicParameter, bool, SG::setChannelNumberLsbFirst>;
-using ChannelNumberTBitObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelNumberTBit>;
-using ChannelPWMFrequencyObserver =
-    ChannelObserver<DoubleParameter, double, SG::setChannelPWMFrequency>;
-using ChannelPWMPhaseObserver = ChannelObserver<DoubleParameter, double, SG::setChannelPWMPhase>;
-
 // Direct programming: the GUI shows its screen or returns home, then the controller enters or
 // leaves DP mode (entering empties the combined list). No regeneration.
 class DPModeObserver : public ParameterObserver {

@@ -1,8 +1,9 @@
-// The ids of the instrument's screens (the editors' are in Editor.h), the value of a screen
-// opened without arguments, and the ids of the parameters the screens show.
+// The ids of the instrument's screens (the editors' are in Editor.h) and the value of a screen
+// opened without arguments. The ids of the parameters are in ParamIds.h.
 #pragma once
 
 #include "NavCmd.h"
+#include "ParamIds.h"
 
 namespace ScreenId {
 constexpr tScreenId Main = 1;
@@ -39,36 +40,4 @@ constexpr long NoArguments = 123;
 namespace ParamId {
 // Not a parameter: it carries the channel's index to the channel screen, and the overview's title.
 constexpr long EditChannel = 2;
-constexpr long UsbResource = 6;
-constexpr long ScreensaverState = 7;
-constexpr long ScreensaverTime = 8;
-constexpr long ScreensaverTimeUnit = 9;
-constexpr long SourceState = 10;
-constexpr long SourceGenerate = 11;
-constexpr long SourceStop = 12;
-constexpr long SourcePeriodic = 14;
-constexpr long Clock = 15;
-constexpr long ClockUnit = 16;
-constexpr long ActualClock = 17;
-constexpr long ClockMode = 19;
-constexpr long TriggerSource = 20;
-constexpr long TriggerEdge = 21;
-constexpr long WaveformInfo = 22;
-constexpr long ChannelMode = 23;
-constexpr long ChannelPeriodic = 24;
-constexpr long ChannelInvert = 25;
-constexpr long PulseTrainDurations = 52;
-constexpr long PulseTrainDurationsUnit = 53;
-constexpr long PulseTrainValue = 54;
-constexpr long PulseTrainValueUnit = 55;
-// Carries the channel's index to the mode screens.
-constexpr long SelectChannel = 65;
-constexpr long Save = 66;
-constexpr long Recall = 67;
-constexpr long Preset = 68;
-constexpr long UserTrigger = 70;
-constexpr long ArmTrigger = 71;
-// The text of the message screen: the error list.
-constexpr long Message = 72;
-constexpr long DirectProgramming = 73;
 } // namespace ParamId

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ChannelPresenter.h"
+#include "SettingPages.h"
 #include "SettingsView.h"
 
 #include <string>
@@ -42,36 +43,23 @@ public:
     ChannelModePresenterOf() : ChannelModePresenter(Layout) {}
 };
 
-namespace ChannelModes {
-extern const SettingsLayout Clock;
-extern const SettingsLayout Pulse;
-extern const SettingsLayout DPulse;
-extern const SettingsLayout DPulse2;
-extern const SettingsLayout Uart;
-extern const SettingsLayout Uart2;
-extern const SettingsLayout Bitstream;
-extern const SettingsLayout Number;
-extern const SettingsLayout PulseTrain;
-extern const SettingsLayout PWM;
-} // namespace ChannelModes
-
-using ViewChannelClock = ChannelModeViewOf<ChannelModes::Clock>;
-using PresenterChannelClock = ChannelModePresenterOf<ChannelModes::Clock>;
-using ViewChannelPulse = ChannelModeViewOf<ChannelModes::Pulse>;
-using PresenterChannelPulse = ChannelModePresenterOf<ChannelModes::Pulse>;
-using ViewChannelDPulse = ChannelModeViewOf<ChannelModes::DPulse>;
-using PresenterChannelDPulse = ChannelModePresenterOf<ChannelModes::DPulse>;
-using ViewChannelDPulse2 = ChannelModeViewOf<ChannelModes::DPulse2>;
-using PresenterChannelDPulse2 = ChannelModePresenterOf<ChannelModes::DPulse2>;
-using ViewChannelUart = ChannelModeViewOf<ChannelModes::Uart>;
-using PresenterChannelUart = ChannelModePresenterOf<ChannelModes::Uart>;
-using ViewChannelUart2 = ChannelModeViewOf<ChannelModes::Uart2>;
-using PresenterChannelUart2 = ChannelModePresenterOf<ChannelModes::Uart2>;
-using ViewChannelBitstream = ChannelModeViewOf<ChannelModes::Bitstream>;
-using PresenterChannelBitstream = ChannelModePresenterOf<ChannelModes::Bitstream>;
-using ViewChannelNumber = ChannelModeViewOf<ChannelModes::Number>;
-using PresenterChannelNumber = ChannelModePresenterOf<ChannelModes::Number>;
-using ViewChannelPulseTrain = ChannelModeViewOf<ChannelModes::PulseTrain>;
-using PresenterChannelPulseTrain = ChannelModePresenterOf<ChannelModes::PulseTrain>;
-using ViewChannelPWM = ChannelModeViewOf<ChannelModes::PWM>;
-using PresenterChannelPWM = ChannelModePresenterOf<ChannelModes::PWM>;
+using ViewChannelClock = ChannelModeViewOf<SettingPages::ChannelClock>;
+using PresenterChannelClock = ChannelModePresenterOf<SettingPages::ChannelClock>;
+using ViewChannelPulse = ChannelModeViewOf<SettingPages::ChannelPulse>;
+using PresenterChannelPulse = ChannelModePresenterOf<SettingPages::ChannelPulse>;
+using ViewChannelDPulse = ChannelModeViewOf<SettingPages::ChannelDPulse>;
+using PresenterChannelDPulse = ChannelModePresenterOf<SettingPages::ChannelDPulse>;
+using ViewChannelDPulse2 = ChannelModeViewOf<SettingPages::ChannelDPulse2>;
+using PresenterChannelDPulse2 = ChannelModePresenterOf<SettingPages::ChannelDPulse2>;
+using ViewChannelUart = ChannelModeViewOf<SettingPages::ChannelUart>;
+using PresenterChannelUart = ChannelModePresenterOf<SettingPages::ChannelUart>;
+using ViewChannelUart2 = ChannelModeViewOf<SettingPages::ChannelUart2>;
+using PresenterChannelUart2 = ChannelModePresenterOf<SettingPages::ChannelUart2>;
+using ViewChannelBitstream = ChannelModeViewOf<SettingPages::ChannelBitstream>;
+using PresenterChannelBitstream = ChannelModePresenterOf<SettingPages::ChannelBitstream>;
+using ViewChannelNumber = ChannelModeViewOf<SettingPages::ChannelNumber>;
+using PresenterChannelNumber = ChannelModePresenterOf<SettingPages::ChannelNumber>;
+using ViewChannelPulseTrain = ChannelModeViewOf<SettingPages::ChannelPulseTrain>;
+using PresenterChannelPulseTrain = ChannelModePresenterOf<SettingPages::ChannelPulseTrain>;
+using ViewChannelPWM = ChannelModeViewOf<SettingPages::ChannelPWM>;
+using PresenterChannelPWM = ChannelModePresenterOf<SettingPages::ChannelPWM>;

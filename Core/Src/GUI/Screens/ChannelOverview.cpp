@@ -56,11 +56,11 @@ template <unsigned long First> PresenterChannelOverview<First>::~PresenterChanne
 
 template <unsigned long First> void PresenterChannelOverview<First>::setup(long, ScreenCallArgs) {
     showModes(false);
-    DbUtil::addObservers({ParamId::ChannelMode}, this);
+    DbUtil::addObservers({ParamId::chanmode}, this);
 }
 
 template <unsigned long First> void PresenterChannelOverview<First>::teardown() {
-    DbUtil::removeObservers({ParamId::ChannelMode}, this);
+    DbUtil::removeObservers({ParamId::chanmode}, this);
 }
 
 template <unsigned long First>
@@ -71,7 +71,7 @@ void PresenterChannelOverview<First>::parameterChanged(const Parameter*) {
 template <unsigned long First> void PresenterChannelOverview<First>::showModes(bool redraw) {
     auto* overview = static_cast<ViewChannelOverview<First>*>(view);
     for (unsigned long c = First; c < First + ViewChannelOverview<First>::kRows; ++c) {
-        overview->setButtonText(c, DbUtil::getMnemonicParameterMnemonic(ParamId::ChannelMode, {c}),
+        overview->setButtonText(c, DbUtil::getMnemonicParameterMnemonic(ParamId::chanmode, {c}),
                                 redraw);
     }
 }

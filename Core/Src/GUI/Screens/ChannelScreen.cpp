@@ -104,15 +104,15 @@ void ViewChannel::setChannelInvert(long value, bool redraw) {
 void PresenterChannel::bind() {
     auto& channelView = *static_cast<ViewChannel*>(view);
     mode = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{ParamId::ChannelMode, {channel}},
+        ParamDesc{ParamId::chanmode, {channel}},
         [&channelView](const std::string& text, bool redraw) {
             channelView.setChannelMode(text, redraw);
         });
     periodic = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{ParamId::ChannelPeriodic, {channel}},
+        ParamDesc{ParamId::chanperiodicstate, {channel}},
         [&channelView](long value, bool redraw) { channelView.setChannelPeriodic(value, redraw); });
     invert = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{ParamId::ChannelInvert, {channel}},
+        ParamDesc{ParamId::chaninvertoutputstate, {channel}},
         [&channelView](long value, bool redraw) { channelView.setChannelInvert(value, redraw); });
     channelView.setCaption("Channel " + std::to_string(channel + 1));
 }
@@ -128,7 +128,7 @@ void PresenterChannel::teardown() {
 }
 
 NavCmd PresenterChannel::openModeScreen() const {
-    const long modeValue = DbUtil::getMnemonicParameterValue(ParamId::ChannelMode, {channel});
+    const long modeValue = DbUtil::getMnemonicParameterValue(ParamId::chanmode, {channel});
     if (modeValue == PSChannel::PTRAIN) {
         return openPulseTrainEditor(channel);
     }
@@ -138,7 +138,7 @@ NavCmd PresenterChannel::openModeScreen() const {
     }
     // The mode screens show a title of their own.
     return openScreen(screen, screen,
-                      callArgs("Edt Channel Clock", ParamId::SelectChannel, {channel}));
+                      callArgs("Edt Channel Clock", ParamId::selectchannel, {channel}));
 }
 
 NavCmd PresenterChannel::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
@@ -150,10 +150,10 @@ NavCmd PresenterChannel::handleWidgetEvent(unsigned long, unsigned long, Touchsc
     case ViewChannel::kModeId:
         return mode->callEditor("Channel Mode");
     case ViewChannel::kPeriodicId:
-        flipSwitch({ParamId::ChannelPeriodic, {channel}});
+        flipSwitch({ParamId::chanperiodicstate, {channel}});
         break;
     case ViewChannel::kInvertId:
-        flipSwitch({ParamId::ChannelInvert, {channel}});
+        flipSwitch({ParamId::chaninvertoutputstate, {channel}});
         break;
     case ViewChannel::kEditId:
         return openModeScreen();

@@ -2,20 +2,9 @@
 
 #include "DbUtil.h"
 #include "ParseTable.h"
+#include "SettingPages.h"
 
-namespace {
-
-using Row = SettingRow;
-constexpr Row kRows[] = {
-    Row::of(Row::Choice, "Mode", 90, 294, 480, ParamId::ClockMode, "Clock Mode"),
-    Row::real("Frequency", 91, 92, 294, 414, ParamId::Clock, ParamId::ClockUnit, "Clock Frequency"),
-    Row::real("Actual Frequency", 93, 94, 294, 414, ParamId::ActualClock, ParamId::ClockUnit, "")
-        .displayOnly(),
-};
-
-} // namespace
-
-const SettingsLayout ViewClock::Layout{"Clock", kRows, std::size(kRows)};
+const SettingsLayout& ViewClock::Layout = SettingPages::Clock;
 
 ViewClock::ViewClock(Screenset* screenset)
     : SettingsView(screenset, Layout.title, Layout), RotaryEncoderSupport(this) {}
@@ -28,14 +17,15 @@ void ViewClock::setup(long value, ScreenCallArgs args) {
 PresenterClock::~PresenterClock() { teardown(); }
 
 void PresenterClock::setup(long, ScreenCallArgs) {
-    ParseTable::sourclockact.setUnitOut(DbUtil::getMnemonicParameterMnemonic(ParamId::ClockUnit));
+    ParseTable::sourclockact.setUnitOut(
+        DbUtil::getMnemonicParameterMnemonic(ParamId::sourclockunit));
     rows.bind(*static_cast<ViewClock*>(view), 0);
-    DbUtil::addObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
+    DbUtil::addObservers({ParamId::sourstate, ParamId::sourgenerate}, this);
 }
 
 void PresenterClock::teardown() {
     rows.teardown();
-    DbUtil::removeObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
+    DbUtil::removeObservers({ParamId::sourstate, ParamId::sourgenerate}, this);
 }
 
 void PresenterClock::parameterChanged(const Parameter*) {

@@ -8,7 +8,7 @@
 
 class ViewClock : public SettingsView, public RotaryEncoderSupport {
 public:
-    static const SettingsLayout Layout;
+    static const SettingsLayout& Layout;
     static constexpr size_t kActualRow = 2;
 
     explicit ViewClock(Screenset* screenset);

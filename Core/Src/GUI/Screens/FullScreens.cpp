@@ -21,7 +21,7 @@ ViewDPMode::ViewDPMode(Screenset*)
 NavCmd ViewDPMode::handleWidgetEvent(unsigned long, unsigned long, Touchscreen::tTapState tap,
                                      Widget* widget) {
     if (isRelease(tap) && widget->getId() == kButtonId) {
-        DbUtil::setMnemonicParameterValue(ParamId::DirectProgramming, 0);
+        DbUtil::setMnemonicParameterValue(ParamId::dpmode, 0);
     }
     return {};
 }

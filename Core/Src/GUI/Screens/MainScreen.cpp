@@ -66,9 +66,9 @@ NavCmd ViewMain::handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen
         return cmd;
     }
     if (tap == Touchscreen::TAP_RELEASE && widget->getId() == ErrorButton::kErrorId) {
-        DbUtil::setStringParameter(ParamId::Message, Error::All());
+        DbUtil::setStringParameter(ParamId::message, Error::All());
         return openScreen(EditorScreen::Message, NavValue::NoArguments,
-                          callArgs("Errors", ParamId::Message, {0}));
+                          callArgs("Errors", ParamId::message, {0}));
     }
     return View::handleWidgetEvent(x, y, tap, widget);
 }
@@ -92,10 +92,10 @@ void ViewMain::setSourcePeriodic(long value, bool redraw) {
 void PresenterMain::setup(long value, ScreenCallArgs) {
     ViewMain& main = mainView();
     state = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{ParamId::SourceState, {0}},
+        ParamDesc{ParamId::sourstate, {0}},
         [&main](long v, bool redraw) { main.setSourceState(v, redraw); });
     periodic = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{ParamId::SourcePeriodic, {0}},
+        ParamDesc{ParamId::sourperiodicstate, {0}},
         [&main](long v, bool redraw) { main.setSourcePeriodic(v, redraw); });
     if (value == navValueWithBit31(INITGUI::kMainMenuParameter)) {
         const long target = DbUtil::getMnemonicParameterValue(INITGUI::kMainMenuParameter);
@@ -128,10 +128,10 @@ NavCmd PresenterMain::handleWidgetEvent(unsigned long, unsigned long, Touchscree
         return openScreen(EditorScreen::MainMenu, INITGUI::kMainMenuParameter,
                           callArgs("Menu", INITGUI::kMainMenuParameter, {0}));
     case ViewMain::kStateId:
-        flipSwitch({ParamId::SourceState, {0}});
+        flipSwitch({ParamId::sourstate, {0}});
         break;
     case ViewMain::kPeriodicId:
-        flipSwitch({ParamId::SourcePeriodic, {0}});
+        flipSwitch({ParamId::sourperiodicstate, {0}});
         break;
     case ViewMain::kChannelsId:
         return openScreen(ScreenId::Channels, ParamId::EditChannel,

@@ -8,7 +8,7 @@
 
 // The menu opens these screens with value 0; they show the same text on every setup.
 void PresenterUsb::setup(long, ScreenCallArgs) {
-    MessagePresenter::setup(NavValue::NoArguments, callArgs("USB", ParamId::UsbResource, {0}));
+    MessagePresenter::setup(NavValue::NoArguments, callArgs("USB", ParamId::usbresource, {0}));
 }
 
 void PresenterAbout::setup(long, ScreenCallArgs) {
@@ -24,19 +24,19 @@ PresenterWaveformInfo::~PresenterWaveformInfo() { teardown(); }
 
 void PresenterWaveformInfo::setup(long, ScreenCallArgs) {
     MessagePresenter::setup(NavValue::NoArguments,
-                            callArgs("Waveform Info", ParamId::WaveformInfo, {0}));
-    DbUtil::addObservers({ParamId::SourceGenerate, ParamId::SourceState}, this);
+                            callArgs("Waveform Info", ParamId::waveforminfo, {0}));
+    DbUtil::addObservers({ParamId::sourgenerate, ParamId::sourstate}, this);
 }
 
 void PresenterWaveformInfo::teardown() {
-    DbUtil::removeObservers({ParamId::SourceGenerate, ParamId::SourceState}, this);
+    DbUtil::removeObservers({ParamId::sourgenerate, ParamId::sourstate}, this);
 }
 
 void PresenterWaveformInfo::parameterChanged(const Parameter*) {
-    if (DbUtil::getMnemonicParameterValue(ParamId::DirectProgramming) != 0) {
+    if (DbUtil::getMnemonicParameterValue(ParamId::dpmode) != 0) {
         return;
     }
     auto* info = static_cast<MessageView*>(view);
-    info->setText(DbUtil::getStringParameter(ParamId::WaveformInfo));
+    info->setText(DbUtil::getStringParameter(ParamId::waveforminfo));
     info->drawText();
 }

@@ -230,15 +230,15 @@ NavCmd ViewPulseDiagram::handleWidgetEvent(unsigned long x, unsigned long y,
 PresenterPulseDiagram::~PresenterPulseDiagram() { teardown(); }
 
 void PresenterPulseDiagram::setup(long, ScreenCallArgs) {
-    DbUtil::addObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
+    DbUtil::addObservers({ParamId::sourstate, ParamId::sourgenerate}, this);
 }
 
 void PresenterPulseDiagram::teardown() {
-    DbUtil::removeObservers({ParamId::SourceState, ParamId::SourceGenerate}, this);
+    DbUtil::removeObservers({ParamId::sourstate, ParamId::sourgenerate}, this);
 }
 
 void PresenterPulseDiagram::parameterChanged(const Parameter*) {
-    if (DbUtil::getMnemonicParameterValue(ParamId::DirectProgramming) == 0) {
+    if (DbUtil::getMnemonicParameterValue(ParamId::dpmode) == 0) {
         view->show();
     }
 }

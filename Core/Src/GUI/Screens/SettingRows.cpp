@@ -14,10 +14,10 @@ constexpr int16_t kUnitGap = 2;
 
 NavCmd openPulseTrainEditor(unsigned long channel) {
     ParseTable::chanpulsetraindurations.setUnitOut(
-        DbUtil::getMnemonicParameterMnemonic(ParamId::PulseTrainDurationsUnit));
-    ScreenCallArgs args = callArgs("Pulse Train Data", ParamId::PulseTrainDurations, {channel});
-    args.params.push_back({ParamId::PulseTrainValue, {0}});
-    args.params.push_back({ParamId::PulseTrainValueUnit, {0}});
+        DbUtil::getMnemonicParameterMnemonic(ParamId::chanpulsetraindurationsunit));
+    ScreenCallArgs args = callArgs("Pulse Train Data", ParamId::chanpulsetraindurations, {channel});
+    args.params.push_back({ParamId::chanpulsetraindurationedit, {0}});
+    args.params.push_back({ParamId::chanpulsetraindurationeditunit, {0}});
     return openScreen(EditorScreen::DoubleListEdit, NavValue::NoArguments, std::move(args));
 }
 

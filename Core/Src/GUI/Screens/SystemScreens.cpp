@@ -45,13 +45,13 @@ void ViewScreen::setScreenSaverTimeUnit(const std::string& text, bool redraw) {
 void PresenterScreen::setup(long, ScreenCallArgs) {
     auto* screen = static_cast<ViewScreen*>(view);
     state = std::make_unique<MnemonicValueAdapter>(
-        ParamDesc{ParamId::ScreensaverState, {0}},
+        ParamDesc{ParamId::screensaverstate, {0}},
         [screen](long value, bool redraw) { screen->setScreenSaverState(value, redraw); });
     time = std::make_unique<DoubleAdapter>(
-        ParamDesc{ParamId::ScreensaverTime, {0}}, ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
+        ParamDesc{ParamId::screensavertime, {0}}, ParamDesc{ParamId::screensavertimeunit, {0}},
         [screen](double value, bool redraw) { screen->setScreenSaverTime(value, redraw); },
         [screen](const std::string& format, bool) { screen->setScreenSaverTimeFormat(format); });
-    unit = std::make_unique<MnemonicStringAdapter>(ParamDesc{ParamId::ScreensaverTimeUnit, {0}},
+    unit = std::make_unique<MnemonicStringAdapter>(ParamDesc{ParamId::screensavertimeunit, {0}},
                                                    [screen](const std::string& text, bool redraw) {
                                                        screen->setScreenSaverTimeUnit(text, redraw);
                                                    });
@@ -68,7 +68,7 @@ NavCmd PresenterScreen::handleWidgetEvent(unsigned long, unsigned long, Touchscr
         return {};
     }
     if (widget->getId() == ViewScreen::kStateId) {
-        flipSwitch({ParamId::ScreensaverState, {0}});
+        flipSwitch({ParamId::screensaverstate, {0}});
     } else if (widget->getId() == ViewScreen::kTimeId) {
         return time->callEditor("Screensaver Time");
     }
@@ -105,13 +105,13 @@ NavCmd PresenterSaveRecall::handleWidgetEvent(unsigned long, unsigned long,
     }
     switch (widget->getId()) {
     case ViewSaveRecall::kSaveId:
-        DbUtil::setEventParameter(ParamId::Save);
+        DbUtil::setEventParameter(ParamId::save);
         break;
     case ViewSaveRecall::kRecallId:
-        DbUtil::setEventParameter(ParamId::Recall);
+        DbUtil::setEventParameter(ParamId::recall);
         break;
     case ViewSaveRecall::kPresetId:
-        DbUtil::setEventParameter(ParamId::Preset);
+        DbUtil::setEventParameter(ParamId::preset);
         break;
     default:
         break;

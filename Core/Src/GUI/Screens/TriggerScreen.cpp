@@ -72,11 +72,11 @@ void ViewTrigger::setTriggerEdge(const std::string& edge, bool redraw) {
 void PresenterTrigger::setup(long, ScreenCallArgs) {
     auto* trigger = static_cast<ViewTrigger*>(view);
     source = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{ParamId::TriggerSource, {0}}, [trigger](const std::string& text, bool redraw) {
+        ParamDesc{ParamId::triggersource, {0}}, [trigger](const std::string& text, bool redraw) {
             trigger->setTriggerSource(text, redraw);
         });
     edge = std::make_unique<MnemonicStringAdapter>(
-        ParamDesc{ParamId::TriggerEdge, {0}},
+        ParamDesc{ParamId::triggeredge, {0}},
         [trigger](const std::string& text, bool redraw) { trigger->setTriggerEdge(text, redraw); });
 }
 
@@ -91,17 +91,17 @@ NavCmd PresenterTrigger::handleWidgetEvent(unsigned long, unsigned long, Touchsc
     }
     switch (widget->getId()) {
     case ViewTrigger::kStopId:
-        DbUtil::setEventParameter(ParamId::SourceStop);
+        DbUtil::setEventParameter(ParamId::sourstop);
         break;
     case ViewTrigger::kSourceId:
         return source->callEditor("Trigger Source");
     case ViewTrigger::kEdgeId:
         return edge->callEditor("Trigger Edge");
     case ViewTrigger::kUserTriggerId:
-        DbUtil::setEventParameter(ParamId::UserTrigger);
+        DbUtil::setEventParameter(ParamId::usertrigger);
         break;
     case ViewTrigger::kArmId:
-        DbUtil::setEventParameter(ParamId::ArmTrigger);
+        DbUtil::setEventParameter(ParamId::armtrigger);
         break;
     default:
         break;
