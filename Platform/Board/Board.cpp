@@ -201,6 +201,7 @@ void Board::PowerSwitch::onDeadline(Nanos deadline) {
 
 int Board::runProcess(const std::function<void()>& entry, char** argv) {
     try {
+        FirmwareScope firmware;
         entry();
         return 0;
     } catch (const CpuStop& stop) {
@@ -260,13 +261,24 @@ void Board::powerOff() {
 }
 
 bool Board::call(const std::function<void()>& fn) {
+    return runOnCpu([fn] {
+        // What a test runs on the CPU thread is firmware work, unlike the models' events.
+        FirmwareScope firmware;
+        fn();
+    });
+}
+
+bool Board::inspect(const std::function<void()>& fn) {
+    return runOnCpu([fn] {
+        BoardScope board;
+        fn();
+    });
+}
+
+bool Board::runOnCpu(const std::function<void()>& fn) {
     auto finished = std::make_shared<bool>(false);
     m_cpu.postFirmwareCall([this, fn, finished] {
-        {
-            // What a test runs on the CPU thread is firmware work, unlike the models' events.
-            FirmwareScope firmware;
-            fn();
-        }
+        fn();
         std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
         m_stopped.notify_all();

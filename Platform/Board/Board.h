@@ -114,8 +114,9 @@ public:
     // after the steps still waiting (Ft6336::play).
     void touch(TouchGesture gesture);
 
-    // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
-    // the process with argv; returns the exit status after a power-off.
+    // Runs the firmware on the calling thread as the simulator's process, as the firmware also
+    // where the caller is in a BoardScope (the simulator runs all of its own work in one). A
+    // reset re-executes the process with argv; returns the exit status after a power-off.
     int runProcess(const std::function<void()>& entry, char** argv);
     // In the simulator's process: runs hook once the CPU has stopped for a reset, just before the
     // process re-executes itself (to close what the next process must not inherit).
@@ -131,11 +132,15 @@ public:
     // could run (never inside a critical section or a handler), and waits for it to finish;
     // false when the CPU thread stopped first. What fn allocates counts as the firmware's.
     bool call(const std::function<void()>& fn);
+    // Runs fn on the CPU thread as call does, as the board's own work (the host side reading
+    // a model's state): nothing fn allocates counts as the firmware's.
+    bool inspect(const std::function<void()>& fn);
 
 private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
     void reportHeapCrossing(size_t inUse, size_t size);
+    bool runOnCpu(const std::function<void()>& fn);
     void wirePins();
 
     class PowerSwitch : public TimedDevice {
