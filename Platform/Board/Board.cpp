@@ -182,6 +182,13 @@ void Board::pressRestartButton() {
     m_cpu.post([this] { m_gpio.drive(1, 9, true); });
 }
 
+void Board::raiseRtcAlarm(uint32_t flags) {
+    m_cpu.post([this, flags] {
+        m_rtc.raiseAlarm(flags);
+        m_cpu.setPending(RTC_Alarm_IRQn);
+    });
+}
+
 void Board::touch(TouchGesture gesture) {
     m_cpu.post([this, gesture = std::move(gesture)] { m_touch.play(gesture); });
 }

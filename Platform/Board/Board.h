@@ -110,6 +110,9 @@ public:
 
     // The restart request line: PB9 driven high from outside until the next reset.
     void pressRestartButton();
+    // Any thread: the RTC's alarm A (flags bit 0) or B (bit 1) goes off at the CPU's next
+    // interrupt point.
+    void raiseRtcAlarm(uint32_t flags);
     // Any thread: a gesture on the touch panel, played from the CPU's next interrupt point on,
     // after the steps still waiting (Ft6336::play).
     void touch(TouchGesture gesture);

@@ -8,6 +8,7 @@
 #include "RemoteService.h"
 #include "Restart.h"
 #include "ScreenMgr.h"
+#include "SntpTime.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -57,6 +58,7 @@ void monitorErrorQueue() {
 void mainLoopPass(Commands& commands) {
     clockUpdate();
     TraceFlushMessageQueue();
+    SNTPTIME::serviceAlarms();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();
