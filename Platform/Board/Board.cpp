@@ -14,8 +14,6 @@ std::unique_ptr<Board> Board::s_board;
 namespace {
 
 constexpr uint32_t kHseHz = 8000000;
-// USART3's vector; the firmware never enables it.
-constexpr IRQn_Type kUsart3Irq = static_cast<IRQn_Type>(39);
 constexpr int kPortA = 0;
 constexpr int kPortB = 1;
 constexpr int kPortC = 2;
@@ -70,7 +68,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         std::make_unique<Timer>(m_cpu, m_rcc, 14, SIM_CLK_TIM14, TIM8_TRG_COM_TIM14_IRQn, false),
     };
     m_usarts = {
-        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, kUsart3Irq),
+        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, USART3_IRQn),
         std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc, UART4_IRQn),
     };
     if (!config.eepromAbsent) {

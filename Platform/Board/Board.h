@@ -129,6 +129,8 @@ public:
     void powerOn(std::function<void()> entry);
     // Waits up to hostMillis for the CPU thread to stop; the cause, or nothing on time-out.
     std::optional<StopCause> waitForStop(int hostMillis);
+    // Whether the firmware runs on a CPU thread of its own (powerOn).
+    bool running() const { return m_cpuThread.joinable(); }
     // Stops the CPU thread, if it runs, and waits for it.
     void powerOff();
     // Runs fn on the CPU thread as firmware code, at its next interrupt point where an interrupt
