@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Error.h"
 #include "ErrorButton.h"
+#include "FatalError.h"
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
@@ -56,6 +57,9 @@ void monitorErrorQueue() {
 }
 
 void mainLoopPass(Commands& commands) {
+    if (!PLATFORM_StackGuardIntact()) {
+        _Error_Handler(FatalCode::StackOverflow);
+    }
     clockUpdate();
     TraceFlushMessageQueue();
     SNTPTIME::serviceAlarms();
