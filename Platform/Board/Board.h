@@ -31,8 +31,8 @@
 namespace sim {
 
 // The firmware's heap on the chip: the RAM between .bss and the main stack, as the cross-build
-// (scripts/target.sh) reports it: 128 KiB of SRAM less 32 432 bytes of .data and .bss (the USB
-// endpoint buffers and the command queues among them) and the 8 KiB main stack. The transmit
+// (scripts/target.sh) reports it: 128 KiB of SRAM less 36 552 bytes of .data and .bss (the USB
+// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main stack. The transmit
 // FIFOs are allocated from it and count as the heap's. The 64 KiB of core-coupled RAM, which
 // neither DMA nor the USB core can reach, hold the combined pattern's chunk (20 000 bytes) and
 // are not part of the heap. The monitor counts the host's bytes,
@@ -41,11 +41,11 @@ namespace sim {
 // holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
 // that difference.
 constexpr size_t kSramBytes = 128 * 1024;
-constexpr size_t kStaticRamBytes = 32432;
+constexpr size_t kStaticRamBytes = 36552;
 constexpr size_t kMainStackBytes = 8 * 1024;
 constexpr size_t kGuiHostInflation = 6 * 1024;
 constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 96 592 bytes
+    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 92 472 bytes
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
