@@ -32,12 +32,12 @@ namespace sim {
 
 // The firmware's heap on the chip: the RAM between .bss and the main stack, as the cross-build
 // (scripts/target.sh) reports it: 128 KiB of SRAM less 36 552 bytes of .data and .bss (the USB
-// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main stack. The transmit
-// FIFOs are allocated from it and count as the heap's. The 64 KiB of core-coupled RAM, which
-// neither DMA nor the USB core can reach, hold the combined pattern's chunk (20 000 bytes) and
-// are not part of the heap. The monitor counts the host's bytes,
-// never fewer than the chip's; the GUI's views, widgets and adapters take half as much again on
-// the host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
+// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main
+// stack. The transmit FIFOs are allocated from it and count as the heap's. The 64 KiB of
+// core-coupled RAM, which neither DMA nor the USB core can reach, hold the combined pattern's
+// chunk (20 000 bytes) and are not part of the heap. The monitor counts the host's bytes, never
+// fewer than the chip's; the GUI's views, widgets and adapters take half as much again on the
+// host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
 // holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
 // that difference.
 constexpr size_t kSramBytes = 128 * 1024;
