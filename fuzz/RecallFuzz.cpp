@@ -73,7 +73,7 @@ Harness& harness() {
 // The EEPROM image of an input whose bit 0 is set: the rest from address 0.
 std::vector<uint8_t> image(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(EEPROM::size(), 0xFF);
-    std::copy(data + 1, data + std::min(size, EEPROM::size() + 1), bytes.begin());
+    std::copy(data + 1, data + std::min<size_t>(size, EEPROM::size() + 1), bytes.begin());
     return bytes;
 }
 

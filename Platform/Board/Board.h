@@ -30,22 +30,19 @@
 
 namespace sim {
 
-// The firmware's heap on the chip: the RAM between .bss and the main stack, as the cross-build
-// (scripts/target.sh) reports it: 128 KiB of SRAM less 36 552 bytes of .data and .bss (the USB
-// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main
-// stack. The transmit FIFOs are allocated from it and count as the heap's. The 64 KiB of
-// core-coupled RAM, which neither DMA nor the USB core can reach, hold the combined pattern's
-// chunk (20 000 bytes) and are not part of the heap. The monitor counts the host's bytes, never
-// fewer than the chip's; the GUI's views, widgets and adapters take half as much again on the
-// host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
-// holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
-// that difference.
-constexpr size_t kSramBytes = 128 * 1024;
-constexpr size_t kStaticRamBytes = 36552;
-constexpr size_t kMainStackBytes = 8 * 1024;
-constexpr size_t kGuiHostInflation = 6 * 1024;
-constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 92 472 bytes
+// The firmware's heap on the chip: the RAM the chip's image leaves between .bss and the 8 KiB
+// main stack, as its linker script places them (scripts/target.sh prints it; the test
+// ChipImage.HeapBudgetIsTheImagesFreeRam holds this figure to the image). The transmit FIFOs
+// are allocated from it; the 64 KiB of core-coupled RAM, which hold the combined pattern's
+// chunk, are not part of it.
+constexpr size_t kChipHeapBytes = 86424;
+// A build with the chip's sizes (4-byte pointers, scripts/host-m32.cmake) counts the chip's
+// bytes and is held to the chip's heap exactly. A 64-bit build counts the host's, which are
+// larger (8-byte pointers and long, 32-byte strings: the GUI's views, widgets and adapters take
+// half as much again), and allows them 6 KiB more.
+constexpr bool kChipSizes = sizeof(void*) == 4;
+constexpr size_t kHostSizesAllowance = kChipSizes ? 0 : 6 * 1024;
+constexpr size_t kDefaultHeapBudget = kChipHeapBytes + kHostSizesAllowance;
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,7 +33,28 @@ SimResult runOnQemu(const char* image = KELVO_SELFTEST_IMAGE) {
                        "-semihosting-config", "enable=on,target=native", "-kernel", image});
 }
 
+// The address of a symbol of the chip's image.
+uint64_t symbolAddress(const std::string& nmListing, const std::string& name) {
+    std::istringstream lines(nmListing);
+    std::string address, type, symbol;
+    while (lines >> address >> type >> symbol) {
+        if (symbol == name) {
+            return std::stoull(address, nullptr, 16);
+        }
+    }
+    ADD_FAILURE() << "no symbol " << name;
+    return 0;
+}
+
 } // namespace
+
+// The simulated board holds the firmware to the heap the chip's image leaves it.
+TEST(ChipImage, HeapBudgetIsTheImagesFreeRam) {
+    const SimResult nm = runProgram(KELVO_ARM_NM, {KELVO_FIRMWARE_IMAGE});
+    ASSERT_EQ(nm.exitStatus, 0) << nm.err;
+    EXPECT_EQ(symbolAddress(nm.out, "__heap_end") - symbolAddress(nm.out, "__heap_start"),
+              sim::kChipHeapBytes);
+}
 
 TEST(SelfTestOnCortexM4, RepliesAndCombinedListEqualTheHosts) {
     const std::string host = runOnHost();
