@@ -8,6 +8,7 @@
 #include "Ft6336.h"
 #include "Gpio.h"
 #include "Heap.h"
+#include "InterruptWork.h"
 #include "I2cBus.h"
 #include "Iwdg.h"
 #include "Lcd.h"

@@ -1,5 +1,7 @@
 #include "Heap.h"
 
+#include "InterruptWork.h"
+
 #include <cstdlib>
 #include <execinfo.h>
 #include <new>
@@ -10,13 +12,11 @@ std::atomic<size_t> HeapMonitor::s_budget{0};
 std::atomic<size_t> HeapMonitor::s_inUse{0};
 std::atomic<size_t> HeapMonitor::s_peak{0};
 std::atomic<uint64_t> HeapMonitor::s_allocations{0};
-std::atomic<uint64_t> HeapMonitor::s_handlerAllocations{0};
 std::atomic<bool> HeapMonitor::s_over{false};
 std::atomic<bool> HeapMonitor::s_newCrossing{false};
 std::atomic<size_t> HeapMonitor::s_crossingInUse{0};
 std::atomic<size_t> HeapMonitor::s_crossingSize{0};
 HeapMonitor::Crossing HeapMonitor::s_firstCrossing;
-thread_local bool HeapMonitor::t_inHandler = false;
 thread_local int BoardScope::t_depth = 0;
 
 namespace {
@@ -63,9 +63,7 @@ bool HeapMonitor::counts() { return !t_inMonitor && !BoardScope::active() && onC
 void HeapMonitor::allocated(size_t size) {
     const size_t inUse = s_inUse.fetch_add(size) + size;
     ++s_allocations;
-    if (t_inHandler) {
-        ++s_handlerAllocations;
-    }
+    InterruptWork::allocated();
     size_t peak = s_peak.load();
     while (inUse > peak && !s_peak.compare_exchange_weak(peak, inUse)) {
     }
@@ -82,7 +80,7 @@ void HeapMonitor::allocated(size_t size) {
         c.size = size;
         c.inUse = inUse;
         c.budget = budget;
-        c.inHandler = t_inHandler;
+        c.inHandler = InterruptWork::currentHandler() != 0;
         c.depth = backtrace(c.frames, kFrames);
         c.happened = true;
         t_inMonitor = false;

@@ -38,8 +38,6 @@ public:
     // board runs the firmware on.
     static void setCpuThread(std::thread::id thread);
     static bool onCpuThread();
-    // Set by the CPU while it runs a firmware interrupt handler.
-    static void setInHandler(bool inHandler) { t_inHandler = inHandler; }
 
     // 0: no budget.
     static void setBudget(size_t bytes);
@@ -48,10 +46,9 @@ public:
     static size_t peak() { return s_peak.load(); }
     // Starts a new peak from what is in use now.
     static void resetPeak() { s_peak = s_inUse.load(); }
-    // Firmware allocations since the process started, and how many of them were made by an
-    // interrupt handler (which the chip's heap cannot serve safely).
+    // Firmware allocations since the process started; those of interrupt handlers, which the
+    // chip's heap cannot serve safely, are also counted by InterruptWork.
     static uint64_t allocations() { return s_allocations.load(); }
-    static uint64_t handlerAllocations() { return s_handlerAllocations.load(); }
 
     static const Crossing& firstCrossing() { return s_firstCrossing; }
     // Forgets the first crossing (a test that crosses on purpose).
@@ -70,13 +67,11 @@ private:
     static std::atomic<size_t> s_inUse;
     static std::atomic<size_t> s_peak;
     static std::atomic<uint64_t> s_allocations;
-    static std::atomic<uint64_t> s_handlerAllocations;
     static std::atomic<bool> s_over;
     static std::atomic<bool> s_newCrossing;
     static std::atomic<size_t> s_crossingInUse;
     static std::atomic<size_t> s_crossingSize;
     static Crossing s_firstCrossing;
-    static thread_local bool t_inHandler;
 };
 
 // Allocations on this thread inside the scope are the board's, not the firmware's.

@@ -25,6 +25,7 @@ void __ISB() {}
 void __NOP() {}
 void __WFI() {}
 void PLATFORM_EndOfMainLoopPass() {}
+void PLATFORM_Traced(uint8_t) {}
 void NVIC_SystemReset() {
     for (;;) {
     }

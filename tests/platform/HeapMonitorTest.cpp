@@ -43,7 +43,7 @@ TEST_F(HeapMonitorTest, CountsTheFirmwareOnItsCpuThreadOnly) {
     EXPECT_EQ(HM::inUse(), before);
 
     // A handler is the firmware's, also when it runs inside board code.
-    const uint64_t handlerAllocations = HM::handlerAllocations();
+    const uint64_t handlerAllocations = sim::InterruptWork::allocations(16 + TIM3_IRQn);
     board->cpu().setHandler(16 + TIM3_IRQn, allocateInHandler);
     HAL_NVIC_EnableIRQ(TIM3_IRQn);
     {
@@ -52,7 +52,8 @@ TEST_F(HeapMonitorTest, CountsTheFirmwareOnItsCpuThreadOnly) {
         __NOP();
     }
     EXPECT_EQ(HM::inUse(), before + sizeof(std::vector<char>) + 1000);
-    EXPECT_EQ(HM::handlerAllocations(), handlerAllocations + 2);
+    EXPECT_EQ(sim::InterruptWork::allocations(16 + TIM3_IRQn), handlerAllocations + 2);
+    sim::InterruptWork::clear();
     g_handlerBlock.reset();
     EXPECT_EQ(HM::inUse(), before);
 }

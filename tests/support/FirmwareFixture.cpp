@@ -3,6 +3,7 @@
 #include "Board/FirmwareEntry.h"
 #include "Clock.h"
 #include "HeapReport.h"
+#include "InterruptWorkReport.h"
 #include "Led.h"
 #include "main.h"
 
@@ -39,6 +40,10 @@ void FirmwareFixture::TearDown() {
     const sim::HeapMonitor::Crossing& crossing = sim::HeapMonitor::firstCrossing();
     if (crossing.happened) {
         ADD_FAILURE() << describeHeapCrossing(crossing);
+    }
+    const std::string interruptWork = describeUnexpectedInterruptWork();
+    if (!interruptWork.empty()) {
+        ADD_FAILURE() << "Interrupt handlers that should only record:\n" << interruptWork;
     }
 }
 
