@@ -46,6 +46,7 @@ public:
     std::vector<long> getIdList() const;
     // The screen texts, or the full mnemonics with their case marking.
     std::vector<std::string> getNameList(bool displayText) const;
+    const MnemonicAliases& aliases() const { return m_aliases; }
 
 private:
     const MnemonicEntry* m_entries;
