@@ -153,7 +153,10 @@ std::vector<Probe> probesOf(const CommandInfo& command) {
         if ((value.kind == ValueKind::Real || value.kind == ValueKind::Integer ||
              value.kind == ValueKind::RealList || value.kind == ValueKind::IntegerList) &&
             value.ranged) {
-            probe(header + " " + exactReal(value.maximum > 0 ? 2 * value.maximum : 1));
+            const double beyond = value.maximum > 0 ? 2 * value.maximum : 1;
+            const bool integral =
+                value.kind == ValueKind::Integer || value.kind == ValueKind::IntegerList;
+            probe(header + " " + (integral ? integerText(beyond) : exactReal(beyond)));
         }
         if (value.kind == ValueKind::Real) {
             probe(header + " FOO");
