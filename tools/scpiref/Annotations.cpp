@@ -164,7 +164,10 @@ const std::vector<Group>& groups() {
         {{"[:SOURce]:"},
          "Source",
          "Generation, the sample clock and direct programming. SOURce is optional in every "
-         "header of this chapter and the next."},
+         "header of this chapter and the next. While generation is on, a line that changes a "
+         "setting of this chapter, the next or the trigger runs a generation pass; settings "
+         "that make the pattern impossible raise -220 with the reason (see [How the signal is "
+         "generated](#how-the-signal-is-generated))."},
         {{"[:SOURce]:CHANnel"},
          "Channels",
          "Settings of the eight outputs. Each mode keeps its own settings, so switching back "
