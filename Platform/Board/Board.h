@@ -15,6 +15,7 @@
 #include "Rcc.h"
 #include "Rtc.h"
 #include "Spi.h"
+#include "StackDepth.h"
 #include "Timer.h"
 #include "Usart.h"
 #include "UsbHost.h"

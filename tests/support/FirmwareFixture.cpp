@@ -36,7 +36,11 @@ void FirmwareFixture::SetUp() {
 }
 
 void FirmwareFixture::TearDown() {
+    const bool ranOnItsOwnThread = m_board->running();
     m_board->powerOff();
+    if (ranOnItsOwnThread) {
+        RecordProperty("firmware_stack_bytes", std::to_string(sim::StackDepth::deepest()));
+    }
     const sim::HeapMonitor::Crossing& crossing = sim::HeapMonitor::firstCrossing();
     if (crossing.happened) {
         ADD_FAILURE() << describeHeapCrossing(crossing);
