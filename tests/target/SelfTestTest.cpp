@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,10 +28,22 @@ std::string runOnHost() {
     return s_hostText;
 }
 
-SimResult runOnQemu(const char* image = KELVO_SELFTEST_IMAGE) {
-    return runProgram(KELVO_QEMU_ARM,
-                      {"-M", "mps2-an386", "-nographic", "-monitor", "none", "-serial", "none",
-                       "-semihosting-config", "enable=on,target=native", "-kernel", image});
+// extraArgs: -icount shift=10 lets a microsecond pass with each instruction, so that a
+// watchdog's 16 s take a few million instructions.
+SimResult runOnQemu(const char* image, std::vector<std::string> extraArgs = {}) {
+    std::vector<std::string> args = {"-M",
+                                     "mps2-an386",
+                                     "-nographic",
+                                     "-monitor",
+                                     "none",
+                                     "-serial",
+                                     "none",
+                                     "-semihosting-config",
+                                     "enable=on,target=native",
+                                     "-kernel",
+                                     image};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    return runProgram(KELVO_QEMU_ARM, args);
 }
 
 // The address of a symbol of the chip's image.
@@ -60,15 +73,17 @@ TEST(SelfTestOnCortexM4, RepliesAndCombinedListEqualTheHosts) {
     const std::string host = runOnHost();
     ASSERT_NE(host.find("pass ok: 7999 transitions"), std::string::npos) << host;
 
-    const SimResult target = runOnQemu();
+    const SimResult target = runOnQemu(KELVO_SELFTEST_IMAGE);
     EXPECT_EQ(target.exitStatus, 0) << target.err;
     EXPECT_EQ(target.out, host);
 }
 
-// The chip image's stack runs past its 8 KiB: the guard the reset handler painted below it is
-// found broken, which the main loop turns into its fatal code.
-TEST(StackGuardOnCortexM4, OverflowPastTheStackBreaksTheGuard) {
-    const SimResult target = runOnQemu(KELVO_STACKGUARD_IMAGE);
+// The chip image's stack runs past its 8 KiB: the main loop finds the guard the reset handler
+// painted below it broken and halts with its fatal code, the watchdog resets the machine, and
+// the next start shows the code.
+TEST(StackGuardOnCortexM4, OverflowEndsInItsFatalCodeShownAtTheNextStart) {
+    const SimResult target = runOnQemu(KELVO_STACKGUARD_IMAGE, {"-icount", "shift=10"});
     EXPECT_EQ(target.exitStatus, 0) << target.err;
-    EXPECT_EQ(target.out, "fatal code before the overflow 0, after it 30\n");
+    EXPECT_EQ(target.out, "start 1: guard intact, fatal code of the previous run 0\n"
+                          "start 2: fatal code of the previous run 30\n");
 }
