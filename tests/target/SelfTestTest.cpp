@@ -75,7 +75,11 @@ TEST(SelfTestOnCortexM4, RepliesAndCombinedListEqualTheHosts) {
 
     const SimResult target = runOnQemu(KELVO_SELFTEST_IMAGE);
     EXPECT_EQ(target.exitStatus, 0) << target.err;
-    EXPECT_EQ(target.out, host);
+    // The chip's run ends with its stack's depth, which the host's frames do not tell.
+    const size_t stack = target.out.rfind("stack: work ");
+    ASSERT_NE(stack, std::string::npos) << target.out;
+    EXPECT_EQ(target.out.substr(0, stack), host);
+    RecordProperty("chip_stack", target.out.substr(stack));
 }
 
 // The chip image's stack runs past its 8 KiB: the main loop finds the guard the reset handler
