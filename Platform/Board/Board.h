@@ -8,8 +8,8 @@
 #include "Ft6336.h"
 #include "Gpio.h"
 #include "Heap.h"
-#include "InterruptWork.h"
 #include "I2cBus.h"
+#include "InterruptWork.h"
 #include "Iwdg.h"
 #include "Lcd.h"
 #include "Rcc.h"
@@ -39,12 +39,11 @@ namespace sim {
 // chunk, are not part of it.
 constexpr size_t kChipHeapBytes = 86424;
 // A build with the chip's sizes (4-byte pointers, scripts/host-m32.cmake) counts the chip's
-// bytes and is held to the chip's heap exactly. A 64-bit build counts the host's, which are
-// larger (8-byte pointers and long, 32-byte strings: the GUI's views, widgets and adapters take
-// half as much again), and allows them 6 KiB more.
-constexpr bool kChipSizes = sizeof(void*) == 4;
-constexpr size_t kHostSizesAllowance = kChipSizes ? 0 : 6 * 1024;
-constexpr size_t kDefaultHeapBudget = kChipHeapBytes + kHostSizesAllowance;
+// bytes as its malloc takes them and is held to the chip's heap exactly. A 64-bit build counts
+// the bytes the host's types ask for (8-byte pointers and long, 32-byte strings), up to a
+// third more than the chip's (bench/memory: 1.27 times at the instrument's fullest, 1.36 at
+// the main screen), and is held to a third more: a coarse check beside the exact one.
+constexpr size_t kDefaultHeapBudget = kChipSizes ? kChipHeapBytes : kChipHeapBytes * 4 / 3;
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;

@@ -40,6 +40,15 @@ struct MainThreadFirst {
 
 } // namespace
 
+size_t HeapMonitor::blockBytes(size_t size) {
+    if (!kChipSizes) {
+        return size;
+    }
+    constexpr size_t kWord = 4;
+    const size_t chunk = (size + kWord - 1) / kWord * kWord + 2 * kWord;
+    return chunk < 3 * kWord ? 3 * kWord : chunk;
+}
+
 void HeapMonitor::setCpuThread(std::thread::id thread) { s_cpuThread = thread; }
 
 bool HeapMonitor::onCpuThread() { return std::this_thread::get_id() == s_cpuThread.load(); }
@@ -99,13 +108,13 @@ void HeapMonitor::released(size_t size) {
 
 // ---- The global allocation operators ----
 //
-// Every block carries a header in front of what the caller gets: its size, whether it was
-// counted as the firmware's, and where the block malloc returned begins.
+// Every block carries a header in front of what the caller gets: the bytes it counts for,
+// whether it was counted as the firmware's, and where the block malloc returned begins.
 
 namespace {
 
 struct alignas(16) Header {
-    size_t size;
+    size_t bytes;
     uint32_t offset; // from the start of the malloc block to the caller's pointer
     uint32_t counted;
 };
@@ -125,11 +134,11 @@ void* allocate(size_t size, size_t alignment) noexcept {
     }
     auto* user = static_cast<unsigned char*>(block) + offset;
     auto* header = reinterpret_cast<Header*>(user) - 1;
-    header->size = size;
+    header->bytes = sim::HeapMonitor::blockBytes(size);
     header->offset = static_cast<uint32_t>(offset);
     header->counted = sim::HeapMonitor::counts() ? 1 : 0;
     if (header->counted != 0) {
-        sim::HeapMonitor::allocated(size);
+        sim::HeapMonitor::allocated(header->bytes);
     }
     return user;
 }
@@ -147,7 +156,7 @@ void release(void* p) noexcept {
     }
     auto* header = static_cast<Header*>(p) - 1;
     if (header->counted != 0) {
-        sim::HeapMonitor::released(header->size);
+        sim::HeapMonitor::released(header->bytes);
     }
     std::free(static_cast<unsigned char*>(p) - header->offset);
 }

@@ -1,5 +1,5 @@
 // The firmware's heap, step by step as the instrument is used at its fullest: start-up to the
-// main screen, every list and text at its capacity, the largest patterns playing, every screen
+// main screen with the USB device and its remote channels, every list and text at its capacity, the largest patterns playing, every screen
 // and every editor of the settings pages, a save and a recall (InstrumentWalk). Each line gives
 // the peak during the step and what stays in use after it, in this build's bytes: the chip's in
 // the build with the chip's sizes (build-m32, 4-byte pointers and long), the host's otherwise.
@@ -8,6 +8,7 @@
 #include "Error.h"
 #include "InstrumentWalk.h"
 #include "QuietFirmware.h"
+#include "RemoteInterfaces.h"
 #include "ScpiParser.h"
 #include "Touchscreen.h"
 
@@ -18,8 +19,13 @@ namespace {
 
 using HM = sim::HeapMonitor;
 
+// The step's peak and what it leaves in use; the errors it queued, if any.
 void report(const std::string& step) {
     std::printf("%-60s %8zu %8zu\n", step.c_str(), HM::peak(), HM::inUse());
+    if (Error::Count() != 0) {
+        std::printf("  errors: %s\n", Error::All().c_str());
+        Error::clear();
+    }
     HM::resetPeak();
 }
 
@@ -36,11 +42,11 @@ int main() {
     startQuietSignalGeneration();
     ScpiParser parser;
     Commands& commands = InstrumentWalk::startScreens(parser);
+    startRemoteInterfaces(false);
     InstrumentWalk::settle();
     report("start-up to the main screen");
 
     InstrumentWalk::run({parser, commands}, report);
-    std::printf("\nbudget %zu bytes; errors: %s\n", HM::budget(),
-                Error::Count() == 0 ? "none" : Error::All().c_str());
+    std::printf("\nbudget %zu bytes\n", HM::budget());
     return HM::firstCrossing().happened ? 1 : 0;
 }

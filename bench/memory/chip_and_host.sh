@@ -17,6 +17,6 @@ for c, h in zip(chip, host):
     cm, hm = ROW.match(c), ROW.match(h)
     if cm and hm:
         print(f"{cm[1]:60} {cm[2]:>10} {cm[3]:>8} {hm[2]:>10} {hm[3]:>8}")
-    elif c.startswith("budget"):
+    elif c.startswith(("budget", "  errors")):
         print(f"chip: {c}\nhost: {h}")
 PY
