@@ -26,10 +26,6 @@ public:
     static constexpr int kChannels = 8;
     static constexpr int32_t kChunkLength = 4000;
     static constexpr double kDefaultClock = 200e6; // Hz
-    // Segments the channel lists of one pass hold together at most. With the tick lists the
-    // combination makes of them that is 21 bytes a segment, about 21 kB of heap: what a pass
-    // finds free beside the deepest screens of the GUI.
-    static constexpr size_t kMaxChannelSegments = 1000;
 
     // Creates the eight channels and connects the combination to the FPGA link. Once, at
     // start-up.
@@ -38,10 +34,9 @@ public:
     // One generation pass (direct-programming data in DP mode, else the channels' settings);
     // false, with a trace of the failing step, when the pattern cannot be played.
     static bool generate();
-    // The lists of the eight channels, within kMaxChannelSegments together; false, with a trace
-    // and the lists emptied, for settings that need more. A text is measured before its list is
-    // made.
-    static bool generateChannelLists(std::vector<PSTransitionlist>& lists);
+    // Why the last pass failed, with its numbers ("channel 4: segment of 1 tick, at least 2");
+    // empty after a pass that played.
+    static const char* failureReason();
     static bool run();
     static bool reset();
     // Empties the combined list and stops the FPGA.
@@ -139,7 +134,6 @@ private:
     // Trigger, marker, PLL and run, after the pattern is on the FPGA.
     static bool startPattern(const PllSetting& pll, int outputDivider);
     static bool fail();
-    static bool tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel);
 
     static std::vector<PSChannel> m_Channels;
     static double m_clock;

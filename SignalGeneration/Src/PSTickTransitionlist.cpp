@@ -1,7 +1,7 @@
 #include "PSTickTransitionlist.h"
 
 #include "FatalError.h"
-#include "PSTransitionlist.h"
+#include "PSBase.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 
 #include "FPGA.h"
 #include "PSTOOLS.h"
+#include "PassFailure.h"
 #include "PllChain.h"
 #include "PllTable.h"
 #include "Trace.h"
@@ -21,13 +22,8 @@ constexpr int kMarkerDivisor = 50;
 
 double recordFrequency(int record) { return plltable[record].frequency() * kRecordUnit; }
 
-double sumOfDurations(const PSTransitionlist& list) {
-    double sum = 0.0;
-    for (const PSTransition& t : list.m_items) {
-        sum += t.m_duration;
-    }
-    return sum;
-}
+// The channels' cursors of a pass, off the heap and the stack: only the CPU touches them.
+__attribute__((section(".ccmram"))) PSTOOLS::Cursors s_cursors;
 
 } // namespace
 
@@ -91,24 +87,30 @@ bool SignalGeneration::fail() {
     return false;
 }
 
-bool SignalGeneration::generate() { return m_dpmode ? generateDirect() : generateChannels(); }
+bool SignalGeneration::generate() {
+    PassFailure::clear();
+    const bool played = m_dpmode ? generateDirect() : generateChannels();
+    if (!played && PassFailure::text()[0] == '\0') {
+        PassFailure::set("the FPGA does not answer");
+    }
+    return played;
+}
+
+const char* SignalGeneration::failureReason() { return PassFailure::text(); }
 
 bool SignalGeneration::generateChannels() {
     FPGA::reset();
     WatchdogTimer::Refresh();
     m_combinedTransitionlist.clear();
-    std::vector<PSTransitionlist> lists(kChannels);
     if (m_busyCheckFunc != nullptr) {
         m_busyCheckFunc();
     }
-    if (!generateChannelLists(lists)) {
-        return fail();
-    }
     std::vector<double> periods;
     uint8_t invertMask = 0;
-    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
-        if (!lists[i].m_items.empty() && lists[i].m_periodic) {
-            periods.push_back(sumOfDurations(lists[i]));
+    for (size_t i = 0; i < m_Channels.size() && i < s_cursors.size(); ++i) {
+        PSChannelCursor& cursor = s_cursors[i];
+        if (cursor.begin(m_Channels[i]) && cursor.periodic()) {
+            periods.push_back(static_cast<double>(cursor.extent().units) / cursor.unitsPerSecond());
         }
         if (m_Channels[i].m_invert) {
             invertMask |= static_cast<uint8_t>(1u << i);
@@ -130,7 +132,7 @@ bool SignalGeneration::generateChannels() {
     TraceTrace(TraceLevel::Info, "Clock = %7.3f MHz", clock / 1e6);
 
     uint8_t prescale = 0;
-    if (!PSTOOLS::combineAndTransformTransitionlists(lists, clock, m_combinedTransitionlist,
+    if (!PSTOOLS::combineAndTransformTransitionlists(s_cursors, clock, m_combinedTransitionlist,
                                                      prescale, m_maxdurationticks)) {
         if (m_maxdurationticks != 0) {
             TraceTrace(TraceLevel::Error, "combineAndTransformTransitionlists failed");
@@ -145,36 +147,13 @@ bool SignalGeneration::generateChannels() {
     if (outputDivider > kMaxOutputDivider) {
         TraceTrace(TraceLevel::Error, "PLL output divider %d above %d", outputDivider,
                    kMaxOutputDivider);
+        PassFailure::set("clock output divider %d above %d", outputDivider, kMaxOutputDivider);
         return fail();
     }
     if (!downloadPattern(invertMask)) {
         return false;
     }
     return startPattern(pll, outputDivider);
-}
-
-bool SignalGeneration::generateChannelLists(std::vector<PSTransitionlist>& lists) {
-    size_t room = kMaxChannelSegments;
-    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
-        if (m_Channels[i].textSegments() > room) {
-            return tooManySegments(lists, i);
-        }
-        m_Channels[i].generate(lists[i]);
-        if (lists[i].m_items.size() > room) {
-            return tooManySegments(lists, i);
-        }
-        room -= lists[i].m_items.size();
-    }
-    return true;
-}
-
-bool SignalGeneration::tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel) {
-    TraceTrace(TraceLevel::Error, "Channel %d: the channels need more than %d segments",
-               static_cast<int>(channel + 1), static_cast<int>(kMaxChannelSegments));
-    for (PSTransitionlist& list : lists) {
-        list.m_items = {};
-    }
-    return false;
 }
 
 bool SignalGeneration::generateDirect() {

@@ -25,8 +25,8 @@ WorstCasePattern::WorstCasePattern() {
 bool WorstCasePattern::run() {
     m_out.clear();
     for (size_t i = 0; i < m_channels.size(); ++i) {
-        m_channels[i].generate(m_lists[i]);
+        m_cursors[i].begin(m_channels[i]);
     }
-    return PSTOOLS::combineAndTransformTransitionlists(m_lists, kClock, m_out, m_prescale,
+    return PSTOOLS::combineAndTransformTransitionlists(m_cursors, kClock, m_out, m_prescale,
                                                        m_sequence);
 }
