@@ -3,6 +3,7 @@
 // and downloads.
 #pragma once
 
+#include "FPGA.h"
 #include "PSChannel.h"
 #include "PSTickTransitionlist.h"
 
@@ -129,11 +130,21 @@ private:
     // The record that makes every period an even number of ticks where possible; -1 for none.
     static int findAutoPllRecord(const std::vector<double>& periods);
     static PllSetting pllSetting(int record, uint8_t div);
-    // Periodic flag, inversion mask and the pattern; on failure the list is cleared.
-    static bool downloadPattern(uint8_t invertMask);
-    // Trigger, marker, PLL and run, after the pattern is on the FPGA.
-    static bool startPattern(const PllSetting& pll, int outputDivider);
+    // Reset, periodic flag and inversion mask: the FPGA takes the downloads that follow as a
+    // new pattern.
+    static bool startNewPattern(uint8_t invertMask);
+    // A full chunk during the merge; the first one starts the new pattern.
+    static bool downloadChunk(const PSTickTransitionlist& chunk);
+    // The entries not yet downloaded; on failure the list is cleared.
+    static bool downloadPattern();
+    // Trigger, marker, PLL (unless it runs at this setting already) and run, after the pattern
+    // is on the FPGA.
+    static bool startPattern(const FPGA::PllChain& chain);
+    // Everything a pass sends, hashed; never 0.
+    static uint64_t fingerprint(const FPGA::PllChain& chain);
     static bool fail();
+    // fail(), and the FPGA reset so that nothing plays.
+    static bool failAndStop();
 
     static std::vector<PSChannel> m_Channels;
     static double m_clock;
@@ -146,4 +157,7 @@ private:
     static int32_t m_maxdurationticks;
     static void (*m_busyCheckFunc)();
     static PSTickTransitionlist m_combinedTransitionlist;
+    static uint8_t m_invertMask;
+    static bool m_patternStarted; // this pass has reset the FPGA for its pattern
+    static uint64_t m_playing;    // fingerprint of what the FPGA plays; 0: unknown or nothing
 };

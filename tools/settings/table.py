@@ -108,7 +108,8 @@ SETTINGS = [
 
     # Source and trigger commands.
     Mnemonic("sourstate", ONE, "MN::OnOff", "OFF", id=10, resettable=True,
-             scpi="[:SOURce]:STATe", update=("UPD::updateSourState", None)),
+             scpi="[:SOURce]:STATe", update=("UPD::updateSourState", None),
+             retrieve=("UPD::retrieveSourState", None)),
     Event("sourgenerate", id=11, scpi="[:SOURce]:GENerate", query=False,
           update=("UPD::updateSourGenerate", None)),
     Event("sourrun", id=13, scpi="[:SOURce]:RUN", query=False,

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Error.h"
 #include "ErrorButton.h"
+#include "GenerationPass.h"
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
@@ -61,9 +62,11 @@ void mainLoopPass(Commands& commands) {
     checkRestartButton();
     WatchdogTimer::Refresh();
     serviceRemoteCommands(commands);
+    GenerationPass::runPending();
     serviceRemoteTransmit();
     if (s_screenManager != nullptr) {
         s_screenManager->start();
+        GenerationPass::runPending();
     }
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);
