@@ -34,16 +34,15 @@ public:
         BaudrateCount
     };
     static const uint32_t Baudrates[BaudrateCount]; // bit/s, indexed by tBaudrate
-    // Bit times of idle (mark) before the first start bit, so that every frame, the first one
-    // too, starts with a falling edge.
-    static constexpr uint32_t kIdleBits = 1;
 
     explicit PSUart(long channel) : PSBase(channel) {}
     virtual ~PSUart() = default;
     // Start bit, data bits LSB first, optional parity bit, stop bits.
     std::vector<bool> UartChar(char c) const;
 
-    // The idle bits, then the frames of all characters back to back; none for an empty text.
+    // One frame time of idle (mark), so that every frame, the first one too, starts with a
+    // falling edge and the start bits stay on the frames' grid; then the frames of all
+    // characters back to back. None for an empty text.
     uint32_t bitCount() const;
     bool bitAt(uint32_t k) const;
 

@@ -43,7 +43,8 @@ bool PSChannelCursor::begin(PSChannel& channel) {
         break;
     case PSChannel::UART:
         m_bitCount = channel.m_uart.bitCount();
-        m_unitsPerSecond = channel.m_uart.m_baudrate > 0 ? channel.m_uart.m_baudrate : 1;
+        m_unitsPerSecond =
+            channel.m_uart.m_baudrate > 0 ? static_cast<uint64_t>(channel.m_uart.m_baudrate) : 1;
         m_source = Source::Bits;
         break;
     case PSChannel::BITSTREAM:
@@ -87,14 +88,22 @@ bool PSChannelCursor::measure() {
 }
 
 void PSChannelCursor::setTickRate(double tickRate) {
-    m_scale = PSTickScale(tickRate, m_unitsPerSecond);
+    m_scale = PSTickScale(tickRate, static_cast<double>(m_unitsPerSecond));
     restart();
 }
 
 void PSChannelCursor::restart() {
     m_position = 0;
+    m_cycleStart = 0;
     m_units = 0;
     m_ticks = 0;
+}
+
+void PSChannelCursor::nextCycle() {
+    m_position = 0;
+    m_cycleStart += m_extent.units;
+    m_units = 0;
+    m_ticks = m_scale.ticksAt(m_cycleStart);
 }
 
 bool PSChannelCursor::next(uint8_t& state, int64_t& ticks) {
@@ -104,7 +113,7 @@ bool PSChannelCursor::next(uint8_t& state, int64_t& ticks) {
         return false;
     }
     m_units += units;
-    const int64_t end = m_scale.ticksAt(m_units);
+    const int64_t end = m_scale.ticksAt(m_cycleStart + m_units);
     ticks = end - m_ticks;
     m_ticks = end;
     state = high ? m_mask : 0;

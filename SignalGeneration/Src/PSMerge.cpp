@@ -36,7 +36,7 @@ bool PSMerge::fetch(Track& track) {
         return false;
     }
     --track.cyclesLeft;
-    track.cursor->restart();
+    track.cursor->nextCycle();
     return track.cursor->next(track.nextState, track.nextTicks);
 }
 
@@ -49,8 +49,11 @@ void PSMerge::advance(Track& track, int64_t now) {
     track.state = track.nextState;
     track.edge = now + track.nextTicks;
     track.hasNext = fetch(track);
-    if (!track.hasNext && !track.cursor->periodic() && track.edge < m_sequence) {
-        track.edge = m_sequence; // a one-shot channel holds its last level to the end
+    if (!track.hasNext && track.edge < m_sequence) {
+        // The last segment lasts to the end: a one-shot channel holds its last level, and a
+        // periodic one ends with the sequence (its cycles may end a tick apart from the
+        // others', each rounded in its own unit of time).
+        track.edge = m_sequence;
     }
 }
 

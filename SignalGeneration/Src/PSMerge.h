@@ -1,6 +1,7 @@
 // The merge of the channels' cursors into the combined list: each output segment ends at the
-// next edge of any channel; periodic channels restart their cycle until their repetitions are
-// played, one-shot channels hold their last level to the end of the sequence.
+// next edge of any channel; periodic channels play cycle after cycle until their repetitions
+// are played, and every channel's last segment lasts to the end of the sequence (a one-shot
+// channel holds its last level).
 #pragma once
 
 #include "PSTOOLS.h"

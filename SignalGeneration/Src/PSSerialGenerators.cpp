@@ -54,15 +54,15 @@ std::vector<bool> PSUart::UartChar(char c) const {
 }
 
 uint32_t PSUart::bitCount() const {
-    return m_text.empty() ? 0 : kIdleBits + static_cast<uint32_t>(m_text.size()) * frameBits();
+    return m_text.empty() ? 0 : (1 + static_cast<uint32_t>(m_text.size())) * frameBits();
 }
 
 bool PSUart::bitAt(uint32_t k) const {
-    if (k < kIdleBits) {
-        return true;
-    }
     const uint32_t frame = frameBits();
-    const uint32_t bit = k - kIdleBits;
+    if (k < frame) {
+        return true; // idle
+    }
+    const uint32_t bit = k - frame;
     return frameBit(m_text[bit / frame], bit % frame);
 }
 

@@ -109,40 +109,91 @@ bool PSTOOLS::computePrescale(Cursors& cursors, double clock, uint8_t& prescale)
     return true;
 }
 
-bool PSTOOLS::computeRepetitions(const ChannelSums& cycles, const Cursors& cursors, double tickRate,
-                                 ChannelSums& reps) {
-    int64_t period = 1;
-    int64_t longest = 0;
-    for (size_t i = 0; i < cursors.size(); ++i) {
-        if (cursors[i].empty()) {
+namespace {
+
+// A length of time as a reduced fraction of seconds.
+struct Fraction {
+    uint64_t numerator;
+    uint64_t denominator;
+};
+
+Fraction reduced(uint64_t numerator, uint64_t denominator) {
+    const uint64_t divisor = static_cast<uint64_t>(
+        binaryGcd(static_cast<int64_t>(numerator), static_cast<int64_t>(denominator)));
+    return Fraction{numerator / divisor, denominator / divisor};
+}
+
+// Whether a time needs more ticks than a sequence may have (reported).
+bool tooLong(double seconds, double tickRate) {
+    return !fitsSequence(static_cast<int64_t>(std::min(seconds * tickRate, 4e18)), tickRate);
+}
+
+} // namespace
+
+bool PSTOOLS::computeRepetitions(const Cursors& cursors, double tickRate, ChannelSums& reps,
+                                 int64_t& sequence) {
+    // The common period: the least common multiple of the periods, numerators over the
+    // greatest common divisor of the denominators.
+    Fraction period{0, 1};
+    double longest = 0.0;
+    for (const PSChannelCursor& cursor : cursors) {
+        if (cursor.empty()) {
             continue;
         }
-        longest = std::max(longest, cycles[i]);
-        if (!cursors[i].periodic()) {
+        longest = std::max(longest, cursor.seconds(cursor.extent().units));
+        if (!cursor.periodic()) {
             continue;
         }
-        if (cycles[i] <= 0) {
-            TraceTrace(TraceLevel::Error, "Duration less than minimum of %d cycles",
-                       static_cast<int>(kMinSegmentTicks));
-            PassFailure::set("channel %d: period of 0 ticks", static_cast<int>(i) + 1);
+        const Fraction own = reduced(cursor.extent().units, cursor.unitsPerSecond());
+        if (period.numerator == 0) {
+            period = own;
+            continue;
+        }
+        const uint64_t factor =
+            own.numerator / static_cast<uint64_t>(binaryGcd(static_cast<int64_t>(period.numerator),
+                                                            static_cast<int64_t>(own.numerator)));
+        const double seconds =
+            static_cast<double>(period.numerator) * static_cast<double>(factor) /
+            static_cast<double>(binaryGcd(static_cast<int64_t>(period.denominator),
+                                          static_cast<int64_t>(own.denominator)));
+        if (tooLong(seconds, tickRate) ||
+            __builtin_mul_overflow(period.numerator, factor, &period.numerator)) {
             return false;
         }
-        period = period / binaryGcd(period, cycles[i]) * cycles[i];
-        if (!fitsSequence(period, tickRate)) {
+        period.denominator = static_cast<uint64_t>(binaryGcd(
+            static_cast<int64_t>(period.denominator), static_cast<int64_t>(own.denominator)));
+    }
+    if (period.numerator != 0) {
+        const double seconds =
+            static_cast<double>(period.numerator) / static_cast<double>(period.denominator);
+        const uint64_t q = static_cast<uint64_t>(longest / seconds + 0.99);
+        if (q > 1 && (tooLong(seconds * static_cast<double>(q), tickRate) ||
+                      __builtin_mul_overflow(period.numerator, q, &period.numerator))) {
             return false;
         }
     }
-    const int64_t q = static_cast<int64_t>(static_cast<double>(longest) / period + 0.99);
-    if (q > 1) {
-        period *= q;
-        if (!fitsSequence(period, tickRate)) {
-            return false;
-        }
-    }
+    sequence = 0;
     for (size_t i = 0; i < cursors.size(); ++i) {
-        reps[i] = cursors[i].empty() ? 0 : cursors[i].periodic() ? period / cycles[i] : 1;
+        const PSChannelCursor& cursor = cursors[i];
+        reps[i] = 0;
+        if (cursor.empty()) {
+            continue;
+        }
+        uint64_t cycles = 1;
+        if (cursor.periodic()) {
+            const Fraction own = reduced(cursor.extent().units, cursor.unitsPerSecond());
+            cycles = period.numerator / own.numerator * (own.denominator / period.denominator);
+        }
+        uint64_t units = 0;
+        const double seconds = static_cast<double>(cycles) * cursor.seconds(cursor.extent().units);
+        if (tooLong(seconds, tickRate) ||
+            __builtin_mul_overflow(cycles, cursor.extent().units, &units)) {
+            return false;
+        }
+        reps[i] = static_cast<int64_t>(cycles);
+        sequence = std::max(sequence, cursor.ticksAt(units));
     }
-    return true;
+    return fitsSequence(sequence, tickRate);
 }
 
 void PSTOOLS::traceSequenceLength(int32_t sequence, double tickRate) {
@@ -171,28 +222,29 @@ bool PSTOOLS::combineAndTransformTransitionlists(Cursors& cursors, double clock,
         return true;
     }
     const double tickRate = clock / prescale;
-    ChannelSums cycles{};
-    double required = 0.0;
-    for (size_t i = 0; i < cursors.size(); ++i) {
-        if (!cursors[i].empty()) {
-            cursors[i].setTickRate(tickRate);
-            cycles[i] = cursors[i].cycleTicks();
-            if (!fitsSequence(cycles[i], tickRate)) {
-                return false;
-            }
+    for (PSChannelCursor& cursor : cursors) {
+        if (!cursor.empty()) {
+            cursor.setTickRate(tickRate);
         }
     }
     ChannelSums reps{};
-    if (!computeRepetitions(cycles, cursors, tickRate, reps)) {
+    int64_t sequence = 0;
+    if (!computeRepetitions(cursors, tickRate, reps, sequence)) {
         return false;
     }
-    int64_t sequence = 0;
-    for (size_t i = 0; i < cursors.size(); ++i) {
-        if (!cursors[i].empty()) {
-            required +=
-                static_cast<double>(cursors[i].extent().segments) * static_cast<double>(reps[i]);
-            sequence = std::max(sequence, cycles[i] * reps[i]);
+    for (PSChannelCursor& cursor : cursors) {
+        if (!cursor.empty() && cursor.ticksAt(cursor.extent().units) <= 0) {
+            TraceTrace(TraceLevel::Error, "Duration less than minimum of %d cycles",
+                       static_cast<int>(kMinSegmentTicks));
+            PassFailure::set("channel %d: period of 0 ticks",
+                             static_cast<int>(&cursor - cursors.data()) + 1);
+            return false;
         }
+    }
+    double required = 0.0;
+    for (size_t i = 0; i < cursors.size(); ++i) {
+        required +=
+            static_cast<double>(cursors[i].extent().segments) * static_cast<double>(reps[i]);
     }
     TraceTrace(TraceLevel::Info, "Required transitions <= %1.0f", required);
     sequenceTicks = static_cast<int32_t>(sequence);

@@ -33,11 +33,12 @@ public:
                                                    PSTickTransitionlist& out, uint8_t& prescale,
                                                    int32_t& sequenceTicks);
 
-    // reps[i]: how often channel i's cycle (cycles[i] ticks, 0 for an empty channel) is played,
-    // so that all periodic ones fit a common period at least as long as the longest cycle.
-    // False, with a trace, when that period exceeds 32 bits.
-    static bool computeRepetitions(const ChannelSums& cycles, const Cursors& cursors,
-                                   double tickRate, ChannelSums& reps);
+    // reps[i]: how often channel i's cycle is played (0 for an empty channel), so that all
+    // periodic ones fill a common period, exact in time, at least as long as the longest cycle;
+    // sequence: the ticks of the whole sequence at tickRate. False, with a trace and the reason,
+    // when the sequence exceeds 32 bits of ticks.
+    static bool computeRepetitions(const Cursors& cursors, double tickRate, ChannelSums& reps,
+                                   int64_t& sequence);
 
     // Called once per merged segment, so that a long merge can show the busy indication.
     static void setBusyCheckCallback(BusyCheckFunc func) { m_busyCheckFunc = func; }

@@ -134,16 +134,16 @@ TEST_F(ObserverTest, ImpossiblePatternTurnsTheOutputOffUntilAChangeMakesItPlayab
     storePulseSettings();
     set({"SOUR:STAT ON"});
     ASSERT_TRUE(fpga().armed());
-    // At 200 MHz, two clocks whose edges come within a tick of each other.
+    // At 200 MHz, two clocks whose common period is far beyond 32 bits of ticks.
     set({"CLOC:MODE USER;:CLOC 200E6", "CHAN2:MODE CLOC", "CHAN2:CLOC:FREQ 66.6KHZ"});
     EXPECT_EQ(run("CHAN3:MODE CLOC;CLOC:FREQ 66.7KHZ;:STATE?"), "0\n");
-    const char* tooClose =
-        "-220,\"Parameter error;channels 2 and 3: edges 1 tick apart, at least 2\"";
-    EXPECT_EQ(errors(), tooClose);
+    const char* tooLong = "-220,\"Parameter error;common period 225.1 s needs more than "
+                          "2147483647 ticks\"";
+    EXPECT_EQ(errors(), tooLong);
     EXPECT_FALSE(fpga().armed());
     EXPECT_TRUE(fpga().pattern().empty());
     EXPECT_EQ(run("GEN"), "");
-    EXPECT_EQ(errors(), tooClose);
+    EXPECT_EQ(errors(), tooLong);
     EXPECT_EQ(run("STATE?"), "0\n");
     // A change that makes the pattern possible again generates it and the state is on again.
     set({"CHAN3:MODE OFF"});
@@ -152,7 +152,7 @@ TEST_F(ObserverTest, ImpossiblePatternTurnsTheOutputOffUntilAChangeMakesItPlayab
     EXPECT_EQ(run("STATE?"), "1\n");
     // Switched off after a failure, it stays off.
     EXPECT_EQ(run("CHAN3:MODE CLOC"), "");
-    EXPECT_EQ(errors(), tooClose);
+    EXPECT_EQ(errors(), tooLong);
     set({"SOUR:STAT OFF", "CHAN3:MODE OFF"});
     EXPECT_EQ(run("STATE?"), "0\n");
     EXPECT_FALSE(fpga().armed());

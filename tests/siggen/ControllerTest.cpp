@@ -96,6 +96,21 @@ TEST_F(ControllerTest, EqualPeriodsSplitDifferentlyGiveEqualCycles) {
     }
 }
 
+// Periods commensurate in time stay so in ticks, even where a bit is no whole number of ticks:
+// edges are rounded from their time since the start of the sequence.
+TEST_F(ControllerTest, UartTextsOfDifferentLengthsCombine) {
+    SG::setClockMode(SG::CLOCK_DEFAULT); // 1736.1 ticks a bit at 115 200 baud
+    SG::setChannelMode(0, PSChannel::UART);
+    SG::setChannelUartString(0, "UUUU"); // with the idle frame, 5 frames
+    SG::setChannelMode(1, PSChannel::UART);
+    SG::setChannelUartString(1, "UU"); // 3 frames
+    ASSERT_TRUE(SG::generate()) << SG::failureReason();
+    // The common period of 15 frames, 150 bits.
+    EXPECT_EQ(SG::getTransitionlist().gettotalduration(), 260417);
+    EXPECT_NEAR(SG::getTransitionlist().gettotalduration() / SG::getActualClock(), 150.0 / 115200,
+                0.5 / SG::getActualClock());
+}
+
 TEST_F(ControllerTest, ClockChoiceOfAPass) {
     struct Case {
         const char* name;
@@ -324,7 +339,7 @@ TEST_F(ControllerTest, APassHoldsNoChannelList) {
     const size_t before = sim::HeapMonitor::inUse();
     ASSERT_TRUE(SG::generate());
     EXPECT_LT(sim::HeapMonitor::peak() - before, 512u);
-    // All toggle every bit together: the idle bit and one segment per bit of 255 frames.
+    // All toggle every bit together: the idle frame and one segment per bit of 255 frames.
     EXPECT_EQ(fpga().pattern().size(), 1u + 255u * 10u);
 }
 

@@ -140,7 +140,7 @@ TEST_F(GeneratorTest, PwmDutyFollowsTheSine) {
     }
 }
 
-// Each text is led by one bit time of idle (high), so that its first start bit falls.
+// Each text is led by one frame time of idle (high), so that its first start bit falls.
 TEST_F(GeneratorTest, UartFrames) {
     struct Case {
         const char* name;
@@ -188,7 +188,8 @@ TEST_F(GeneratorTest, UartFrames) {
         channel.m_uart.m_text = c.text;
         Segments expected = c.expected;
         if (!expected.empty()) {
-            expected.insert(expected.begin(), {1, 1.0});
+            const double frame = 1 + c.bits + (c.crc != PSUart::NONE ? 1 : 0) + c.stopbits;
+            expected.insert(expected.begin(), {1, frame});
         }
         EXPECT_EQ(cycleOf(channel, kRate), atEdges(expected, kRate / 115200));
     }
@@ -249,20 +250,20 @@ TEST_F(GeneratorTest, HugeRecalledBitCountsAreHeldWithinAFewDozenBits) {
         bool lsbFirst;     // number only
         Segments expected; // channel 1, mask 2, in bit times
     };
-    // UART "G" after its idle bit; number 71 = 0b1000111.
+    // UART "G" after a frame time of idle; number 71 = 0b1000111.
     const Case cases[] = {
         {"UART data bits",
          PSChannel::UART,
          huge,
          1,
          true,
-         {{2, 1}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 16 - 7.0}, {2, 1}}},
+         {{2, 18}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 16 - 7.0}, {2, 1}}},
         {"UART stop bits",
          PSChannel::UART,
          8,
          huge,
          true,
-         {{2, 1}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 1}, {2, 8}}},
+         {{2, 17}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 1}, {2, 8}}},
         {"number LSB first",
          PSChannel::NUMBER,
          huge,
