@@ -5,22 +5,19 @@
 // channels whose periods are commensurate in time stay so in ticks.
 #pragma once
 
+#include "PSPatternExtent.h"
 #include "PSShortPattern.h"
 #include "PSTickScale.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class PSChannel;
 
 class PSChannelCursor {
 public:
-    // What one cycle holds, counted before the clock is known.
-    struct Extent {
-        uint64_t units = 0;      // the cycle's length
-        uint64_t longestRun = 0; // the longest segment
-        uint32_t segments = 0;
-    };
+    using Extent = PSPatternExtent;
 
     // Sets the cursor to the channel's pattern: false, leaving the cursor empty, for a channel
     // that plays nothing (off, an empty text, a pattern with a zero duration inside: traced).
@@ -40,9 +37,25 @@ public:
     void setTickRate(double tickRate);
     int64_t ticksAt(uint64_t units) const { return m_scale.ticksAt(units); }
 
-    // The next segment of the cycle: its state (the channel's mask or 0) and length; false at
-    // the end of the cycle.
-    bool next(uint8_t& state, int64_t& ticks);
+    // The next segment of the cycle: its state (the channel's mask or 0) and the tick its end
+    // falls on, counted from the start of the sequence; false at the end of the cycle. Inline:
+    // the merge asks for every segment.
+    [[gnu::always_inline]] bool next(uint8_t& state, int64_t& end) {
+        if (m_source == Source::Durations) {
+            return nextDuration(state, end);
+        }
+        bool high = false;
+        uint64_t units = 0;
+        if (!nextRun(high, units)) {
+            return false;
+        }
+        m_time = TickArithmetic::add(m_time, m_scale.scaled(units));
+        end = m_scale.ticksOf(m_time);
+        state = high ? m_mask : 0;
+        return true;
+    }
+    // Whether the segment read last is the cycle's last.
+    bool atCycleEnd() const { return m_position >= m_positionEnd; }
     // Back to the start of the first cycle.
     void restart();
     // To the start of the cycle after the current one.
@@ -51,9 +64,34 @@ public:
 private:
     enum class Source : uint8_t { None, Short, Durations, Bits };
 
-    // The next run of one level in units; false at the end of the cycle.
+    // Shorter than a nanosecond (PSTOOLS::kMinDuration) counts as no time.
+    static constexpr uint64_t kMinPicoseconds = 1000;
+
+    // The long trains, read segment by segment while the merge runs: high for the first
+    // duration, low for the next, and so on; a later duration below a nanosecond is a segment
+    // of no time. A duration equal to the one before (trains often repeat their values) is not
+    // converted again.
+    [[gnu::always_inline]] bool nextDuration(uint8_t& state, int64_t& end) {
+        if (m_position >= m_durationCount) {
+            return false;
+        }
+        const double& duration = m_durationData[m_position];
+        uint64_t bits = 0;
+        std::memcpy(&bits, &duration, sizeof bits);
+        if (bits != m_lastDuration) {
+            m_lastDuration = bits;
+            const uint64_t picoseconds = picosecondsOf(duration);
+            m_lastStep = m_scale.scaled(picoseconds < kMinPicoseconds ? 0 : picoseconds);
+        }
+        m_time = TickArithmetic::add(m_time, m_lastStep);
+        end = m_scale.ticksOf(m_time);
+        state = (m_position & 1) == 0 ? m_mask : 0;
+        ++m_position;
+        return true;
+    }
+    // The next run of one level in units of a short pattern or a bit source; false at the end
+    // of the cycle.
     bool nextRun(bool& high, uint64_t& units);
-    bool nextDuration(bool& high, uint64_t& units);
     bool nextBits(bool& high, uint64_t& units);
     bool bitAt(uint32_t k) const;
     // Walks the cycle once for its extent; false for a zero duration inside it (traced).
@@ -67,13 +105,17 @@ private:
     Extent m_extent;
     PSTickScale m_scale;
 
-    PSShortPattern m_short;                           // Short
-    const std::vector<double>* m_durations = nullptr; // Durations
-    uint32_t m_bitCount = 0;                          // Bits
-    uint64_t m_bitUnits = 1;                          // units per bit
+    PSShortPattern m_short;                 // Short
+    const double* m_durationData = nullptr; // Durations
+    uint32_t m_durationCount = 0;
+    uint32_t m_firstDuration = 0;             // 1 when the train starts low
+    uint64_t m_lastDuration = 0;              // the bits of the last duration read
+    TickArithmetic::Product m_lastStep{0, 0}; // and its time, scaled
+    uint32_t m_bitCount = 0;                  // Bits
+    uint64_t m_bitUnits = 1;                  // units per bit
 
-    uint32_t m_position = 0;   // next segment, duration or bit
-    uint64_t m_cycleStart = 0; // units from the start of the sequence to the cycle's start
-    uint64_t m_units = 0;      // units from there to the end of the last segment
-    int64_t m_ticks = 0;       // the tick of that end
+    uint32_t m_position = 0;    // next segment, duration or bit
+    uint32_t m_positionEnd = 0; // past the cycle's last
+    uint64_t m_cycleStart = 0;  // units from the start of the sequence to the cycle's start
+    TickArithmetic::Product m_time{0, 0}; // to the end of the segment read last, scaled
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PSBase.h"
+#include "PSPatternExtent.h"
 #include "PSShortPattern.h"
 
 #include <memory>
@@ -50,13 +51,24 @@ public:
 
 class PSPulsetrain : public PSBase {
 public:
-    explicit PSPulsetrain(long channel) : PSBase(channel) {}
+    using Durations = std::shared_ptr<const std::vector<double>>;
+
+    explicit PSPulsetrain(long channel);
     virtual ~PSPulsetrain() = default;
 
     // Seconds: high for the first duration, low for the next, and so on; a leading 0 starts
-    // low. The list is shared with the parameter that holds it, not copied.
-    std::shared_ptr<const std::vector<double>> m_durations =
-        std::make_shared<const std::vector<double>>(std::vector<double>{0.001, 0.001});
+    // low. The list is shared with the parameter that holds it, not copied; its extent is
+    // measured here, once per list rather than once per pass.
+    void setDurations(Durations seconds);
+    const Durations& durations() const { return m_durations; }
+    // The list's extent in picoseconds; false for a list with a duration of 0 inside it (the
+    // train plays nothing).
+    bool extent(PSPatternExtent& out) const;
+
+private:
+    Durations m_durations;
+    PSPatternExtent m_extent;
+    bool m_valid = false;
 };
 
 class PSPWM : public PSBase {

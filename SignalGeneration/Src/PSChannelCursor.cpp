@@ -5,12 +5,7 @@
 #include "Trace.h"
 
 #include <algorithm>
-
-namespace {
-
-const uint64_t kMinPicoseconds = picosecondsOf(PSTOOLS::kMinDuration);
-
-} // namespace
+#include <cstring>
 
 bool PSChannelCursor::begin(PSChannel& channel) {
     *this = PSChannelCursor();
@@ -38,9 +33,17 @@ bool PSChannelCursor::begin(PSChannel& channel) {
         m_source = Source::Short;
         break;
     case PSChannel::PTRAIN:
-        m_durations = channel.m_pulsetrain.m_durations.get();
-        m_source = m_durations != nullptr ? Source::Durations : Source::None;
-        break;
+        // Measured when the list was set: a long train is read once per pass, in the merge.
+        if (!channel.m_pulsetrain.extent(m_extent) || m_extent.units == 0) {
+            return false;
+        }
+        m_durationData = channel.m_pulsetrain.durations()->data();
+        m_durationCount = static_cast<uint32_t>(channel.m_pulsetrain.durations()->size());
+        m_firstDuration = picosecondsOf(m_durationData[0]) < kMinPicoseconds ? 1 : 0;
+        m_positionEnd = m_durationCount;
+        m_source = Source::Durations;
+        restart();
+        return true;
     case PSChannel::UART:
         m_bitCount = channel.m_uart.bitCount();
         m_unitsPerSecond =
@@ -61,6 +64,7 @@ bool PSChannelCursor::begin(PSChannel& channel) {
     default:
         break;
     }
+    m_positionEnd = m_source == Source::Short ? static_cast<uint32_t>(m_short.count()) : m_bitCount;
     if (!made || m_source == Source::None || !measure() || m_extent.units == 0) {
         m_source = Source::None;
         return false;
@@ -89,35 +93,20 @@ bool PSChannelCursor::measure() {
 
 void PSChannelCursor::setTickRate(double tickRate) {
     m_scale = PSTickScale(tickRate, static_cast<double>(m_unitsPerSecond));
+    m_lastDuration = ~uint64_t{0}; // the steps are scaled anew
     restart();
 }
 
 void PSChannelCursor::restart() {
-    m_position = 0;
+    m_position = m_firstDuration;
     m_cycleStart = 0;
-    m_units = 0;
-    m_ticks = 0;
+    m_time = TickArithmetic::Product{0, 0};
 }
 
 void PSChannelCursor::nextCycle() {
-    m_position = 0;
+    m_position = m_firstDuration;
     m_cycleStart += m_extent.units;
-    m_units = 0;
-    m_ticks = m_scale.ticksAt(m_cycleStart);
-}
-
-bool PSChannelCursor::next(uint8_t& state, int64_t& ticks) {
-    bool high = false;
-    uint64_t units = 0;
-    if (!nextRun(high, units)) {
-        return false;
-    }
-    m_units += units;
-    const int64_t end = m_scale.ticksAt(m_cycleStart + m_units);
-    ticks = end - m_ticks;
-    m_ticks = end;
-    state = high ? m_mask : 0;
-    return true;
+    m_time = m_scale.scaled(m_cycleStart);
 }
 
 bool PSChannelCursor::nextRun(bool& high, uint64_t& units) {
@@ -130,33 +119,11 @@ bool PSChannelCursor::nextRun(bool& high, uint64_t& units) {
         units = m_short.picoseconds(static_cast<int>(m_position));
         ++m_position;
         return true;
-    case Source::Durations:
-        return nextDuration(high, units);
     case Source::Bits:
         return nextBits(high, units);
-    case Source::None:
-    default:
+    default: // none, or the durations, which next() reads itself
         return false;
     }
-}
-
-// High for the first duration, low for the next, and so on; a leading duration below a
-// nanosecond is skipped (the train starts low), a later one is a segment of 0 units.
-bool PSChannelCursor::nextDuration(bool& high, uint64_t& units) {
-    const std::vector<double>& durations = *m_durations;
-    if (m_position == 0 && !durations.empty() && picosecondsOf(durations[0]) < kMinPicoseconds) {
-        m_position = 1;
-    }
-    if (m_position >= durations.size()) {
-        return false;
-    }
-    units = picosecondsOf(durations[m_position]);
-    if (units < kMinPicoseconds) {
-        units = 0;
-    }
-    high = m_position % 2 == 0;
-    ++m_position;
-    return true;
 }
 
 bool PSChannelCursor::nextBits(bool& high, uint64_t& units) {

@@ -19,33 +19,38 @@ public:
              PSTOOLS::BusyCheckFunc busy);
 
 private:
-    // One channel as the merge plays it: the current segment in absolute ticks, and the one
-    // after it, so that a one-shot channel's last segment is known and stretched.
+    // One channel as the merge plays it: its current segment in ticks from the start of the
+    // sequence (within 32 bits, as the sequence is).
     struct Track {
         PSChannelCursor* cursor = nullptr;
-        int channel = 0;        // 1..8, as the user counts them
+        int channel = 0; // 1..8, as the user counts them
+        uint8_t mask = 0;
         int64_t cyclesLeft = 0; // cycles to start after the current one
-        int64_t cycleStart = 0;
-        int64_t start = 0; // of the current segment
-        int64_t edge = 0;  // where it ends
-        uint8_t state = 0;
-        bool finished = false;
-        bool hasNext = false;
-        uint8_t nextState = 0;
-        int64_t nextTicks = 0;
+        int32_t start = 0;      // of the current segment
+        int32_t edge = 0;       // where it ends
     };
 
-    bool fetch(Track& track);
-    void advance(Track& track, int64_t now);
-    bool append(PSTickTransitionlist& out, uint8_t state, int64_t ticks,
-                PSTOOLS::ChunkDownloadFunc download);
+    // The track's next segment from now on, its level into m_state; false when the channel
+    // has played all of it (its last level stays). The last segment lasts to the end: a
+    // one-shot channel holds its last level, and a periodic one ends with the sequence (its
+    // cycles may end a tick apart from the others', each rounded in its own unit of time).
+    [[gnu::always_inline]] bool advance(Track& track, int32_t now);
+    // The first playing track, advanced: moved to its place in the order of the ends, or out.
+    void advanceFirst(int32_t now);
+    [[gnu::always_inline]] bool append(PSTickTransitionlist& out, uint8_t state, int32_t ticks,
+                                       PSTOOLS::ChunkDownloadFunc download);
     // Reports the segment from now to end, shorter than 2 ticks, and the channels it comes from.
-    bool tooShort(int64_t now, int64_t end) const;
+    bool tooShort(int32_t now, int32_t end) const;
     // Reports the transitions the sequence needs (more than bounded: counting stopped there).
     bool tooMany(int64_t needed, bool bounded) const;
 
     std::array<Track, PSTOOLS::kChannels> m_tracks;
-    int m_count = 0;
-    int64_t m_sequence;
+    // The tracks still playing, by the end of their current segment (kept beside them): the
+    // first one ends next.
+    std::array<Track*, PSTOOLS::kChannels> m_order{};
+    std::array<int32_t, PSTOOLS::kChannels> m_orderEdge{};
+    int m_active = 0;
+    uint8_t m_state = 0; // every channel's level now
+    int32_t m_sequence;
     double m_tickRate;
 };

@@ -1,9 +1,11 @@
 #include "PSTimingGenerators.h"
 
 #include "PSTOOLS.h"
+#include "PSTickScale.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -74,6 +76,43 @@ bool PSPulse::generate(PSShortPattern& pattern) {
 
 bool PSDpulse::generate(PSShortPattern& pattern) {
     return makePulses(pattern, m_delay, {m_pulse1, m_pause1, m_pulse2, m_pause2});
+}
+
+PSPulsetrain::PSPulsetrain(long channel) : PSBase(channel) {
+    setDurations(std::make_shared<const std::vector<double>>(std::vector<double>{0.001, 0.001}));
+}
+
+void PSPulsetrain::setDurations(Durations seconds) {
+    m_durations = std::move(seconds);
+    m_extent = PSPatternExtent();
+    m_valid = m_durations != nullptr;
+    if (!m_valid) {
+        return;
+    }
+    const uint64_t shortest = picosecondsOf(kEps);
+    const std::vector<double>& durations = *m_durations;
+    for (size_t i = 0; i < durations.size(); ++i) {
+        const uint64_t picoseconds = picosecondsOf(durations[i]);
+        if (picoseconds < shortest) {
+            if (i == 0) {
+                continue; // the train starts low
+            }
+            m_valid = false;
+            return;
+        }
+        m_extent.units += picoseconds;
+        m_extent.longestRun = std::max(m_extent.longestRun, picoseconds);
+        ++m_extent.segments;
+    }
+}
+
+bool PSPulsetrain::extent(PSPatternExtent& out) const {
+    if (!m_valid) {
+        TraceTrace(TraceLevel::Error, "duration = 0 not allowed inside sequence");
+        return false;
+    }
+    out = m_extent;
+    return true;
 }
 
 bool PSPWM::generate(PSShortPattern& pattern) {

@@ -155,7 +155,7 @@ void SignalGeneration::setChannelBitstreamString(long number, const std::string&
 void SignalGeneration::setChannelPulsetrainDurations(
     long number, std::shared_ptr<const std::vector<double>> value) {
     if (value) {
-        withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.m_durations = std::move(value); });
+        withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.setDurations(std::move(value)); });
     }
 }
 

@@ -172,6 +172,11 @@ int main() {
     }
     bool ok = false;
     const double pass = instructions([&ok] { ok = SelfTest::runPass(quiet); });
+    // The pass's calls, before measuring the helpers adds calls of its own.
+    unsigned long passCalls[kHelperCount];
+    for (int h = 0; h < kHelperCount; ++h) {
+        passCalls[h] = s_calls[h];
+    }
     std::printf("heap after the pass: arena %d bytes\n", mallinfo().arena);
     double cost[kHelperCount];
     measureHelpers(cost);
@@ -181,10 +186,10 @@ int main() {
                 ok ? "" : " (pass failed)");
     std::printf("  double helper  calls  instructions/call\n");
     for (int h = 0; h < kHelperCount; ++h) {
-        if (s_calls[h] != 0) {
-            std::printf("  %-12s %7lu  %5.1f\n", kHelperNames[h], s_calls[h], cost[h]);
-            arithmetic += static_cast<double>(s_calls[h]) * cost[h];
-            calls += s_calls[h];
+        if (passCalls[h] != 0) {
+            std::printf("  %-12s %7lu  %5.1f\n", kHelperNames[h], passCalls[h], cost[h]);
+            arithmetic += static_cast<double>(passCalls[h]) * cost[h];
+            calls += passCalls[h];
         }
     }
     std::printf("  %lu helper calls, about %.0f instructions (%.0f %% of the pass; the counting "

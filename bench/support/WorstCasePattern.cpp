@@ -17,8 +17,8 @@ WorstCasePattern::WorstCasePattern() {
         PSChannel& c = m_channels.emplace_back(static_cast<unsigned char>(i));
         c.m_mode = PSChannel::PTRAIN;
         c.m_periodic = 0;
-        c.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(
-            static_cast<size_t>(kSegments[i]), kSegmentTicks[i] * kTick);
+        c.m_pulsetrain.setDurations(std::make_shared<const std::vector<double>>(
+            static_cast<size_t>(kSegments[i]), kSegmentTicks[i] * kTick));
     }
 }
 

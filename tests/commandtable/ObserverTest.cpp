@@ -110,7 +110,7 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
         {"CHAN3:NUMB:BITS 12", [](const PSChannel& c) { return c.m_number.m_bits; }, 12},
         {"CHAN3:NUMB:LSBF OFF", [](const PSChannel& c) { return c.m_number.m_lsbfirst; }, 0},
         {"CHAN3:PTR:DUR 1US,2US,3US",
-         [](const PSChannel& c) { return c.m_pulsetrain.m_durations->size(); }, 3},
+         [](const PSChannel& c) { return c.m_pulsetrain.durations()->size(); }, 3},
         {"CHAN3:MODE NUMB", [](const PSChannel& c) { return c.m_mode; }, PSChannel::NUMBER},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ void setUp(PSChannel& channel, const Pattern& pattern) {
     }
     channel.m_mode = PSChannel::PTRAIN;
     channel.m_periodic = pattern.periodic;
-    channel.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(durations);
+    channel.m_pulsetrain.setDurations(std::make_shared<const std::vector<double>>(durations));
 }
 
 // A one-shot pattern of n segments of 2 ticks each, alternating, on channel 0.
@@ -161,8 +161,8 @@ TEST_F(CombinationTest, LongSegmentsArePrescaled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.seconds) + " s");
         m_channels[0].m_mode = PSChannel::PTRAIN;
-        m_channels[0].m_pulsetrain.m_durations =
-            std::make_shared<const std::vector<double>>(std::vector<double>{c.seconds, c.seconds});
+        m_channels[0].m_pulsetrain.setDurations(
+            std::make_shared<const std::vector<double>>(std::vector<double>{c.seconds, c.seconds}));
         ASSERT_TRUE(combine(c.clock));
         EXPECT_EQ(m_prescale, c.expectedPrescale);
         const TickSegments expected =
@@ -217,8 +217,8 @@ TEST_F(CombinationTest, RefusedPatterns) {
 
 TEST_F(CombinationTest, PrescaleBeyondEightBitsIsRefused) {
     m_channels[2].m_mode = PSChannel::PTRAIN;
-    m_channels[2].m_pulsetrain.m_durations =
-        std::make_shared<const std::vector<double>>(std::vector<double>{30.0, 1.0});
+    m_channels[2].m_pulsetrain.setDurations(
+        std::make_shared<const std::vector<double>>(std::vector<double>{30.0, 1.0}));
     EXPECT_FALSE(combine(200e6));
     EXPECT_TRUE(traced("Prescale factor above 255 needed"));
     EXPECT_STREQ(PassFailure::text(),

@@ -109,7 +109,7 @@ TEST_F(GeneratorTest, PulseTrains) {
     for (const Case& c : cases) {
         PSChannel channel(3);
         channel.m_mode = PSChannel::PTRAIN;
-        channel.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(c.durations);
+        channel.m_pulsetrain.setDurations(std::make_shared<const std::vector<double>>(c.durations));
         expectCycle(channel, c.expected, true);
     }
     EXPECT_NE(console().find("duration = 0 not allowed inside sequence"), std::string::npos);
