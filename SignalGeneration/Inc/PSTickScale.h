@@ -90,10 +90,10 @@ public:
         return TickArithmetic::multiply(units, m_factor);
     }
     [[gnu::always_inline]] int64_t ticksOf(TickArithmetic::Product p) const {
-        if (m_shift > 65) {
+        if (m_highShift > 1) {
             // Picoseconds and slow bit rates: the lower half cannot carry into the rounded
             // result, the half being a multiple of 2^64.
-            const uint64_t result = (p.high + (uint64_t{1} << (m_shift - 65))) >> (m_shift - 64);
+            const uint64_t result = (p.high + m_highHalf) >> m_highShift;
             return static_cast<int64_t>(result < kMaxTicks ? result : kMaxTicks);
         }
         if (m_factor == 0) {
@@ -107,4 +107,7 @@ private:
 
     uint64_t m_factor = 0; // ticks per unit x 2^m_shift, in [2^62, 2^63)
     int m_shift = 0;
+    // For a shift above 65: the shift of the product's upper half and its rounding half.
+    int m_highShift = 0;
+    uint64_t m_highHalf = 0;
 };

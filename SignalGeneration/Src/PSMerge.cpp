@@ -41,7 +41,7 @@ PSMerge::PSMerge(PSTOOLS::Cursors& cursors, const PSTOOLS::ChannelSums& reps, in
         track.cursor = &cursors[i];
         track.channel = static_cast<int>(i) + 1;
         track.mask = cursors[i].mask();
-        track.cyclesLeft = reps[i] - 1;
+        track.cyclesLeft = static_cast<int32_t>(reps[i] - 1); // a cycle has a tick at least
         track.cursor->restart();
         if (!advance(track, 0)) {
             continue;
@@ -74,7 +74,7 @@ inline bool PSMerge::append(PSTickTransitionlist& out, uint8_t state, int32_t ti
     return out.append(state, ticks);
 }
 
-void PSMerge::advanceFirst(int32_t now) {
+inline void PSMerge::advanceFirst(int32_t now) {
     Track* track = m_order[0];
     size_t at = 0;
     const size_t last = static_cast<size_t>(m_active - 1);

@@ -25,7 +25,7 @@ private:
         PSChannelCursor* cursor = nullptr;
         int channel = 0; // 1..8, as the user counts them
         uint8_t mask = 0;
-        int64_t cyclesLeft = 0; // cycles to start after the current one
+        int32_t cyclesLeft = 0; // cycles to start after the current one
         int32_t start = 0;      // of the current segment
         int32_t edge = 0;       // where it ends
     };
@@ -36,7 +36,7 @@ private:
     // cycles may end a tick apart from the others', each rounded in its own unit of time).
     [[gnu::always_inline]] bool advance(Track& track, int32_t now);
     // The first playing track, advanced: moved to its place in the order of the ends, or out.
-    void advanceFirst(int32_t now);
+    [[gnu::always_inline]] void advanceFirst(int32_t now);
     [[gnu::always_inline]] bool append(PSTickTransitionlist& out, uint8_t state, int32_t ticks,
                                        PSTOOLS::ChunkDownloadFunc download);
     // Reports the segment from now to end, shorter than 2 ticks, and the channels it comes from.

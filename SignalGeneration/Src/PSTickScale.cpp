@@ -18,4 +18,8 @@ PSTickScale::PSTickScale(double tickRate, double unitsPerSecond) {
     // still rounds up, whatever the rate's last digit.
     const uint64_t factor = static_cast<uint64_t>(std::ldexp(perUnit, m_shift));
     m_factor = factor + (factor >> 50) + 1;
+    if (m_shift > 65) {
+        m_highShift = m_shift - 64;
+        m_highHalf = uint64_t{1} << (m_shift - 65);
+    }
 }
