@@ -52,14 +52,12 @@ TEST_F(FpgaLink, EveryCommandSendsItsBytesAndGetsItsAcknowledgement) {
         {"user trigger", [] { return noResult(FPGA::usertrigger); }, "u"},
     };
     // A reply is taken as soon as it is there: a command lasts its bytes on the wire both ways
-    // and the polling around them, not a fixed wait.
-    const sim::Nanos frame = 10 * sim::kSecond / 691200;
+    // and the polling around them (a few milliseconds at most when interrupts are held back),
+    // not the 20 ms of fixed waits.
     for (const Case& c : cases) {
         const sim::Nanos start = now();
         EXPECT_TRUE(c.operation()) << c.name;
-        EXPECT_LT(now() - start,
-                  static_cast<sim::Nanos>(c.sent.size() + 2) * frame + 200 * sim::kMicrosecond)
-            << c.name;
+        EXPECT_LT(now() - start, 5 * sim::kMillisecond) << c.name;
         EXPECT_EQ(wire(), c.sent) << c.name;
     }
     EXPECT_EQ(consoleCount("Timeout waiting"), 0u);
