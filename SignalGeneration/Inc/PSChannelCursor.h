@@ -32,6 +32,10 @@ public:
     double seconds(uint64_t units) const {
         return static_cast<double>(units) / static_cast<double>(m_unitsPerSecond);
     }
+    // The cycle's length in seconds as the settings give it, before any rounding to units: what
+    // the choice of the clock looks at (a 3 MHz clock's period is no whole number of
+    // picoseconds).
+    double periodSeconds() const;
 
     // The tick clock of the pass, before the first segment is read.
     void setTickRate(double tickRate);

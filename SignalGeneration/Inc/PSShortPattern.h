@@ -17,6 +17,8 @@ public:
     void clear() { *this = PSShortPattern(); }
 
     int count() const { return m_count; }
+    // The cycle's length as the generator computed it, before it was rounded to picoseconds.
+    double seconds() const { return m_end; }
     bool high(int k) const { return ((m_high >> k) & 1u) != 0; }
     uint64_t picoseconds(int k) const { return m_picoseconds[k]; }
 

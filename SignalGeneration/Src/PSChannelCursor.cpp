@@ -91,6 +91,23 @@ bool PSChannelCursor::measure() {
     return true;
 }
 
+double PSChannelCursor::periodSeconds() const {
+    switch (m_source) {
+    case Source::Short:
+        return m_short.seconds();
+    case Source::Bits:
+        if (m_channel->m_mode == PSChannel::BITSTREAM) {
+            return m_bitCount * m_channel->m_bitstream.m_tbit;
+        }
+        if (m_channel->m_mode == PSChannel::NUMBER) {
+            return m_bitCount * m_channel->m_number.m_tbit;
+        }
+        return seconds(m_extent.units); // a UART's bits at its bit rate, exactly
+    default:
+        return seconds(m_extent.units);
+    }
+}
+
 void PSChannelCursor::setTickRate(double tickRate) {
     m_scale = PSTickScale(tickRate, static_cast<double>(m_unitsPerSecond));
     m_lastDuration = ~uint64_t{0}; // the steps are scaled anew

@@ -162,7 +162,7 @@ bool SignalGeneration::generateChannels() {
     for (size_t i = 0; i < m_Channels.size() && i < s_cursors.size(); ++i) {
         PSChannelCursor& cursor = s_cursors[i];
         if (cursor.begin(m_Channels[i]) && cursor.periodic()) {
-            periods.push_back(static_cast<double>(cursor.extent().units) / cursor.unitsPerSecond());
+            periods.push_back(cursor.periodSeconds());
         }
         if (m_Channels[i].m_invert) {
             invertMask |= static_cast<uint8_t>(1u << i);

@@ -128,6 +128,19 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
     }
 }
 
+TEST_F(ObserverTest, EveryBitRateGoesByItsNumberToTheRateItNames) {
+    const std::vector<std::string> mnemonics = MN::UartBaudrate.getNameList(false);
+    ASSERT_EQ(mnemonics.size(), static_cast<size_t>(PSUart::BaudrateCount));
+    for (size_t i = 0; i < mnemonics.size(); ++i) {
+        const std::string rate = std::to_string(PSUart::Baudrates[i]);
+        SCOPED_TRACE(rate);
+        EXPECT_EQ(run("CHAN1:UART:BPS " + mnemonics[i] + ";BPS?"),
+                  run("CHAN1:UART:BPS " + rate + ";BPS?"));
+        EXPECT_EQ(SG::getChannel(0).m_uart.m_baudrate, static_cast<int32_t>(PSUart::Baudrates[i]));
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 // A pass that fails leaves the outputs off and says so; the next change that makes the pattern
 // playable switches the output on again.
 TEST_F(ObserverTest, ImpossiblePatternTurnsTheOutputOffUntilAChangeMakesItPlayable) {
@@ -154,6 +167,13 @@ TEST_F(ObserverTest, ImpossiblePatternTurnsTheOutputOffUntilAChangeMakesItPlayab
     EXPECT_EQ(run("CHAN3:MODE CLOC"), "");
     EXPECT_EQ(errors(), tooLong);
     set({"SOUR:STAT OFF", "CHAN3:MODE OFF"});
+    EXPECT_EQ(run("STATE?"), "0\n");
+    EXPECT_FALSE(fpga().armed());
+    // Changes while it stays unplayable try again quietly; a preset forgets the failure.
+    set({"SOUR:STAT ON"});
+    EXPECT_EQ(run("CHAN3:MODE CLOC;:STATE?"), "0\n");
+    EXPECT_EQ(errors(), tooLong);
+    set({"CHAN3:CLOC:FREQ 66.8KHZ", "*RST", "CHAN1:MODE PULS"});
     EXPECT_EQ(run("STATE?"), "0\n");
     EXPECT_FALSE(fpga().armed());
 }

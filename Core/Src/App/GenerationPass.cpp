@@ -15,28 +15,17 @@ bool stateOn() { return ParseTable::sourstate.getValue(ValueFlags::SkipRetrieve)
 
 void setState(bool on) { ParseTable::sourstate.setValue(on ? 1 : 0, ValueFlags::SkipUpdate); }
 
-} // namespace
-
-void request() { s_pending = true; }
-
-void runPending() {
-    if (!s_pending) {
-        return;
-    }
-    s_pending = false;
-    if (stateOn() || s_resume) {
-        run();
-    }
-}
-
-bool run() {
+// A pass; a failure is reported unless the pass only retries settings that failed before.
+bool pass(bool report) {
     s_pending = false;
     const bool played = SignalGeneration::generate();
     if (played && s_resume) {
         s_resume = false;
         setState(true);
     } else if (!played) {
-        Error::Signal(Error::Info(Error::ParameterError, SignalGeneration::failureReason()));
+        if (report) {
+            Error::Signal(Error::Info(Error::ParameterError, SignalGeneration::failureReason()));
+        }
         if (stateOn()) {
             s_resume = true;
             setState(false);
@@ -48,6 +37,25 @@ bool run() {
     return played;
 }
 
+} // namespace
+
+void request() { s_pending = true; }
+
+void runPending() {
+    if (!s_pending) {
+        return;
+    }
+    if (stateOn()) {
+        pass(true);
+    } else if (s_resume) {
+        pass(false);
+    } else {
+        s_pending = false;
+    }
+}
+
+bool run() { return pass(true); }
+
 void switchState(bool on) {
     s_resume = false;
     if (on) {
@@ -56,6 +64,11 @@ void switchState(bool on) {
         s_pending = false;
         SignalGeneration::stop();
     }
+}
+
+void forget() {
+    s_resume = false;
+    s_pending = false;
 }
 
 } // namespace GenerationPass

@@ -4,9 +4,10 @@
 // pending pass first, so that every answer is what the outputs do.
 //
 // A pass that fails leaves the outputs off and [:SOURce]:STATe OFF, with error -220 and the
-// reason. The instrument remembers that the output was meant to be on: the next change of a
-// setting tries again, and a pass that plays switches the state back on. Switching the state
-// off forgets it.
+// reason. The instrument remembers that the output was meant to be on: each later change of a
+// setting tries again, quietly (the failure was reported), and a pass that plays switches the
+// state back on. Switching the state off forgets it; switching it on, or [:SOURce]:GENerate,
+// reports a failure again.
 #pragma once
 
 namespace GenerationPass {
@@ -19,5 +20,7 @@ void runPending();
 bool run();
 // [:SOURce]:STATe written: on asks for a pass, off stops the outputs.
 void switchState(bool on);
+// A preset: the output is off and nothing of a failure before is remembered.
+void forget();
 
 } // namespace GenerationPass

@@ -4,11 +4,13 @@
 #include "Clock.h"
 #include "Error.h"
 #include "ErrorButton.h"
+#include "FatalError.h"
 #include "GenerationPass.h"
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
 #include "ScreenMgr.h"
+#include "SntpTime.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -56,8 +58,12 @@ void monitorErrorQueue() {
 }
 
 void mainLoopPass(Commands& commands) {
+    if (!PLATFORM_StackGuardIntact()) {
+        _Error_Handler(FatalCode::StackOverflow);
+    }
     clockUpdate();
     TraceFlushMessageQueue();
+    SNTPTIME::serviceAlarms();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();

@@ -28,6 +28,7 @@ bool updateRecall(Parameter*, std::any, Index, void* context) {
 }
 
 bool updatePreset(Parameter*, std::any, Index, void* context) {
+    GenerationPass::forget();
     SignalGeneration::reset();
     database(context).reset();
     GuiRequest::returnHome();
