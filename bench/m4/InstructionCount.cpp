@@ -10,6 +10,7 @@
 // calls; the instructions of one call of each are measured here, on operands like the pass's.
 #include "ScpiMix.h"
 #include "SelfTest.h"
+#include "WorstCasePattern.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,8 @@ void calibrate() {
 }
 
 void quiet(const char*) {}
+
+bool discardChunk(const PSTickTransitionlist&) { return true; }
 
 extern "C" uint32_t __stack_limit;
 constexpr uint32_t kPaint = 0xA5C3E1F7u;
@@ -190,13 +193,19 @@ int main() {
     }
     std::printf("  %9.0f  average\n", mix / kScpiMixLines);
 
-    SelfTest::runPass(quiet);
+    // The self-test's pass checks the result against the host's; the pass measured is the same
+    // pattern without the self-test's checksum of each chunk.
+    const bool checked = SelfTest::runPass(quiet);
+    PSTOOLS::setChunkDownloadFunction(discardChunk);
+    static WorstCasePattern pattern;
+    pattern.run();
     for (unsigned long& calls : s_calls) {
         calls = 0;
     }
     bool ok = false;
     const uintptr_t sp = paintStack();
-    const double pass = instructions([&ok] { ok = SelfTest::runPass(quiet); });
+    const double pass = instructions([&ok] { ok = pattern.run(); });
+    ok = ok && checked;
     const size_t stack = stackUsedBelow(sp);
     // The pass's calls, before measuring the helpers adds calls of its own.
     unsigned long passCalls[kHelperCount];
