@@ -193,8 +193,8 @@ int main() {
     }
     std::printf("  %9.0f  average\n", mix / kScpiMixLines);
 
-    // The self-test's pass checks the result against the host's; the pass measured is the same
-    // pattern without the self-test's checksum of each chunk.
+    // The self-test's pass first (it must succeed); the pass measured is the same pattern without
+    // the self-test's checksum of each chunk.
     const bool checked = SelfTest::runPass(quiet);
     PSTOOLS::setChunkDownloadFunction(discardChunk);
     static WorstCasePattern pattern;
