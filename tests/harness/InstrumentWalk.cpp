@@ -5,6 +5,7 @@
 #include "DbUtil.h"
 #include "Editor.h"
 #include "Error.h"
+#include "GenerationPass.h"
 #include "InitGui.h"
 #include "MainLoop.h"
 #include "ParamIds.h"
@@ -215,14 +216,19 @@ Commands& startScreens(ScpiParser& parser) {
     return commands;
 }
 
+// Each with the generation pass the main loop runs after the command service.
 std::string Scpi::line(const std::string& text) const {
     WatchdogTimer::Refresh();
-    return parseLine(parser, commands, text);
+    std::string reply = parseLine(parser, commands, text);
+    GenerationPass::runPending();
+    return reply;
 }
 
 std::string Scpi::block(const std::string& header, const std::vector<uint8_t>& data) const {
     WatchdogTimer::Refresh();
-    return parseBlock(parser, commands, header, data);
+    std::string reply = parseBlock(parser, commands, header, data);
+    GenerationPass::runPending();
+    return reply;
 }
 
 void fillEveryList(const Scpi& scpi) {
