@@ -17,10 +17,10 @@
 #include "Start.h"
 #include "TouchMonitor.h"
 #include "WatchdogTimer.h"
+#include "WorstCasePattern.h"
 #include "main.h"
 
 #include <algorithm>
-#include <cstring>
 #include <set>
 #include <vector>
 
@@ -34,7 +34,6 @@ constexpr Touchscreen::rect kNextPage{120, 279, 160, 319};
 constexpr Touchscreen::rect kEditorUnit{381, 51, 480, 95};
 constexpr int16_t kUnitGap = 2;
 constexpr int16_t kRightEdge = 480;
-constexpr size_t kTextLength = 255;
 // The direct-programming pattern that fills the combined chunk but its closing entry.
 constexpr size_t kDpEntries = 3999;
 // The screens the main menu opens, but the channel overview and direct programming.
@@ -73,13 +72,12 @@ void backTo(tScreenId screen) {
 }
 
 // Durations whose texts in the saved settings are as long as they get.
-std::vector<uint8_t> longDurations(size_t count) {
-    std::vector<uint8_t> bytes(count * sizeof(double));
+std::vector<double> longDurations(size_t count) {
+    std::vector<double> seconds;
     for (size_t i = 0; i < count; ++i) {
-        const double seconds = 1.2345678901234567e-6 * static_cast<double>(i + 1);
-        std::memcpy(bytes.data() + i * sizeof seconds, &seconds, sizeof seconds);
+        seconds.push_back(1.2345678901234567e-6 * static_cast<double>(i + 1));
     }
-    return bytes;
+    return seconds;
 }
 
 struct Page {
@@ -150,12 +148,17 @@ void walkPage(const Page& page) {
     }
 }
 
-// The most segments the channels' lists take: channel 2's UART frames change level at every
-// bit, channel 3's edges fall on the same bits.
+// The largest pattern of the channels' settings within their capacities, set with the output
+// off (the settings on the way make patterns of their own) and then played. Channel 1's list
+// comes first and makes room for the others' in the capacity.
 void playLargestChannelPattern(const Scpi& scpi) {
-    scpi.line(":CHAN3:UART:STR '" + std::string(19, 'U') + "'");
-    scpi.line(":CHAN2:UART:STR '" + std::string(81, 'U') + "'");
-    scpi.line(":CHAN1:MODE OFF;:CHAN2:MODE UART;:CHAN3:MODE UART;:CHAN3:PER OFF");
+    scpi.line(":SOUR:STAT OFF");
+    scpi.line(WorstCasePattern::kClockLine);
+    for (const WorstCasePattern::Setting& setting : WorstCasePattern::settings()) {
+        scpi.line(setting.line);
+        scpi.block(setting.blockHeader, doubleBlock(setting.durations));
+    }
+    scpi.line(":SOUR:STAT ON");
 }
 
 const Page& pageOf(tScreenId screen) {
@@ -233,15 +236,15 @@ std::string Scpi::block(const std::string& header, const std::vector<uint8_t>& d
 
 void fillEveryList(const Scpi& scpi) {
     scpi.line(":CHAN1:MODE PTR;:CHAN1:PER ON");
-    scpi.block(":CHAN1:PTR:DUR", longDurations(ParseTable::kPulsetrainCapacity));
+    scpi.block(":CHAN1:PTR:DUR", doubleBlock(longDurations(ParseTable::kPulsetrainCapacity)));
     // Texts this long come from the text editors (an SCPI line is shorter), which set them so.
     std::string bits;
-    while (bits.size() < kTextLength) {
+    while (bits.size() < ParseTable::kTextCapacity) {
         bits += bits.size() % 2 == 0 ? '1' : '0';
     }
     for (unsigned long channel = 0; channel < ParseTable::kChannels; ++channel) {
         DbUtil::setStringParameter({ParamId::chanuartstring, {channel}},
-                                   std::string(kTextLength, 'U'));
+                                   std::string(ParseTable::kTextCapacity, 'U'));
         DbUtil::setStringParameter({ParamId::chanbitstreamstring, {channel}}, bits);
     }
 }

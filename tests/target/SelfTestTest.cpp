@@ -71,7 +71,7 @@ TEST(ChipImage, HeapBudgetIsTheImagesFreeRam) {
 
 TEST(SelfTestOnCortexM4, RepliesAndCombinedListEqualTheHosts) {
     const std::string host = runOnHost();
-    ASSERT_NE(host.find("pass ok: 7999 transitions"), std::string::npos) << host;
+    ASSERT_NE(host.find("pass ok: 7920 transitions"), std::string::npos) << host;
 
     const SimResult target = runOnQemu(KELVO_SELFTEST_IMAGE);
     EXPECT_EQ(target.exitStatus, 0) << target.err;
