@@ -65,15 +65,6 @@ SECTIONS
         __bss_end = .;
     } > RAM
 
-    /* Kept across a reset, as the chip's backup domain keeps its registers: neither loaded nor
-     * cleared by the reset handler. Only the images for QEMU keep anything here. */
-    .noinit (NOLOAD) :
-    {
-        . = ALIGN(4);
-        *(.noinit .noinit.*)
-        . = ALIGN(4);
-    } > RAM
-
     /* Core-coupled RAM: no DMA reaches it, so only what asks for it by section lives there. */
     .ccmram (NOLOAD) :
     {
@@ -82,7 +73,7 @@ SECTIONS
 
     __stack_top = ORIGIN(RAM) + LENGTH(RAM);
     __stack_limit = __stack_top - __stack_size;
-    __heap_start = ALIGN(ADDR(.noinit) + SIZEOF(.noinit), 8);
+    __heap_start = ALIGN(__bss_end, 8);
     __heap_end = __stack_limit;
     PROVIDE(end = __heap_start); /* where newlib looks for the heap */
     ASSERT(__heap_end >= __heap_start, "static RAM leaves no room for the stack")

@@ -89,7 +89,7 @@ int main() {
 
     {
         before = heapBytesInUse();
-        WorstCasePattern pattern;
+        WorstCasePattern& pattern = WorstCasePattern::instance();
         const size_t patternBytes = heapBytesInUse() - before;
         PSTOOLS::setChunkDownloadFunction(discardChunk);
         before = heapBytesInUse();
@@ -98,7 +98,7 @@ int main() {
         const std::string step =
             "generation pass, " + std::to_string(pattern.transitions()) + " transitions";
         report(step.c_str(), before);
-        std::printf("%-50s %8zu\n", "  its channels and its own 4000-entry chunk, held before",
+        std::printf("%-50s %8zu\n", "  its channels (its chunk in core-coupled RAM), held before",
                     patternBytes);
     }
     PSTOOLS::setChunkDownloadFunction(FPGA::downloadPulsePattern);

@@ -198,14 +198,14 @@ int main() {
     // the self-test's checksum of each chunk.
     const bool checked = SelfTest::runPass(quiet);
     PSTOOLS::setChunkDownloadFunction(discardChunk);
-    static WorstCasePattern pattern;
+    WorstCasePattern& pattern = WorstCasePattern::instance();
     pattern.run();
     for (unsigned long& calls : s_calls) {
         calls = 0;
     }
     bool ok = false;
     const uintptr_t sp = paintStack();
-    const double pass = instructions([&ok] { ok = pattern.run(); });
+    const double pass = instructions([&ok, &pattern] { ok = pattern.run(); });
     ok = ok && checked;
     const size_t stack = stackUsedBelow(sp);
     // The pass's calls, before measuring the helpers adds calls of its own.

@@ -31,7 +31,7 @@ void bringUp() {
 
 void BM_GenerationPassWithoutWire(benchmark::State& state) {
     bringUp();
-    WorstCasePattern pass;
+    WorstCasePattern& pass = WorstCasePattern::instance();
     if (!pass.run() || pass.transitions() != WorstCasePattern::kTransitions) {
         state.SkipWithError("the worst case does not merge to its transitions");
         return;

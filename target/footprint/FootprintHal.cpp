@@ -89,15 +89,15 @@ HAL_StatusTypeDef HAL_I2C_Init(I2C_HandleTypeDef* hi2c) {
     return HAL_OK;
 }
 __weak void HAL_I2C_MspInit(I2C_HandleTypeDef*) {}
-HAL_StatusTypeDef HAL_I2C_Mem_Write(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t, uint8_t*,
-                                    uint16_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_Mem_Write(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t,
+                                           uint8_t*, uint16_t, uint32_t) {
     return HAL_OK;
 }
-HAL_StatusTypeDef HAL_I2C_Mem_Read(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t, uint8_t*,
-                                   uint16_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_Mem_Read(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t,
+                                          uint8_t*, uint16_t, uint32_t) {
     return HAL_OK;
 }
-HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef*, uint16_t, uint32_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef*, uint16_t, uint32_t, uint32_t) {
     return HAL_OK;
 }
 

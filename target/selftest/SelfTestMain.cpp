@@ -1,5 +1,6 @@
-// The self-test image for QEMU's mps2-an386: prints the self-test's text by semihosting, then
-// how deep the main stack grew, and exits with status 0 when the self-test succeeded.
+// The self-test image for QEMU's mps2-an386, with the chip's RAM sizes (Mps2An386.ld): prints
+// the self-test's text by semihosting, then how deep the main stack grew and how much of the heap
+// the C library's malloc took at the most, and exits with status 0 when the self-test succeeded.
 //
 // The stack is painted before the self-test and measured after it: the deepest the firmware's
 // work reached (start-up of its parts, the SCPI lines, the generation passes). Then each
@@ -19,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 extern "C" {
+extern char __heap_start[], __heap_end[]; // the linker script's
 void initialise_monitor_handles();
 void Default_Handler();
 #define KELVO_DECLARE_HANDLER(name, irq) void name();
@@ -80,6 +83,12 @@ void measureControlRequests(Deepest& deepest) {
     TraceSetLevel(TraceLevel::Error);
 }
 
+// newlib-nano's arena only grows: its size is the heap's high-water mark.
+void reportHeap() {
+    std::printf("heap: %d of %d bytes at the most\n", mallinfo().arena,
+                static_cast<int>(__heap_end - __heap_start));
+}
+
 void reportStack(size_t work) {
     // The USB interrupt needs its device and the channels it feeds.
     startRemoteInterfaces(false);
@@ -103,6 +112,7 @@ int main() {
     paintStack();
     const bool ok = SelfTest::run(printToHost);
     reportStack(stackDeepest());
+    reportHeap();
     std::fflush(stdout);
     std::exit(ok ? EXIT_SUCCESS : EXIT_FAILURE);
 }

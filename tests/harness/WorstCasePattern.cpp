@@ -1,5 +1,7 @@
 #include "WorstCasePattern.h"
 
+#include "SignalGeneration.h"
+
 #include <memory>
 
 namespace {
@@ -20,6 +22,9 @@ constexpr Train kTrains[PSTOOLS::kChannels] = {
     {22, 36, true}, {22, 40, true}, {22, 42, true}, {24, 2310, false},
 };
 
+__attribute__((section(".ccmram"))) PSTickTransition s_chunkEntries[SignalGeneration::kChunkLength];
+TickStorage::Buffer s_chunk{s_chunkEntries, SignalGeneration::kChunkLength, false};
+
 std::vector<double> durations(const Train& train) {
     return std::vector<double>(static_cast<size_t>(train.segments), train.ticks * kTick);
 }
@@ -37,7 +42,12 @@ std::vector<WorstCasePattern::Setting> WorstCasePattern::settings() {
     return result;
 }
 
-WorstCasePattern::WorstCasePattern() {
+WorstCasePattern& WorstCasePattern::instance() {
+    static WorstCasePattern pattern;
+    return pattern;
+}
+
+WorstCasePattern::WorstCasePattern() : m_out(SignalGeneration::kChunkLength, s_chunk) {
     for (int i = 0; i < PSTOOLS::kChannels; ++i) {
         PSChannel& c = m_channels.emplace_back(static_cast<unsigned char>(i));
         c.m_mode = PSChannel::PTRAIN;
@@ -48,9 +58,13 @@ WorstCasePattern::WorstCasePattern() {
 }
 
 bool WorstCasePattern::run() {
+    return combine([this](int i) -> PSChannel& { return m_channels[static_cast<size_t>(i)]; });
+}
+
+bool WorstCasePattern::combine(const std::function<PSChannel&(int)>& channelOf) {
     m_out.clear();
-    for (size_t i = 0; i < m_channels.size(); ++i) {
-        m_cursors[i].begin(m_channels[i]);
+    for (int i = 0; i < PSTOOLS::kChannels; ++i) {
+        m_cursors[static_cast<size_t>(i)].begin(channelOf(i));
     }
     return PSTOOLS::combineAndTransformTransitionlists(m_cursors, kClock, m_out, m_prescale,
                                                        m_sequence);
