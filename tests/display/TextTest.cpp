@@ -82,6 +82,36 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
         {"the tenth glyph of 160 pixels wraps", "ABCDEFGHIJ", 100, -1, with({{0, 25, false}})},
         {"a space at the wrap is dropped", "ABCDEFGHI JK", 100, -1,
          with({{0, 25, false}, {16, 25, false}})},
+        {"a line breaks after the last word that fits",
+         "AB CD EFGHIJ",
+         100,
+         -1,
+         {{0, 0, false},
+          {16, 0, false},
+          {32, 0, false},
+          {48, 0, false},
+          {64, 0, false},
+          {0, 25, false},
+          {16, 25, false},
+          {32, 25, false},
+          {48, 25, false},
+          {64, 25, false},
+          {80, 25, false}}},
+        {"the cursor counts the glyphs of every line",
+         "AB CD EFGHIJ",
+         100,
+         5,
+         {{0, 0, false},
+          {16, 0, false},
+          {32, 0, false},
+          {48, 0, false},
+          {64, 0, false},
+          {0, 25, true},
+          {16, 25, false},
+          {32, 25, false},
+          {48, 25, false},
+          {64, 25, false},
+          {80, 25, false}}},
         {"dropped spaces are not counted by the cursor", "ABCDEFGHI JK", 100, 9,
          with({{0, 25, true}, {16, 25, false}})},
         {"a wrap that would reach the bottom stops", "ABCDEFGHIJ", 30, -1, nine},
@@ -128,14 +158,17 @@ TEST_F(Text, PlacesTheTextBlockByAlignmentAndOffset) {
         {ALIGN_HCENTER + ALIGN_VCENTER, "AB", box, 10 + (190 - 32) / 2, 20 + (80 - 25) / 2},
         {0x00, "AB", box, 10 + (190 - 32) / 2, 20 + (80 - 25) / 2},
         {ALIGN_LEFT, "AB", box, 11, 20 + (80 - 25) / 2},
-        // Wider than the area: two lines, and the start held at the area's left edge.
-        {ALIGN_HCENTER, "ABCDEFGHIJKL", {10, 20, 170, 100}, 10, 20 + (80 - 50) / 2},
-        // Three lines, the longest ended by a newline; what follows the last newline is not
-        // measured.
-        {ALIGN_HCENTER + ALIGN_VCENTER, "AB\nCDEF\nGHIJKLM", box, 10 + (190 - 64) / 2,
+        // Wider than the area: two lines, the block as wide as the longer.
+        {ALIGN_HCENTER,
+         "ABCDEFGHIJKL",
+         {10, 20, 170, 100},
+         10 + (160 - 144) / 2,
+         20 + (80 - 50) / 2},
+        // Three lines ended by newlines or the text's end, the block as wide as the longest.
+        {ALIGN_HCENTER + ALIGN_VCENTER, "AB\nCDEF\nGHIJKLM", box, 10 + (190 - 112) / 2,
          20 + (80 - 75) / 2},
-        // Without a newline the text counts as the lines it wraps into, each as long as all.
-        {ALIGN_HCENTER + ALIGN_TOP, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", {0, 0, 160, 100}, 0, 1},
+        // Lines broken at words: "THE QUICK" is the longest of three.
+        {ALIGN_HCENTER + ALIGN_TOP, "THE QUICK BROWN FOX", {0, 0, 160, 100}, (160 - 144) / 2, 1},
     };
     for (const Case& c : cases) {
         restartLog();

@@ -102,8 +102,9 @@ public:
     static void drawFilledRoundRect(rect area, uint16_t radius);
     static void drawFilledCircle(uint16_t cx, uint16_t cy, uint16_t r);
     // text in the current font, foreground on background, placed in area by align and offset;
-    // nothing without a font or when the area is narrower than one glyph. The glyph with the
-    // index cursor (counting drawn glyphs) is underlined; -1 underlines none.
+    // nothing without a font or when the area is narrower than one glyph. A text wider than the
+    // area wraps at word boundaries. The glyph with the index cursor (counting drawn glyphs) is
+    // underlined; -1 underlines none.
     static void writeString(rect area, const char* text, unsigned short align, point offset,
                             short scale = 1, short cursor = -1);
 
@@ -124,6 +125,10 @@ public:
     static tTapState tapDetect(unsigned long* x, unsigned long* y);
 
 private:
+    // A text that fits one line of the area, placed as one line.
+    static void writeLine(rect area, const char* text, unsigned short align, point offset,
+                          short scale, short cursor);
+
     static uint32_t m_color;
     static uint32_t m_bgcolor;
     static const FontDef* m_pFont;
