@@ -239,6 +239,7 @@ void PresenterPulseDiagram::teardown() {
 
 void PresenterPulseDiagram::parameterChanged(const Parameter*) {
     if (DbUtil::getMnemonicParameterValue(ParamId::dpmode) == 0) {
+        Touchscreen::Picture picture;
         view->show();
     }
 }

@@ -9,12 +9,10 @@ void Widget::undraw() { Touchscreen::drawFilledRectangle(rect); }
 void Widget::drawTextBox(Touchscreen::rect area, int16_t radius, uint16_t fill, uint16_t textColor,
                          const FontDef* font, const char* text, unsigned short align,
                          short cursor) {
-    Touchscreen::ColorCache color(fill);
-    Touchscreen::drawFilledRoundRect(area, static_cast<uint16_t>(radius));
-    Touchscreen::BgColorCache background(fill);
-    Touchscreen::setColor(textColor);
+    Touchscreen::ColorCache color(textColor);
     Touchscreen::FontCache textFont(font);
-    Touchscreen::writeString(area, text, align, {1, 1}, 1, cursor);
+    Touchscreen::drawTextBox(area, static_cast<uint16_t>(radius), fill, text, align, {1, 1},
+                             cursor);
 }
 
 void Widget::enable() {
