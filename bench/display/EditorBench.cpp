@@ -28,6 +28,7 @@ public:
         widget->handleEvent(0, 0, Touchscreen::TAP_PRESS);
         widget->handleEvent(0, 0, Touchscreen::TAP_RELEASE);
         handleWidgetEvent(0, 0, Touchscreen::TAP_RELEASE, widget);
+        widget->refresh();
     }
 
 private:

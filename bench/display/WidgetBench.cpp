@@ -85,6 +85,7 @@ void BM_ButtonPressAndRelease(benchmark::State& state) {
     measure(state, [&] {
         button.handleEvent(400, 170, Touchscreen::TAP_PRESS);
         button.handleEvent(400, 170, Touchscreen::TAP_RELEASE);
+        button.refresh();
     });
 }
 BENCHMARK(BM_ButtonPressAndRelease)->Iterations(10)->Unit(benchmark::kMillisecond);

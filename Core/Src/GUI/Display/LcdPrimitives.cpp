@@ -10,13 +10,18 @@
 
 namespace {
 
-// A DMA burst is at most one colour buffer.
+// A DMA burst is at most one colour buffer; a few pixels are not worth one.
 constexpr uint32_t kBurstPixels = kLcdWidth;
+constexpr uint32_t kPolledPixels = 16;
 
 // Sends count pixels of one colour into the open memory write.
 void sendSolid(uint16_t color, uint32_t count) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(getColorBuffer(color)->pixels);
     LcdDataFrame frame;
+    if (count <= kPolledPixels) {
+        Spi_transmitPolled(bytes, static_cast<uint16_t>(2 * count));
+        return;
+    }
     while (count > 0) {
         const uint32_t burst = std::min(count, kBurstPixels);
         Spi_transmitDma(bytes, static_cast<uint16_t>(2 * burst));

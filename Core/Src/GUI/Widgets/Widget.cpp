@@ -29,7 +29,8 @@ void Widget::disable() {
     }
 }
 
-NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap) {
+NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                               bool newTick) {
     if (!Touchscreen::isBacklightOn()) {
         unsigned long ignoredX = 0;
         unsigned long ignoredY = 0;
@@ -41,11 +42,7 @@ NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tT
     if (!isEnabled()) {
         return {};
     }
-    NavCmd cmd = evaluateTouch(x, y, tap);
-    if (cmd.isEmpty()) {
-        TouchMonitor::checkScreensaverTimeout();
-    }
-    return cmd;
+    return evaluateTouch(x, y, tap, newTick);
 }
 
 NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap) {
@@ -53,7 +50,11 @@ NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTap
     const uint32_t now = HAL_GetTick();
     const bool newTick = now != lasttick;
     lasttick = now;
+    return evaluateTouch(x, y, tap, newTick);
+}
 
+NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                             bool newTick) {
     if (!isEnabled()) {
         return {};
     }
@@ -70,10 +71,24 @@ NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTap
     }
     if (handleEvent(px, py, tap)) {
         TraceTrace(TraceLevel::Debug, "event consumed");
+        refresh();
         return {};
     }
+    NavCmd cmd;
     if (callback != nullptr) {
-        return callback->handleWidgetEvent(x, y, tap, this);
+        cmd = callback->handleWidgetEvent(x, y, tap, this);
     }
-    return {};
+    if (cmd.isEmpty()) {
+        refresh();
+    } else {
+        drawn(); // the next screen covers it; this one draws it whole when it shows again
+    }
+    return cmd;
+}
+
+void Widget::refresh() {
+    if (hasFlag(FlagRedrawDue)) {
+        draw();
+        drawn();
+    }
 }
