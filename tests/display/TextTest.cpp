@@ -140,7 +140,7 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
 TEST_F(Text, NothingIsDrawnWithoutAFontOrInAnAreaNarrowerThanAGlyph) {
     write({0, 0, 15, 100}, "A", ALIGN_LEFT);
     Touchscreen::writeString({0, 0, 160, 100}, "A", ALIGN_LEFT, {});
-    write({0, 0, 160, 100}, "/", ALIGN_LEFT, {}, &Symbols_24x24); // past the icons
+    write({0, 0, 160, 100}, "0", ALIGN_LEFT, {}, &Symbols_24x24); // past the icons
     EXPECT_EQ(counters().bytes, 0u);
 }
 

@@ -38,7 +38,7 @@ DoubleListEditView::DoubleListEditView(Screenset*)
       closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
       confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
       insertButton(kInsertId, EditorLayout::bottomButton(220), "+", "+", this),
-      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "&", "&", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "/", "/", this),
       editButton(kEditId, EditorLayout::bottomButton(420), "*", "*", this),
       rowButtons{{ListRows::button(0, kRowEnd, this), ListRows::button(1, kRowEnd, this),
                   ListRows::button(2, kRowEnd, this), ListRows::button(3, kRowEnd, this)}},
