@@ -244,7 +244,7 @@ TEST_F(ChannelScreensTest, LsbFirstFlipsItsChannelOnly) {
     for (unsigned long c = 0; c < 8; ++c) {
         EXPECT_EQ(DbUtil::getMnemonicParameterValue(58, {c}), c == 3 ? 0 : 1) << c;
     }
-    CaptionToggle off(0, lsbFirst, "OFF", "OFF", nullptr);
+    CaptionToggle off(0, lsbFirst, "Off", "Off", nullptr);
     EXPECT_TRUE(shows(off));
 }
 

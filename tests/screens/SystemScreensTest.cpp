@@ -110,7 +110,7 @@ TEST_F(SystemScreensTest, TheScreensaverSwitchWritesTheOppositeAndShowsIt) {
     open(ScreenId::ScreenSettings, 0);
     tapOn({348, 51, 480, 95});
     EXPECT_EQ(DbUtil::getMnemonicParameterValue(7), 0);
-    ToggleButton off(0, {348, 51, 480, 95}, "OFF", "ON", nullptr);
+    ToggleButton off(0, {348, 51, 480, 95}, "Off", "On", nullptr);
     EXPECT_TRUE(shows(off));
     tapOn({348, 102, 436, 146});
     ASSERT_EQ(current(), EditorScreen::DoubleEdit);

@@ -11,7 +11,7 @@ constexpr int16_t kWidgetX1 = 348;
 ViewScreen::ViewScreen(Screenset* screenset)
     : ScreenView(screenset), RotaryEncoderSupport(this), title("Screen", TitleBar::Automatic),
       stateLabel(ScreenRow::y(0), "Screensaver"),
-      state(kStateId, ScreenRow::area(0, kWidgetX1, 480), "OFF", "ON", this),
+      state(kStateId, ScreenRow::area(0, kWidgetX1, 480), "Off", "On", this),
       timeLabel(ScreenRow::y(1), "-Time"), time(kTimeId, ScreenRow::area(1, kWidgetX1, 436), this),
       unit({438, ScreenRow::y(1), 480, 128}, "") {}
 
