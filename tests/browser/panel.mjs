@@ -41,6 +41,15 @@ export class Panel {
     await this.page.goto(`${origin}/`);
   }
 
+  // Another page of the panel, as a screen with that pixel ratio and window size shows it.
+  async openPage(deviceScaleFactor, width = 1400, height = 900) {
+    const context = await this.browser.newContext({ deviceScaleFactor,
+                                                    viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(`${this.origin}/`);
+    return page;
+  }
+
   async stop() {
     await this.browser?.close();
     if (this.sim && this.sim.exitCode === null) {
