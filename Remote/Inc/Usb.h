@@ -17,7 +17,9 @@ public:
     // USBTMC. One bulk-OUT packet (at most 64 bytes): headers are parsed, message bytes go to
     // the USBTMC channel's line assembler. 1 when bytes were handed on.
     static uint8_t handleReceiveUsbtmc(const uint8_t* data, uint32_t len);
-    static void handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+    // USBD_OK when answered (or acknowledged, without a data stage); USBD_FAIL when the request
+    // is refused, for the class driver to stall.
+    static uint8_t handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
     // Main loop: answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer from the FIFO.
     static void handleTransmitUsbtmc();
     // Sends a two-byte notification on the interrupt endpoint; queued while the endpoint is busy.
@@ -44,17 +46,22 @@ public:
     static void SetActiveInterface(MN::tUsbInterface interface);
     static MN::tUsbInterface GetActiveInterface();
 
-    // The data stage of the class request being answered.
-    static uint8_t response[24];
-    static void ClearResponse();
-
-    // The DEV_DEP_MSG_OUT being received (USB interrupt).
-    static uint32_t m_nBytesExpected;
-    static uint32_t m_nBytesReceived;
-    static bool m_bPartialMsg;
+    // The DEV_DEP_MSG_OUT being received: its TransferSize, the message bytes received so far,
+    // and whether it continues in the next packet. All zero between transfers.
+    static uint32_t usbtmcBytesExpected() { return m_nBytesExpected; }
+    static uint32_t usbtmcBytesReceived() { return m_nBytesReceived; }
+    static bool usbtmcTransferContinues() { return m_bPartialMsg; }
 
 private:
     static void resetUsbtmcReceive();
+    static void ClearResponse();
+
+    // USB interrupt only: the data stage of the class request being answered, and the
+    // DEV_DEP_MSG_OUT being received.
+    static uint8_t response[24];
+    static uint32_t m_nBytesExpected;
+    static uint32_t m_nBytesReceived;
+    static bool m_bPartialMsg;
 
     static uint8_t m_ActiveInterface;
 };
