@@ -112,7 +112,7 @@ BENCHMARK(BM_SliderMove)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsScreenShow(benchmark::State& state) {
     SettingsView& view = settingsView();
-    measure(state, [&] { view.show(); });
+    measureScreen(state, view);
 }
 BENCHMARK(BM_SettingsScreenShow)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -87,6 +87,14 @@ Instrument& instrument() {
 NavCmd next() { return NavCmd{NAV_NEXT, 0, 0, {}}; }
 NavCmd modeScreen(tScreenId screen) { return openScreen(screen, screen, callArgs("", 65, {0})); }
 
+// An editor as a mode screen's row opens it, on channel 1's instances.
+NavCmd editor(tScreenId screen, long value, std::vector<ParamDesc> params) {
+    ScreenCallArgs args;
+    args.text = "Editor";
+    args.params = std::move(params);
+    return openScreen(screen, value, std::move(args));
+}
+
 struct Way {
     const char* name;
     std::vector<NavCmd> steps; // from the main screen
@@ -121,6 +129,22 @@ const std::vector<Way>& ways() {
         {"About", {openScreen(ScreenId::About, 0)}},
         {"Message",
          {openScreen(EditorScreen::Message, NavValue::NoArguments, callArgs("Errors", 72, {0}))}},
+        {"RealValueEditor",
+         {modeScreen(ScreenId::ChannelPulse),
+          editor(EditorScreen::DoubleEdit, 34, {{34, {0}}, {35, {0}}})}},
+        {"IntegerEditor",
+         {modeScreen(ScreenId::ChannelNumber), editor(EditorScreen::IntegerEdit, 56, {{56, {0}}})}},
+        {"Selector",
+         {modeScreen(ScreenId::ChannelUart), editor(EditorScreen::EnumSelect, 46, {{46, {0}}})}},
+        {"TextEditor",
+         {modeScreen(ScreenId::ChannelUart), editor(EditorScreen::TextEdit, 48, {{48, {0}}})}},
+        {"BinaryEditor",
+         {modeScreen(ScreenId::ChannelBitstream),
+          editor(EditorScreen::BinaryEdit, 51, {{51, {0}}})}},
+        {"ListEditor",
+         {modeScreen(ScreenId::ChannelPulseTrain),
+          editor(EditorScreen::DoubleListEdit, NavValue::NoArguments,
+                 {{52, {0}}, {54, {0}}, {55, {0}}})}},
     };
     return all;
 }

@@ -298,6 +298,13 @@ void LCD_DrawFilledRoundRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
 
 void LCD_DrawBox(LcdArea box, uint16_t radius, uint16_t fill, uint16_t outside,
                  const LcdArea* holes, uint8_t holeCount) {
+    // The box is drawn over whole, its holes too: a pending clear leaves all of it alone.
+    const int x1 = std::min<int>(box.x2, kLcdWidth) - 1;
+    const int y1 = std::min<int>(box.y2, kLcdHeight) - 1;
+    if (box.x1 >= 0 && box.y1 >= 0 && x1 >= box.x1 && y1 >= box.y1) {
+        PanelTiles::claim(static_cast<uint16_t>(box.x1), static_cast<uint16_t>(box.y1),
+                          static_cast<uint16_t>(x1), static_cast<uint16_t>(y1));
+    }
     drawRoundBox(box, radius, fill, &outside, holes, holeCount);
 }
 

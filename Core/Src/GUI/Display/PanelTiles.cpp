@@ -104,19 +104,29 @@ void clearStale(int firstRow, int lastRow, TileRow mask, const Area& window) {
 namespace PanelTiles {
 
 void beforeWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1) {
-    if (!known) {
-        markAllDirty();
-    }
-    if (x0 > x1 || y0 > y1 || x0 >= kLcdWidth || y0 >= kLcdHeight) {
+    if (!claim(x0, y0, x1, y1)) {
         return;
     }
     const int right = std::min<int>(x1, kLcdWidth - 1);
     const int bottom = std::min<int>(y1, kLcdHeight - 1);
     const TileRow mask = columnsOf(x0 / kTile, right / kTile);
-    clearStale(y0 / kTile, bottom / kTile, mask, Area{x0, y0, right + 1, bottom + 1});
     for (int row = y0 / kTile; row <= bottom / kTile; ++row) {
         dirty[row] |= mask;
     }
+}
+
+bool claim(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1) {
+    if (!known) {
+        markAllDirty();
+    }
+    if (x0 > x1 || y0 > y1 || x0 >= kLcdWidth || y0 >= kLcdHeight) {
+        return false;
+    }
+    const int right = std::min<int>(x1, kLcdWidth - 1);
+    const int bottom = std::min<int>(y1, kLcdHeight - 1);
+    const TileRow mask = columnsOf(x0 / kTile, right / kTile);
+    clearStale(y0 / kTile, bottom / kTile, mask, Area{x0, y0, right + 1, bottom + 1});
+    return true;
 }
 
 void blackened(uint16_t x, uint16_t y, uint16_t w, uint16_t h) {

@@ -11,6 +11,10 @@ namespace PanelTiles {
 
 // The window about to be written, both corners included; it makes its tiles dirty.
 void beforeWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1);
+// An area the caller is about to draw over whole, in several windows: a pending clear blackens
+// what lies around it on its stale tiles and leaves the area itself alone. False for an area off
+// the panel.
+bool claim(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1);
 // The area has just been filled black: the tiles it covers whole are clean.
 void blackened(uint16_t x, uint16_t y, uint16_t w, uint16_t h);
 // Calls fill for each part of the area (clipped to the panel) that lies on tiles which may show
