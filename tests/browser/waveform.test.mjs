@@ -3,36 +3,15 @@
 // empty and the downloads off while nothing plays, after a restart and after a failed pass.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createConnection } from 'node:net';
 import { Panel, eventually } from './panel.mjs';
 
 const panel = new Panel();
-let usbtmcPort;
 
-before(async () => {
-  await panel.start('--usbtmc-port', '0');
-  await eventually(() => /USBTMC socket 127\.0\.0\.1:(\d+)/.test(panel.stderr), 'the socket');
-  usbtmcPort = Number(/USBTMC socket 127\.0\.0\.1:(\d+)/.exec(panel.stderr)[1]);
-});
+before(() => panel.startWithScpi());
 after(() => panel.stop());
 
-// Lines on the raw SCPI socket, then a query that waits for them; its answer.
-function scpi(...lines) {
-  return new Promise((resolve, reject) => {
-    const socket = createConnection({ host: '127.0.0.1', port: usbtmcPort });
-    let answer = '';
-    socket.setEncoding('latin1');
-    socket.on('connect', () => socket.write(`${lines.join('\n')}\n*OPC?\n`));
-    socket.on('data', (chunk) => {
-      answer += chunk;
-      if (answer.includes('\n')) {
-        socket.end();
-        resolve(answer.trim());
-      }
-    });
-    socket.on('error', reject);
-  });
-}
+// Lines on the raw SCPI socket, done once the instrument answers *OPC?.
+const scpi = (...lines) => panel.query(...lines, '*OPC?');
 
 const info = (page) => page.textContent('#waveform-info');
 const showsPattern = async (page) => (await info(page)).startsWith('pattern');

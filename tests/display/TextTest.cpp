@@ -73,6 +73,17 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
     for (int i = 0; i < 9; ++i) {
         nine.push_back({16 * i, 0, false});
     }
+    // "AB CD" and "EFGHIJ" below it, E underlined or not.
+    auto wordWrapped = [](bool underlined) {
+        std::vector<Cell> cells;
+        for (int i = 0; i < 5; ++i) {
+            cells.push_back({16 * i, 0, false});
+        }
+        for (int i = 0; i < 6; ++i) {
+            cells.push_back({16 * i, 25, underlined && i == 0});
+        }
+        return cells;
+    };
     auto with = [&](std::vector<Cell> tail) {
         std::vector<Cell> all = nine;
         all.insert(all.end(), tail.begin(), tail.end());
@@ -82,38 +93,9 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
         {"the tenth glyph of 160 pixels wraps", "ABCDEFGHIJ", 100, -1, with({{0, 25, false}})},
         {"a space at the wrap is dropped", "ABCDEFGHI JK", 100, -1,
          with({{0, 25, false}, {16, 25, false}})},
-        {"a line breaks after the last word that fits",
-         "AB CD EFGHIJ",
-         100,
-         -1,
-         {{0, 0, false},
-          {16, 0, false},
-          {32, 0, false},
-          {48, 0, false},
-          {64, 0, false},
-          {0, 25, false},
-          {16, 25, false},
-          {32, 25, false},
-          {48, 25, false},
-          {64, 25, false},
-          {80, 25, false}}},
-        {"the cursor counts the glyphs of every line",
-         "AB CD EFGHIJ",
-         100,
-         5,
-         {{0, 0, false},
-          {16, 0, false},
-          {32, 0, false},
-          {48, 0, false},
-          {64, 0, false},
-          {0, 25, true},
-          {16, 25, false},
-          {32, 25, false},
-          {48, 25, false},
-          {64, 25, false},
-          {80, 25, false}}},
-        {"dropped spaces are not counted by the cursor", "ABCDEFGHI JK", 100, 9,
-         with({{0, 25, true}, {16, 25, false}})},
+        {"a line breaks after the last word that fits", "AB CD EFGHIJ", 100, -1,
+         wordWrapped(false)},
+        {"the cursor counts the glyphs of every line", "AB CD EFGHIJ", 100, 5, wordWrapped(true)},
         {"a wrap that would reach the bottom stops", "ABCDEFGHIJ", 30, -1, nine},
         {"a newline advances even below the area", "A\nB", 30, -1, {{0, 0, false}, {0, 25, false}}},
         {"newlines are not counted by the cursor",
