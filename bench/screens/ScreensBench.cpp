@@ -277,6 +277,11 @@ const std::vector<Tap>& taps() {
         {"PulseDiagramClose", {}, {via(openScreen(ScreenId::PulseDiagram, 0))}, 40, 300},
         // Taps that stay on their screen.
         {"StateToggle", {}, {}, 395, 73},
+        {"ListEditorRowHighlight",
+         [] { setMode(PSChannel::PTRAIN); },
+         {kChannel, tapAt(kEditX, kEditY)},
+         200,
+         47 + 47 + 22},
         {"KeypadFirstDigit",
          [] { setMode(PSChannel::PULSE); },
          {kChannel, tapAt(kEditX, kEditY), tapAt(324, 124)},

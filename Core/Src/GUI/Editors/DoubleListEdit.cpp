@@ -205,13 +205,21 @@ void DoubleListEditView::deleteEntry() {
     update(true);
 }
 
+// Only the two rows whose highlight changes are drawn again.
 void DoubleListEditView::selectRow(int row) {
     const int entry = first + row;
-    if (entry != index && entry < entries()) {
-        deselectButton();
-        index = entry;
-        update(true);
+    if (entry == index || entry >= entries()) {
+        return;
     }
+    const bool shown = selectionInView();
+    const int shownRow = index - first;
+    deselectButton();
+    index = entry;
+    selectButton();
+    if (shown) {
+        rowButtons[static_cast<size_t>(shownRow)].draw();
+    }
+    rowButtons[static_cast<size_t>(row)].draw();
 }
 
 NavCmd DoubleListEditPresenter::handleWidgetEvent(unsigned long, unsigned long,
