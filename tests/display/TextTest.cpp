@@ -126,6 +126,20 @@ TEST_F(Text, NothingIsDrawnWithoutAFontOrInAnAreaNarrowerThanAGlyph) {
     EXPECT_EQ(counters().bytes, 0u);
 }
 
+// However wide an area a caller names, a line holds no more glyphs than its buffer: 63.
+TEST_F(Text, AnAreaFarWiderThanThePanelDrawsNoLongerLines) {
+    const std::string text(300, 'W');
+    for (Rect area : {Rect{0, 0, 30000, 30}, Rect{0, 0, 30000, 300}}) {
+        restartLog();
+        write(area, text.c_str(), ALIGN_LEFT + ALIGN_TOP, {}, &Font_11x18);
+        const std::vector<Cell> drawn = cells(18);
+        EXPECT_FALSE(drawn.empty());
+        for (const Cell& cell : drawn) {
+            EXPECT_LT(cell.x, 63 * 11) << "a line of more than 63 glyphs";
+        }
+    }
+}
+
 TEST_F(Text, PlacesTheTextBlockByAlignmentAndOffset) {
     struct Case {
         unsigned short align;

@@ -124,6 +124,7 @@ int charactersOf(const FontDef& font, const char* start, int length, int glyphs)
 
 // A text that fits the area's width in one line is placed as one line. A last glyph that would
 // reach the area's right edge goes to a line of its own below, where the area is high enough.
+// No line holds more glyphs than the panel's width can show.
 void layOutOneLine(TextLayout& layout, const FontDef& font, Touchscreen::rect area,
                    const char* text, unsigned short align, Touchscreen::point offset, int width,
                    int height) {
@@ -132,7 +133,7 @@ void layOutOneLine(TextLayout& layout, const FontDef& font, Touchscreen::rect ar
                         font.width * length);
     const int y =
         place(align & 0xF0u, ALIGN_TOP, ALIGN_BOTTOM, area.y1, area.y2, offset.y, font.height);
-    const int fitting = (width - 1) / layout.advance;
+    const int fitting = std::min((width - 1) / layout.advance, kMaxLineLength - 1);
     const int glyphs = glyphsOf(font, text, length, fitting);
     addLine(layout, text, length, glyphs, x, y);
     int rest = charactersOf(font, text, length, glyphs);
@@ -169,7 +170,7 @@ void layOutLines(TextLayout& layout, const FontDef& font, Touchscreen::rect area
             return;
         }
         addLine(layout, line.start, line.length,
-                glyphsOf(font, line.start, line.length, kMaxLineLength), x, y);
+                glyphsOf(font, line.start, line.length, kMaxLineLength - 1), x, y);
         wrapped = line.wraps;
         y += layout.lineHeight;
         p = line.next;
