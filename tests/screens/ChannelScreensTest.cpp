@@ -305,8 +305,8 @@ TEST_F(ChannelScreensTest, APassAtTheListsCapacityFitsBesideTheTextEditor) {
     scpi(":CHAN3:UART:STR '" + std::string(19, 'U') + "'");
     scpi(":CHAN2:UART:STR '" + std::string(81, 'U') + "'");
     settle();
-    // Channel 2 toggles every bit; channel 3's edges fall on the same bits.
-    EXPECT_EQ(SignalGeneration::getTransitionlist().transitionCount(), 810);
+    // Channel 2 toggles every bit after its idle frame; channel 3's edges fall on the same bits.
+    EXPECT_EQ(SignalGeneration::getTransitionlist().transitionCount(), 811);
     EXPECT_FALSE(sim::HeapMonitor::firstCrossing().happened);
 }
 

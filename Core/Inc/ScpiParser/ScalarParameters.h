@@ -155,6 +155,9 @@ public:
     std::string getValue(unsigned long flags) { return getValue(Index{0}, flags); }
     std::string getInDelim() const { return m_inDelims; }
     char getOutDelim() const { return m_outDelim; }
+    // Characters a command may set (0: no limit); a longer text is refused with -223.
+    void setCapacity(size_t characters) { m_capacity = characters; }
+    size_t capacity() const { return m_capacity; }
     Error::Info validateAndConvert(const std::string& text, std::string& out) const;
 
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
@@ -165,6 +168,7 @@ private:
     std::string m_inDelims;
     char m_outDelim;
     Validator m_validator;
+    size_t m_capacity = 0;
 };
 
 // Strips matching delimiters and applies the validator: the rule of string values and of

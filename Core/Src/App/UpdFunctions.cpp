@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
+#include "GenerationPass.h"
 #include "ParameterObservers.h"
 #include "SignalGeneration.h"
 #include "Usb.h"
@@ -13,13 +14,6 @@ namespace UPD {
 namespace {
 
 Database& database(void* context) { return *static_cast<Database*>(context); }
-
-void signalIfFailed(bool generated) {
-    if (!generated) {
-        Error::Signal(
-            Error::Info(Error::ParameterError, "Cannot generate signal for the given parameters"));
-    }
-}
 
 } // namespace
 
@@ -40,6 +34,7 @@ bool updateRecall(Parameter*, std::any, Index, void* context) {
 }
 
 bool updatePreset(Parameter*, std::any, Index, void* context) {
+    GenerationPass::forget();
     SignalGeneration::reset();
     database(context).reset();
     GuiRequest::returnHome();
@@ -47,32 +42,37 @@ bool updatePreset(Parameter*, std::any, Index, void* context) {
 }
 
 bool retrieveWaveformInfo(Parameter*, Index, void*, std::any& out) {
+    GenerationPass::runPending();
     out = SignalGeneration::getWaveformInfo();
     return true;
 }
 
 bool updateDPData(Parameter*, std::any value, Index, void*) {
     const auto* data = std::any_cast<std::vector<long>>(&value);
-    const bool accepted = data != nullptr && SignalGeneration::setDPTransitions(*data);
-    signalIfFailed(accepted);
-    if (accepted) {
-        ifStateIsOnGenerate();
+    if (data == nullptr || !SignalGeneration::setDPTransitions(*data)) {
+        Error::Signal(Error::Info(Error::ParameterError,
+                                  "direct-programming data refused: DP mode off, or a start "
+                                  "index, state or duration out of range"));
+        return false;
     }
+    ifStateIsOnGenerate();
     return false;
 }
 
 bool updateSourState(Parameter*, std::any value, Index, void*) {
     const auto* state = std::any_cast<long>(&value);
-    if (state != nullptr && *state == 0) {
-        SignalGeneration::stop();
-    } else {
-        signalIfFailed(SignalGeneration::generate());
-    }
+    GenerationPass::switchState(state == nullptr || *state != 0);
     return false;
 }
 
+bool retrieveSourState(Parameter* parameter, Index index, void*, std::any& out) {
+    GenerationPass::runPending();
+    out = static_cast<MnemonicParameter*>(parameter)->getValue(index, ValueFlags::SkipRetrieve);
+    return true;
+}
+
 bool updateSourGenerate(Parameter*, std::any, Index, void*) {
-    signalIfFailed(SignalGeneration::generate());
+    GenerationPass::run();
     return true;
 }
 
@@ -103,6 +103,7 @@ bool updateArmTrigger(Parameter*, std::any, Index, void*) {
 }
 
 bool retrieveSourClockAct(Parameter*, Index, void*, std::any& out) {
+    GenerationPass::runPending();
     out = SignalGeneration::getActualClock();
     return true;
 }

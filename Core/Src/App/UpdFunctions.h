@@ -21,7 +21,10 @@ bool retrieveWaveformInfo(Parameter* parameter, Index index, void* context, std:
 bool updateDPData(Parameter* parameter, std::any value, Index index, void* context);
 
 // No context.
+// Writing ON asks for a pass (run after the command service, or by a query before it), OFF
+// stops the outputs; reading runs the pending pass first.
 bool updateSourState(Parameter* parameter, std::any value, Index index, void* context);
+bool retrieveSourState(Parameter* parameter, Index index, void* context, std::any& out);
 bool updateSourGenerate(Parameter* parameter, std::any value, Index index, void* context);
 bool updateSourRun(Parameter* parameter, std::any value, Index index, void* context);
 bool updateSourStop(Parameter* parameter, std::any value, Index index, void* context);

@@ -110,13 +110,28 @@ Error::Info getIdn(const Params*, Index, Args, std::any& out) {
     return answer(out, std::string(identity));
 }
 
+namespace {
+void (*s_completePending)() = nullptr;
+void completePending() {
+    if (s_completePending != nullptr) {
+        s_completePending();
+    }
+}
+} // namespace
+
+void setPendingOperations(void (*complete)()) { s_completePending = complete; }
+
 // The optional argument is ignored.
 Error::Info setOpc(const Params*, Index, Args) {
+    completePending();
     ScpiStatus::Esr.SetBit(kOperationCompleteBit, true);
     return Error::Info();
 }
 
-Error::Info readOpc(const Params*, Index, Args, std::any& out) { return answer(out, 1L); }
+Error::Info readOpc(const Params*, Index, Args, std::any& out) {
+    completePending();
+    return answer(out, 1L);
+}
 
 Error::Info readStb(const Params*, Index, Args, std::any& out) {
     return answer(out, ScpiStatus::Stb.Get());

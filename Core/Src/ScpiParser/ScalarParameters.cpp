@@ -1,5 +1,7 @@
 #include "ScalarParameters.h"
 
+#include <cstdio>
+
 #include "Blob.h"
 #include "FatalError.h"
 #include "StmAssert.h"
@@ -392,6 +394,13 @@ Error::Info StringParameter::validateAndConvert(const std::string& text, std::st
 Error::Info StringParameter::setValueParser(const Params*, const Index& index, const Args& args) {
     const std::string* value = nullptr;
     Error::Info info = checkSetArguments(index, args, value);
+    if (info.m_errnumber == 0 && m_capacity != 0 && value->size() > m_capacity) {
+        char text[80];
+        std::snprintf(text, sizeof text, "text of %lu characters, at most %lu",
+                      static_cast<unsigned long>(value->size()),
+                      static_cast<unsigned long>(m_capacity));
+        return Error::Info(Error::TooMuchData, text);
+    }
     if (info.m_errnumber == 0) {
         setValue(index, *value, 0);
     }

@@ -224,6 +224,11 @@ Error::Info ScpiParser::holdBlock(const Command* cmd, const Request& unit) {
     m_moreParams = cmd->m_params;
     m_moreIndices = m_indices;
     m_blockText.clear();
+    size_t length = m_bytesExpected;
+    for (const ByteView arg : unit.m_args) {
+        length += arg.size();
+    }
+    m_blockText.reserve(length); // taken at once, not grown by doubling
     m_blockArgs.clear();
     for (const ByteView arg : unit.m_args) {
         m_blockArgs.emplace_back(m_blockText.size(), arg.size());
