@@ -190,7 +190,10 @@ TEST_F(DatabaseTest, TraceLevelFollowsParameterThree) {
 class TextDatabase : public Database {
 public:
     std::string text;
-    void recallFromStorage(Blob&) override { Blob::m_data = text; }
+    bool recallFromStorage(Blob&) override {
+        Blob::m_data = text;
+        return true;
+    }
 };
 
 // A record whose value field cannot be read is not taken, and the intact records behind it are,

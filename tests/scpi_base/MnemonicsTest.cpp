@@ -58,8 +58,8 @@ struct ValueCase {
 
 TEST(Mnemonics, LookupByValueGivesTheFirstRowWithTheValue) {
     const ValueCase cases[] = {
-        {&MN::OnOff, 1, "1", "ON"},
-        {&MN::OnOff, 0, "0", "OFF"},
+        {&MN::OnOff, 1, "1", "On"},
+        {&MN::OnOff, 0, "0", "Off"},
         {&MN::TimeUnitMinHours, 0, "MIN", "min"},
         {&MN::TimeUnitMinHours, 1, "H", "h"},
         {&MN::UartBaudrate, 9, "BR38", "38k4"},

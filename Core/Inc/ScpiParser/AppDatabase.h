@@ -21,8 +21,8 @@ public:
     AppDatabase();
     ~AppDatabase() override = default;
 
-    void saveToStorage(Blob& blob) override;
-    void recallFromStorage(Blob& blob) override;
+    bool saveToStorage(Blob& blob) override;
+    bool recallFromStorage(Blob& blob) override;
     // Follows the trace level: the low 8 bits of parameter 3.
     void parameterChanged(const Parameter* parameter) override;
 

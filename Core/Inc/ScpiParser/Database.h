@@ -27,18 +27,21 @@ public:
     void reset();
     // Writes the records of every persistent parameter and puts the text into storage. A
     // parameter holding a value its record cannot carry refuses the save: nothing is stored.
-    void save();
+    // False when nothing was stored.
+    bool save();
     // Reads the settings text from storage and lets every persistent parameter read its record.
-    // An empty text changes nothing.
-    void recall();
+    // An empty text changes nothing. False when the storage could not be read.
+    bool recall();
     // Notifies the observers of every registered parameter except events, in ascending id order.
     void updateSettings();
     // The first push of every setting at start-up.
     void initialize() { updateSettings(); }
 
-    virtual void saveToStorage(Blob& blob);
-    // Fills the settings text of blob, leaving its read position at the start.
-    virtual void recallFromStorage(Blob& blob);
+    // False when the text was not stored.
+    virtual bool saveToStorage(Blob& blob);
+    // Fills the settings text of blob, leaving its read position at the start; false when the
+    // storage could not be read.
+    virtual bool recallFromStorage(Blob& blob);
 
 protected:
     std::map<unsigned long, Parameter*> m_data;

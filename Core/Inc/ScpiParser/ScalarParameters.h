@@ -211,9 +211,10 @@ public:
     static constexpr ParaType kParaType = ParaType::Event;
     explicit EventParameter(Index dimensions);
 
-    // Runs the update function (its result is ignored) and notifies; stores nothing.
-    void setEvent(const Index& index, unsigned long flags);
-    void setEvent(unsigned long flags) { setEvent(Index{0}, flags); }
+    // Runs the update function and notifies; stores nothing. What the update function
+    // returned (the event's work succeeded), false without one.
+    bool setEvent(const Index& index, unsigned long flags);
+    bool setEvent(unsigned long flags) { return setEvent(Index{0}, flags); }
 
     void reset() override {}
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;

@@ -18,13 +18,19 @@ Database& database(void* context) { return *static_cast<Database*>(context); }
 } // namespace
 
 bool updateSave(Parameter*, std::any, Index, void* context) {
-    database(context).save();
-    return true;
+    const bool saved = database(context).save();
+    if (!saved) {
+        Error::Signal(Error::Info(Error::MassStorageError, "Settings not saved"));
+    }
+    return saved;
 }
 
 bool updateRecall(Parameter*, std::any, Index, void* context) {
-    database(context).recall();
-    return true;
+    const bool recalled = database(context).recall();
+    if (!recalled) {
+        Error::Signal(Error::Info(Error::MassStorageError, "Settings not recalled"));
+    }
+    return recalled;
 }
 
 bool updatePreset(Parameter*, std::any, Index, void* context) {

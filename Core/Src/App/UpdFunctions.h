@@ -12,7 +12,8 @@ namespace UPD {
 
 using Index = Parameter::Index;
 
-// Context: the database.
+// Context: the database. Whether the settings were stored (recalled); a failure is queued as
+// error -250.
 bool updateSave(Parameter* parameter, std::any value, Index index, void* context);
 bool updateRecall(Parameter* parameter, std::any value, Index index, void* context);
 bool updatePreset(Parameter* parameter, std::any value, Index index, void* context);

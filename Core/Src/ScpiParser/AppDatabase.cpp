@@ -16,25 +16,27 @@ constexpr unsigned long kHeaderSize = 8;
 constexpr uint32_t kLengthLimit = 0x20000;
 
 // Reads the text of L bytes behind the header into the settings text.
-void readText(uint32_t length) {
+bool readText(uint32_t length) {
     if (length == 0) {
-        return;
+        return true;
     }
     // The stream cannot deliver more than the EEPROM holds behind the header.
     if (length > EEPROM::size() - kHeaderSize) {
         TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
-        return;
+        return false;
     }
     // No text this firmware writes is longer, and a longer one would not fit beside the lists.
     if (length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "No memory for recall");
-        return;
+        return false;
     }
     Blob::m_data.resize(length);
     if (!EEPROM::Stream::Read(reinterpret_cast<unsigned char*>(&Blob::m_data[0]), length)) {
         TraceTrace(TraceLevel::Error, "Error reading EEprom");
         Blob::release();
+        return false;
     }
+    return true;
 }
 
 // A command bound to the generic handlers names at least one parameter: the command table is
@@ -91,16 +93,16 @@ void AppDatabase::parameterChanged(const Parameter* parameter) {
     }
 }
 
-void AppDatabase::saveToStorage(Blob&) {
+bool AppDatabase::saveToStorage(Blob&) {
     const unsigned long length = Blob::m_data.size();
     if (length > EEPROM::size() - kHeaderSize || length > Blob::textCapacity) {
         TraceTrace(TraceLevel::Error, "Settings text of %lu bytes does not fit into the EEprom",
                    length);
-        return;
+        return false;
     }
     if (!EEPROM::Stream::OpenWrite(EEPROM::computeUserStorageAddr(), length + kHeaderSize, false)) {
         TraceTrace(TraceLevel::Error, "Cannot open EEprom");
-        return;
+        return false;
     }
     unsigned char header[kHeaderSize];
     EEPROM::storeLittleEndian(EEPROM::magicCode(), header);
@@ -114,27 +116,31 @@ void AppDatabase::saveToStorage(Blob&) {
     if (!written) {
         TraceTrace(TraceLevel::Error, "Error writing EEprom");
     }
+    return written;
 }
 
-void AppDatabase::recallFromStorage(Blob&) {
+bool AppDatabase::recallFromStorage(Blob&) {
     if (!EEPROM::Stream::OpenRead(EEPROM::computeUserStorageAddr())) {
         TraceTrace(TraceLevel::Error, "Cannot open EEprom");
-        return;
+        return false;
     }
     unsigned char header[kHeaderSize];
     if (!EEPROM::Stream::Read(header, kHeaderSize)) {
         TraceTrace(TraceLevel::Error, "Error reading EEprom");
         EEPROM::Stream::Close();
-        return;
+        return false;
     }
     const uint32_t marker = EEPROM::loadLittleEndian(header);
     const uint32_t length = EEPROM::loadLittleEndian(header + 4);
+    bool read = true;
     if (marker == EEPROM::magicCode() && length < kLengthLimit) {
-        readText(length);
+        read = readText(length);
     } else if (marker == EEPROM::invalidCode()) {
         TraceTrace(TraceLevel::Info, "Recall storage is empty");
     } else {
         TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
+        read = false;
     }
     EEPROM::Stream::Close();
+    return read;
 }

@@ -44,7 +44,7 @@ void Database::reset() {
 
 // The text is built twice: first only to learn its length, so that the second is held in
 // exactly that much memory and never copied while it grows.
-void Database::save() {
+bool Database::save() {
     unsigned long length = 0;
     Blob measuring;
     for (const auto& [id, parameter] : m_data) {
@@ -57,7 +57,7 @@ void Database::save() {
     Blob::release();
     if (measuring.writeRefused()) {
         TraceTrace(TraceLevel::Error, "Settings not saved");
-        return;
+        return false;
     }
     Blob::m_data.reserve(length);
     Blob blob;
@@ -66,15 +66,16 @@ void Database::save() {
             parameter->Serialize(blob);
         }
     }
-    saveToStorage(blob);
+    const bool stored = saveToStorage(blob);
     Blob::release();
+    return stored;
 }
 
-void Database::recall() {
+bool Database::recall() {
     Blob::m_data.clear();
     Blob blob;
-    recallFromStorage(blob);
-    if (blob.position() < Blob::m_data.size()) {
+    const bool read = recallFromStorage(blob);
+    if (read && blob.position() < Blob::m_data.size()) {
         for (const auto& [id, parameter] : m_data) {
             if (parameter->isPersistent()) {
                 parameter->DeSerialize(blob);
@@ -82,6 +83,7 @@ void Database::recall() {
         }
     }
     Blob::release();
+    return read;
 }
 
 void Database::updateSettings() {
@@ -92,6 +94,12 @@ void Database::updateSettings() {
     }
 }
 
-void Database::saveToStorage(Blob&) { g_storage = Blob::m_data; }
+bool Database::saveToStorage(Blob&) {
+    g_storage = Blob::m_data;
+    return true;
+}
 
-void Database::recallFromStorage(Blob&) { Blob::m_data = g_storage; }
+bool Database::recallFromStorage(Blob&) {
+    Blob::m_data = g_storage;
+    return true;
+}

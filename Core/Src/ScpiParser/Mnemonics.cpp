@@ -126,7 +126,7 @@ namespace MN {
 namespace {
 
 constexpr MnemonicEntry kOnOff[] = {
-    {0, "0", "OFF"}, {0, "OFF", "OFF"}, {1, "1", "ON"}, {1, "ON", "ON"}};
+    {0, "0", "Off"}, {0, "OFF", "Off"}, {1, "1", "On"}, {1, "ON", "On"}};
 
 constexpr MnemonicEntry kInfoDebugLevel[] = {
     {3, "ERR", "Error"}, {4, "WARN", "Warning"}, {5, "INFO", "Info"}, {6, "DEBUG", "Debug"}};
@@ -140,9 +140,9 @@ constexpr MnemonicEntry kUsbConfiguration[] = {{UsbTmc, "USBTmc", "Usbtmc"},
 
 constexpr MnemonicEntry kFreqUnit[] = {{0, "HZ", "Hz"}, {1, "KHZ", "kHz"}, {2, "MHZ", "MHz"}};
 
-constexpr MnemonicEntry kDutyUnit[] = {{0, "PCT", "Pct"}};
+constexpr MnemonicEntry kDutyUnit[] = {{0, "PCT", "pct"}};
 
-constexpr MnemonicEntry kPhaseUnit[] = {{0, "DEG", "Deg"}, {1, "RAD", "Rad"}};
+constexpr MnemonicEntry kPhaseUnit[] = {{0, "DEG", "deg"}, {1, "RAD", "rad"}};
 
 constexpr MnemonicEntry kTriggerSource[] = {{0, "AUTO", "Auto"},
                                             {1, "BUS", "Bus"},

@@ -474,9 +474,10 @@ Error::Info MnemonicParameter::getValueParser(const Params*, const Index& index,
 
 EventParameter::EventParameter(Index dimensions) : Parameter(kParaType, std::move(dimensions)) {}
 
-void EventParameter::setEvent(const Index& index, unsigned long flags) {
-    callUpdateFunction(std::any(0), index, flags);
+bool EventParameter::setEvent(const Index& index, unsigned long flags) {
+    const bool done = callUpdateFunction(std::any(0), index, flags);
     notifyUnlessSuppressed(flags);
+    return done;
 }
 
 Error::Info EventParameter::setValueParser(const Params*, const Index& index, const Args& args) {
