@@ -37,9 +37,19 @@ constexpr int16_t kRightEdge = 480;
 // The direct-programming pattern that fills the combined chunk but its closing entry.
 constexpr size_t kDpEntries = 3999;
 // The screens the main menu opens, but the channel overview and direct programming.
-constexpr tScreenId kMenuScreens[] = {
-    ScreenId::PulseDiagram, ScreenId::WaveformInfo, ScreenId::Clock, ScreenId::Trigger,
-    ScreenId::SaveRecall,   ScreenId::Usb,          ScreenId::About, ScreenId::ScreenSettings,
+struct MenuScreen {
+    tScreenId id;
+    const char* name;
+};
+constexpr MenuScreen kMenuScreens[] = {
+    {ScreenId::PulseDiagram, "pulse diagram"},
+    {ScreenId::WaveformInfo, "waveform information"},
+    {ScreenId::Clock, "clock"},
+    {ScreenId::Trigger, "trigger"},
+    {ScreenId::SaveRecall, "save and recall"},
+    {ScreenId::Usb, "USB"},
+    {ScreenId::About, "about"},
+    {ScreenId::ScreenSettings, "screen settings"},
 };
 
 tScreenId current() { return INITGUI::screenManager.getCurrentScreen()->getId(); }
@@ -88,15 +98,14 @@ struct Page {
 };
 
 const Page kPages[] = {
-    {"clock", ScreenId::Clock, SettingPages::Clock, ScreenId::Clock},
+    {"clock settings", ScreenId::Clock, SettingPages::Clock, ScreenId::Clock},
     {"channel clock", ScreenId::ChannelClock, SettingPages::ChannelClock, ScreenId::ChannelClock},
     {"pulse", ScreenId::ChannelPulse, SettingPages::ChannelPulse, ScreenId::ChannelPulse},
     {"double pulse", ScreenId::ChannelDPulse, SettingPages::ChannelDPulse, ScreenId::ChannelDPulse},
-    {"double pulse, second page", ScreenId::ChannelDPulse2, SettingPages::ChannelDPulse2,
+    {"second double pulse", ScreenId::ChannelDPulse2, SettingPages::ChannelDPulse2,
      ScreenId::ChannelDPulse},
     {"UART", ScreenId::ChannelUart, SettingPages::ChannelUart, ScreenId::ChannelUart},
-    {"UART, second page", ScreenId::ChannelUart2, SettingPages::ChannelUart2,
-     ScreenId::ChannelUart},
+    {"second UART", ScreenId::ChannelUart2, SettingPages::ChannelUart2, ScreenId::ChannelUart},
     {"bitstream", ScreenId::ChannelBitstream, SettingPages::ChannelBitstream,
      ScreenId::ChannelBitstream},
     {"number", ScreenId::ChannelNumber, SettingPages::ChannelNumber, ScreenId::ChannelNumber},
@@ -267,10 +276,10 @@ void playLargestPatterns(const Scpi& scpi, const Step& after) {
 }
 
 void walkEveryScreen(const Step& after) {
-    for (tScreenId screen : kMenuScreens) {
+    for (const MenuScreen& screen : kMenuScreens) {
         home();
-        navigate(openScreen(screen, 0));
-        after("screen " + std::to_string(screen));
+        navigate(openScreen(screen.id, 0));
+        after(std::string(screen.name) + " screen");
     }
     home();
     navigate(openScreen(EditorScreen::MainMenu, INITGUI::kMainMenuParameter,
