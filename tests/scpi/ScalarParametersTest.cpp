@@ -92,7 +92,9 @@ TEST(DoubleParameter, TimeArgumentsAndRoundedLimits) {
                                                          {"1.5MS", 0, "", 1.5e-3},
                                                          {"2E-6", 0, "", 2e-6},
                                                          {"10", 0, "", 10},
-                                                         {"20 NS", -102, "Float value expected", 0},
+                                                         {"20 NS", 0, "", 20e-9},
+                                                         {".5E-6", 0, "", 0.5e-6},
+                                                         {"5u", 0, "", 5e-6},
                                                          {"NS", -102, "Float value expected", 0},
                                                          {"1MIN", -102, "Illegal unit", 0},
                                                          {"11NS", -224, range, 0},
@@ -113,6 +115,20 @@ TEST(DoubleParameter, TimeArgumentsAndRoundedLimits) {
     EXPECT_EQ(freq.validateAndConvert("0.05", out).m_errnumber, -224);
     EXPECT_TRUE(freq.convertOut(2500, out));
     EXPECT_DOUBLE_EQ(out, 2.5);
+}
+
+// Where no unit applies a number takes a scale letter, and no other suffix.
+TEST(DoubleParameter, WithoutUnitOnlyAScaleLetterFollowsTheNumber) {
+    DoubleParameter plain({1}, 0, 1e6, 0, 1e-9, nullptr, nullptr);
+    expectConversions<DoubleParameter, double>(plain, {
+                                                          {"2.5k", 0, "", 2500},
+                                                          {"2.5 k", 0, "", 2500},
+                                                          {"3m", 0, "", 0.003},
+                                                          {"7", 0, "", 7},
+                                                          {"5V", -102, "Illegal unit", 0},
+                                                          {"1e", -102, "Illegal unit", 0},
+                                                          {"5HZ", -102, "Illegal unit", 0},
+                                                      });
 }
 
 TEST(DoubleParameter, DisplayFormats) {

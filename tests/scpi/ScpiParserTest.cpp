@@ -77,6 +77,53 @@ TEST_F(ScpiParserTest, RealAnswersReadBackAsTheValueSet) {
     EXPECT_EQ(errors(), "");
 }
 
+// Decimal numeric program data in every form IEEE 488.2 allows (a printf or Python float
+// among them), with a scale letter or a unit, also after a space; what is no number stays -102.
+TEST_F(ScpiParserTest, RealArgumentsInEveryDecimalForm) {
+    struct Case {
+        const char* line;
+        const char* answer; // "" when the setting is refused
+        const char* error;
+    };
+    const char* noFloat = "-102,\"Syntax error;Float value expected\"";
+    const char* badUnit = "-102,\"Syntax error;Illegal unit\"";
+    const Case cases[] = {
+        {"CHAN3:CLOC:FREQ 1e+06", "1000000.000000", ""},
+        {"CHAN3:CLOC:FREQ 1E+6", "1000000.000000", ""},
+        {"CHAN3:CLOC:FREQ +1", "1.000000", ""},
+        {"CHAN3:CLOC:FREQ 1.", "1.000000", ""},
+        {"CHAN3:CLOC:PHAS .5", "0.500000", ""},
+        {"CHAN3:CLOC:FREQ 2.5k", "2500.000000", ""},
+        {"CHAN3:CLOC:FREQ 2.5 kHz", "2500.000000", ""},
+        {"CHAN3:CLOC:FREQ 1.5E+3HZ", "1500.000000", ""},
+        {"CHAN3:CLOC:PHAS -.5e-3", "-0.000500", ""},
+        {"CHAN3:PULS:DEL 20 ns", "2e-08", ""},
+        {"CHAN3:PULS:DEL 3u", "0.000003", ""},
+        {"CHAN3:CLOC:FREQ 1e", "", badUnit},
+        {"CHAN3:CLOC:FREQ 2.5K", "", badUnit}, // scale letters keep their case: K is no letter
+        {"CHAN3:CLOC:FREQ e5", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1.2.3", "", noFloat},
+        {"CHAN3:CLOC:FREQ --1", "", noFloat},
+        {"CHAN3:CLOC:FREQ +-1", "", noFloat},
+        {"CHAN3:CLOC:FREQ .", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1e+", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1 2", "", noFloat},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const std::string header = line.substr(0, line.find(' '));
+        run(header + " DEF");
+        const std::string before = run(header + "?");
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(errors(), c.error) << line;
+        const std::string answer = *c.answer != '\0' ? std::string(c.answer) + "\n" : before;
+        EXPECT_EQ(run(header + "?"), answer) << line;
+    }
+    EXPECT_EQ(run("CHAN1:PTR:DUR 1e-3,.5e-3,+2u,7E-06 S;DUR?"),
+              "0.001000,0.000500,0.000002,0.000007\n");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(ScpiParserTest, SuffixesNameInstances) {
     expectExchanges({
         {"CHAN8:MODE PULS;:CHAN8:MODE?", "PULS\n", ""},

@@ -219,10 +219,14 @@ const char* syntaxSection() {
 - A query is the header followed by `?`. The answers of all queries of a line come back as one
   line, separated by `,` and ended by a line feed. A query that fails still answers an empty
   line.
-- Integers are decimal, `#H` hexadecimal or `#B` binary. Reals are decimal with an optional
-  fraction and exponent (`20E-9`, `0.5`), followed by an optional unit suffix (`20NS`, `2.5KHZ`);
-  without a suffix the value is in the base unit. `MIN`, `MAX` and `DEF` stand for the limits
-  and the default where a command lists them, in settings and as the argument of the query.
+- Integers are decimal, `#H` hexadecimal or `#B` binary. Reals are decimal numbers as IEEE 488.2
+  writes them: an optional sign, digits with an optional point on either side (`0.5`, `.5`,
+  `1.`) and an optional exponent with an optional sign (`20E-9`, `1e+06`), so every printf or
+  Python float reads. A unit suffix may follow, also after a space (`20NS`, `20 ns`, `2.5KHZ`),
+  or one scale letter, whose case counts (`u` 1e-6, `m` 1e-3, `k` 1e3, `M` 1e6, `G` 1e9:
+  `2.5k`); without a suffix the value is in the base unit, and any other suffix is refused with
+  -102. `MIN`, `MAX` and `DEF` stand for the limits and the default where a command lists them,
+  in settings and as the argument of the query.
 - Strings are enclosed in double or single quotes and are answered in double quotes.
 - Mnemonics are accepted in their short and long form in any case and are answered in their
   short form.

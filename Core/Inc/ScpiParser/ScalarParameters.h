@@ -88,8 +88,9 @@ private:
 // taken as it is; a unit not in the descriptor gives false (out holds the value unchanged).
 bool convertWithUnit(const UnitDescriptor* unit, UnitDescriptor::Direction direction, double value,
                      const std::string& unitText, double& out);
-// A real argument text with an optional unit suffix, converted into the base unit and, when
-// checkRange is set, tested against min and max.
+// A real argument text with an optional suffix, converted into the base unit and, when
+// checkRange is set, tested against min and max. The suffix is a unit of the descriptor (any
+// case) or a scale letter (2.5k); any other suffix, also where no unit applies, is refused.
 Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text, double min,
                             double max, bool checkRange, double& out);
 

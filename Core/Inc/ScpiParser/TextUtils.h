@@ -12,9 +12,9 @@
 // A longer run shows in the cursor's movement; the readers below evaluate such runs in full.
 // Without a digit at the cursor: false, cursor unchanged, count and value 0. value may be null.
 bool Number(char*& cursor, long* value, long* count);
-// "E" or "e", an optional "-" (no "+") and a digit run. On success the cursor is behind the
-// run and value the exponent (a run too large for 32 bits saturates at +-999999999). Without
-// a run the cursor stays on the "E" and the result is false.
+// "E" or "e", an optional sign and a digit run. On success the cursor is behind the run and
+// value the exponent (a run too large for 32 bits saturates at +-999999999). Without a run the
+// cursor stays on the "E" and the result is false.
 bool Exponent(char*& cursor, long* value);
 
 // An optional "-" and decimal digits, nothing else, within the signed 32-bit range. value (may
@@ -22,10 +22,12 @@ bool Exponent(char*& cursor, long* value);
 // a value outside 32 bits is rejected and leaves 0, never a wrapped or shortened value.
 bool isInteger(const std::string& text, long* value);
 
-// An optional "-", an integer part, an optional "." with at least one digit (of which the
-// first nine count), then either an exponent or one scale letter (u m k M G), nothing more.
-// Integer parts of any length are read in full; a result that is not finite is rejected. On
-// success the cursor form leaves the cursor at the end of the text, else where it was.
+// A decimal number as IEEE 488.2 writes it: an optional sign, digits with an optional point on
+// either side of them ("1.", ".5"; of the fraction's digits the first nine significant ones
+// count), an optional exponent with an optional sign ("1e+06"); without an exponent one scale
+// letter (u m k M G) may follow; nothing more. Integer parts of any length are read in full; a
+// result that is not finite is rejected. On success the cursor form leaves the cursor at the
+// end of the text, else where it was.
 bool isFloat(char*& cursor, double* value);
 bool isFloat(const std::string& text, double* value);
 
@@ -37,10 +39,13 @@ template <typename T> T fromString(std::string text);
 template <> long fromString<long>(std::string text);
 template <> double fromString<double>(std::string text);
 
-// A number (optional "-", digits, optional fraction, optional exponent) followed by an optional
-// run of letters, the unit. value is computed and stored also when the result is false; a
-// value that is not finite makes the result false.
+// A number in the form isFloat reads, without the scale letter, followed by an optional run of
+// letters, the unit, which spaces may separate from the number ("20 ns"). value is computed
+// and stored also when the result is false; a value that is not finite makes the result false.
 bool valueAndUnit(const std::string& text, double& value, std::string& unit);
+// The factor of a suffix that is one scale letter of isFloat (case matters: m is 1e-3, M 1e6);
+// 0 for any other suffix.
+double scaleLetterFactor(const std::string& suffix);
 
 bool isHexNumber(const std::string& text);
 bool isBinNumber(const std::string& text);

@@ -265,6 +265,22 @@ bool convertWithUnit(const UnitDescriptor* unit, UnitDescriptor::Direction direc
     return unit->convert(unitText, direction, out);
 }
 
+namespace {
+
+// A unit of the descriptor, or a scale letter (which also stands alone where no unit applies).
+bool convertSuffix(const UnitDescriptor* unit, double value, const std::string& suffix,
+                   double& out) {
+    out = value;
+    if (suffix.empty() || (unit != nullptr && unit->convert(suffix, UnitDescriptor::In, out))) {
+        return true;
+    }
+    const double factor = scaleLetterFactor(suffix);
+    out = value * factor;
+    return factor != 0.0;
+}
+
+} // namespace
+
 Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text, double min,
                             double max, bool checkRange, double& out) {
     double value = 0;
@@ -272,7 +288,7 @@ Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text,
     if (!valueAndUnit(text, value, suffix)) {
         return Error::Info(Error::SyntaxError, "Float value expected");
     }
-    if (!convertWithUnit(unit, UnitDescriptor::In, value, suffix, out)) {
+    if (!convertSuffix(unit, value, suffix, out)) {
         return Error::Info(Error::SyntaxError, "Illegal unit");
     }
     if (checkRange && !(out >= min && out <= max)) {

@@ -50,6 +50,15 @@ bool skipMinus(Cursor& c) {
     return false;
 }
 
+// An optional sign; true for "-".
+bool skipSign(Cursor& c) {
+    if (c.at('+')) {
+        ++c.p;
+        return false;
+    }
+    return skipMinus(c);
+}
+
 long digitsValue(const char* digits, long count) {
     long value = 0;
     for (long i = 0; i < count; ++i) {
@@ -84,7 +93,7 @@ bool exponent(Cursor& c, long* value) {
         return false;
     }
     Cursor run{c.p + 1, c.end};
-    bool negative = skipMinus(run);
+    bool negative = skipSign(run);
     const char* digits = run.p;
     long count = digitRun(run);
     if (count == 0) {
@@ -122,7 +131,8 @@ double fractionValue(const char* digits, long count) {
            powerOfTen(zeros + significant);
 }
 
-// "-digits[.digits][exponent]" as read so far; value() is meaningful also after a failure.
+// "[sign][digits][.[digits]][exponent]" as read so far; value() is meaningful also after a
+// failure.
 struct Decimal {
     bool negative = false;
     double mantissa = 0.0;
@@ -135,23 +145,22 @@ struct Decimal {
     }
 };
 
-// False when the integer part or the digits after a "." are missing.
+// Decimal numeric program data: an optional sign, digits with an optional point on either side
+// of them, an optional exponent. False without a digit in front of the exponent.
 bool readDecimal(Cursor& c, Decimal& d) {
-    d.negative = skipMinus(c);
+    d.negative = skipSign(c);
     const char* digits = c.p;
     long count = digitRun(c);
-    if (count == 0) {
-        return false;
-    }
     d.mantissa = runValue(digits, count);
+    long fractionCount = 0;
     if (c.at('.')) {
         ++c.p;
         const char* fraction = c.p;
-        count = digitRun(c);
-        if (count == 0) {
-            return false;
-        }
-        d.mantissa += fractionValue(fraction, count);
+        fractionCount = digitRun(c);
+        d.mantissa += fractionValue(fraction, fractionCount);
+    }
+    if (count == 0 && fractionCount == 0) {
+        return false;
     }
     d.hasExponent = exponent(c, &d.exponent);
     return true;
@@ -292,12 +301,21 @@ bool valueAndUnit(const std::string& text, double& value, std::string& unit) {
     if (!valid || !std::isfinite(value)) {
         return false;
     }
+    const char* number = c.p;
+    while (c.at(' ')) {
+        ++c.p;
+    }
     const char* letters = c.p;
     while (!c.atEnd() && isLetter(*c.p)) {
         ++c.p;
     }
     unit.assign(letters, c.p);
-    return c.atEnd();
+    // White space only in front of a unit.
+    return c.atEnd() && (letters == number || !unit.empty());
+}
+
+double scaleLetterFactor(const std::string& suffix) {
+    return suffix.size() == 1 ? scaleFactor(suffix[0]) : 0.0;
 }
 
 bool isHexNumber(const std::string& text) {
