@@ -28,8 +28,7 @@ TEST_F(ScpiParserTest, RepliesAndErrorsAreByteExact) {
         {":SYST:ERR:COUN?;ALL?", "0,\"0,\"No error\"\"\n", ""},
         {":SYST:ERR?;COUN?", "\"0,\"No error\"\"\n", "-113,\"Undefined header;:SYST:COUN\""},
         {"*RST?", "\n", "-102,\"Syntax error;Query not allowed\""},
-        {"FOO?", "", "-113,\"Undefined header;FOO\""},
-        {"STAT?", "", "-113,\"Undefined header;STAT\""},
+        {"FOO?", "\n", "-113,\"Undefined header;FOO\""},
         {"*ESE", "", "-109,\"Missing parameter\""},
         {"*ESE 1,2", "", "-115,\"Unexpected number of parameters\""},
         {"CLOC:ACT 100E6", "", "-102,\"Syntax error;Set not allowed\""},
@@ -163,6 +162,39 @@ TEST_F(ScpiParserTest, UnitsAfterAFailingUnitDoNotRun) {
     EXPECT_EQ(run("*ESE 4;FOO;*SRE 4"), "");
     EXPECT_EQ(errors(), "-113,\"Undefined header;FOO\"");
     EXPECT_EQ(run("*ESE?;*SRE?"), "4,0\n");
+}
+
+// Unknown and ambiguous headers are -113; a line that holds a query answers one line whatever
+// failed, and a line without one answers nothing.
+TEST_F(ScpiParserTest, HeadersNotFound) {
+    const char* foo = "-113,\"Undefined header;FOO\"";
+    expectExchanges({
+        {"FOO", "", foo},
+        {"FOO?", "\n", foo},
+        {"STAT?", "\n", "-113,\"Undefined header;STAT\""},
+        {"STAT ON", "", "-113,\"Undefined header;STAT\""},
+        {"STATE?;:STATUS:OPER:COND?", "0,0\n", ""},
+        {"*ESE 4;FOO?", "\n", foo},
+        {"*ESE?;FOO?;*SRE?", "4\n", foo},
+        {"FOO;*ESE?", "\n", foo},
+        {"*ESE 5;FOO;*SRE 4", "", foo},
+        {"CHAN1:FOO:DEL?", "\n", "-113,\"Undefined header;CHAN1:FOO:DEL\""},
+        {"CHAN1:PULS:DEL:FOO?", "\n", "-113,\"Undefined header;CHAN1:PULS:DEL:FOO\""},
+        {"*ESE?;*SRE?", "5,0\n", ""},
+    });
+}
+
+// A line longer than the parser takes is refused whole: a block header in its text starts no
+// block, and the units behind it do not run.
+TEST_F(ScpiParserTest, OverlongLineIsRefusedWithTheBlockInIt) {
+    for (const std::string& line :
+         {std::string(100, 'B') + "#15abcde;*ESE 1", std::string(100, 'B'),
+          "*ESE 1;" + std::string(93, ' ') + "#"}) {
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(errors(), "-102,\"Syntax error;Command too long\"") << line;
+        EXPECT_EQ(parser.bytesExpected(), 0u) << line;
+        EXPECT_EQ(run("*ESE?"), "0\n") << line;
+    }
 }
 
 TEST_F(ScpiParserTest, SeparatorsAroundTheMessageAreSkipped) {

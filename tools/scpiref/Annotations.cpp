@@ -217,8 +217,13 @@ const char* syntaxSection() {
   of the last absolute one: `CHAN1:PULS:DEL 1US;PULS 20NS` sets the delay and the width of
   channel 1. Execution stops at the first command that fails.
 - A query is the header followed by `?`. The answers of all queries of a line come back as one
-  line, separated by `,` and ended by a line feed. A query that fails still answers an empty
-  line.
+  line, separated by `,` and ended by a line feed. A line that holds a query always answers
+  one line: when a query fails, or does not run because a command before it failed, the line
+  holds the answers of the queries before it, or is empty. A line without a query answers
+  nothing, and neither does a line refused as too long.
+- A header that names no command is -113 "Undefined header", with the header. So is a short
+  form that stands for two elements: `STAT` is STATus, not [:SOURce]:STATe (write `STATE`), and
+  names no command on its own.
 - Integers are decimal, `#H` hexadecimal or `#B` binary. Reals are decimal numbers as IEEE 488.2
   writes them: an optional sign, digits with an optional point on either side (`0.5`, `.5`,
   `1.`) and an optional exponent with an optional sign (`20E-9`, `1e+06`), so every printf or

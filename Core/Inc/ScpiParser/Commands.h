@@ -47,7 +47,10 @@ public:
     // Gives back the room the tree's growth left unused; once all commands are in.
     void compact();
     // The command of a header path ("SOUR:CHAN2:PULS:DEL", no '?', no arguments), or null.
-    // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex.
+    // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex. An element
+    // is looked for among the node's own elements before its optional one, and the lookup
+    // does not go back: a short form that stands for both (STAT: STATus, and STATe below the
+    // optional SOURce) names STATus, so the header STAT alone names no command.
     const Command* lookup(std::string_view header, std::vector<unsigned long>& indices) const;
 
     // SYSTem:HELP:HEADers?: every pattern in registration order, one line each, as one

@@ -80,8 +80,8 @@ private:
     // Splits a trimmed message into m_units; returns the number of units.
     size_t splitUnits(ByteView message, ByteView received);
     Request& nextUnit(size_t count);
-    // Runs the units of a message; returns whether a query was among the units that ran.
-    bool executeUnits(Commands& commands, size_t count, std::vector<unsigned char>& response,
+    // Runs the units of a message up to the first that fails.
+    void executeUnits(Commands& commands, size_t count, std::vector<unsigned char>& response,
                       Error::Info& info);
     Error::Info executeSet(const Command* cmd, const Request& unit);
     Error::Info executeQuery(const Command* cmd, std::vector<unsigned char>& response);

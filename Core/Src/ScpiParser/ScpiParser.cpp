@@ -89,17 +89,20 @@ std::vector<unsigned char> ScpiParser::parse(Commands& commands, ByteView messag
     const size_t count = splitUnits(text, received);
     std::vector<unsigned char> response;
     Error::Info info;
-    const bool query = executeUnits(commands, count, response, info);
+    executeUnits(commands, count, response, info);
     signalError(info);
+    // A line that holds a query answers one line, also when the query failed or did not run,
+    // so that a client reading after each query never waits in vain.
+    const bool query = std::any_of(m_units.begin(), m_units.begin() + count,
+                                   [](const Request& unit) { return unit.m_isQuery; });
     if (query && !m_moreAnswer) {
         response.push_back('\n');
     }
     return response;
 }
 
-bool ScpiParser::executeUnits(Commands& commands, size_t count,
+void ScpiParser::executeUnits(Commands& commands, size_t count,
                               std::vector<unsigned char>& response, Error::Info& info) {
-    bool query = false;
     for (size_t u = 0; u < count && info.m_errnumber == Error::NoError; ++u) {
         const Request& unit = m_units[u];
         const Command* cmd = commands.lookup(std::string_view(unit.m_header), m_indices);
@@ -110,7 +113,6 @@ bool ScpiParser::executeUnits(Commands& commands, size_t count,
         if (m_indices.empty()) {
             m_indices.push_back(0);
         }
-        query = query || unit.m_isQuery;
         if (std::find(m_indices.begin(), m_indices.end(), Commands::invalidIndex) !=
             m_indices.end()) {
             info = Error::Info(Error::HeaderSuffixOutOfRange);
@@ -122,7 +124,6 @@ bool ScpiParser::executeUnits(Commands& commands, size_t count,
             info = unit.m_isQuery ? executeQuery(cmd, response) : executeSet(cmd, unit);
         }
     }
-    return query;
 }
 
 Error::Info ScpiParser::executeSet(const Command* cmd, const Request& unit) {
