@@ -45,6 +45,8 @@ SEEDS = {
                       entry(ints(5, swapped=True))],
     "block_dropped": [entry("DPR:DATA #6100000"), entry(b"x" * 100), entry(b"*ESE 3")],
     "block_query": [entry(b"CHAN1:PTR:DUR? #216" + b"\x01\x02"), entry(b"?" * 14)],
+    "block_part_elements": [entry(b"DPR:DATA #15" + ints(1)), entry(b"\x02;*ESE 1"),
+                            entry(b"CHAN1:PTR:DUR #17"), entry(b"1234567")],
     "block_header_bad": [entry("DPR:DATA #9"), entry("DPR:DATA #0abc"), entry("DPR:DATA #13abcd")],
     "listing": [entry("SYST:HELP:HEAD?"), entry("*IDN?", 1)],
     "two_channels": [entry("FORM:DATA PACK", 1), entry("CHAN1:PTR:DUR?", 0),

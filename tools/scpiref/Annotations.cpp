@@ -237,8 +237,9 @@ const char* syntaxSection() {
   short form.
 - Lists are comma-separated values, or one definite-length block (`#`, a digit n, n digits of
   the byte count, the bytes) of 32-bit integers or 64-bit IEEE doubles, least significant byte
-  first unless FORMat:BORDer is SWAPped. A block may be longer than a line; it ends the
-  message. List queries answer ASCII or, after `FORMat:DATA PACKed`, one block.
+  first unless FORMat:BORDer is SWAPped; a block whose byte count is no whole number of
+  elements is refused with -224 and its data are dropped. A block may be longer than a line;
+  it ends the message. List queries answer ASCII or, after `FORMat:DATA PACKed`, one block.
 - Real answers are fixed-point with six decimals (`200000000.000000`) where that form holds the
   value exactly; other values are answered with the digits they need (`2e-08`).
 - Errors go to one queue shared by both interfaces; read it with SYSTem:ERRor[:NEXT]?.

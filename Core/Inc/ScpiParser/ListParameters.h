@@ -61,7 +61,8 @@ protected:
 
     // Block conversion with elements of Width bytes, each turned into T by decode (which sees
     // the bytes least significant first) and checked by accept. Records how many block bytes
-    // are still to come; a block announcing more elements than the capacity is refused (-223).
+    // are still to come; a block announcing more elements than the capacity is refused (-223),
+    // and so is one whose length is no whole number of elements (-224).
     template <size_t Width, typename Decode, typename Accept>
     Error::Info convertBlock(ByteView block, bool swapped, List& out, Decode decode, Accept accept);
 

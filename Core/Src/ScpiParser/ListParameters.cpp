@@ -71,6 +71,13 @@ bool readElements(Blob& blob, unsigned long count, std::vector<unsigned char>& o
     return true;
 }
 
+// What a block that ends inside an element is refused with.
+template <size_t Width> const char* wholeElementsText() {
+    static_assert(Width == 4 || Width == 8, "integer and real elements");
+    return Width == 4 ? "Block of whole 4-byte elements expected"
+                      : "Block of whole 8-byte elements expected";
+}
+
 template <size_t Width> uint64_t littleEndian(const unsigned char* bytes) {
     uint64_t value = 0;
     for (size_t i = Width; i > 0; --i) {
@@ -242,6 +249,11 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
     setMoreBytesExpected(announced - static_cast<long>(data.size()));
     if (m_capacity != 0 && static_cast<unsigned long>(announced) / Width > m_capacity) {
         return Error::Info(Error::TooMuchData);
+    }
+    if constexpr (Width > 1) {
+        if (announced % Width != 0) {
+            return Error::Info(Error::IllegalParameterValue, wholeElementsText<Width>());
+        }
     }
     out.reserve(data.size() / Width);
     for (size_t pos = 0; pos + Width <= data.size(); pos += Width) {
