@@ -2,13 +2,13 @@
 
 #include "Board/Png.h"
 #include "PanelJson.h"
+#include "PanelServer.h"
 #include "VcdWriter.h"
 #include "WebAssets.h"
 
 #include <httplib.h>
 
 #include <csignal>
-#include <fcntl.h>
 
 namespace sim {
 
@@ -17,36 +17,8 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-// The host part of "host:port" or "[v6]:port".
-std::string hostOf(const std::string& authority) {
-    if (!authority.empty() && authority[0] == '[') {
-        return authority.substr(0, authority.find(']') + 1);
-    }
-    return authority.substr(0, authority.find(':'));
-}
-
-bool isLoopbackName(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
-
-// Only pages of this panel may drive it: a request must name a loopback host (which defeats DNS
-// rebinding), and a request that changes something must not come from another site's page.
-httplib::Server::HandlerResponse fromLoopbackOnly(const Request& req, Response& res) {
-    bool allowed = isLoopbackName(hostOf(req.get_header_value("Host")));
-    if (allowed && req.method != "GET" && req.has_header("Origin")) {
-        const std::string origin = req.get_header_value("Origin");
-        const std::string scheme = "http://";
-        allowed =
-            origin.rfind(scheme, 0) == 0 && isLoopbackName(hostOf(origin.substr(scheme.size())));
-    }
-    if (allowed) {
-        return httplib::Server::HandlerResponse::Unhandled;
-    }
-    res.status = 403;
-    res.set_content("forbidden: the front panel serves pages on the loopback interface only\n",
-                    "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
-}
+static_assert(PanelFeed::kMaxWatchers * 2 <= PanelServer::kThreads,
+              "event streams leave most of the server's threads to other requests");
 
 void sendJson(Response& res, const nlohmann::json& document, int status = 200) {
     res.status = status;
@@ -84,33 +56,45 @@ int coordinate(const Request& req, const char* name, int limit) {
 
 // What one page's event stream has been sent so far.
 struct EventClient {
+    uint64_t watcher = 0;
     bool started = false;
     PanelFeed::Versions seen;
     uint64_t consoleOffset = 0;
 };
 
+// The events that tell a page what changed since it was told last.
+std::string changesSince(const PanelFeed& feed, EventClient& client) {
+    std::string events;
+    const PanelFeed::Versions now = feed.versions();
+    const std::string text = feed.consoleSince(client.consoleOffset);
+    if (!text.empty()) {
+        events += event("console", {{"text", text}});
+    }
+    if (now.frame != client.seen.frame) {
+        events += event("frame", {{"number", now.frame}});
+    }
+    if (now.pattern != client.seen.pattern) {
+        events += event("pattern", {{"number", now.pattern}});
+    }
+    if (now.led != client.seen.led) {
+        events += event("led", ledJson(feed.led()));
+    }
+    client.seen = now;
+    return events;
+}
+
 } // namespace
 
 FrontPanel::FrontPanel(Board& board, unsigned vcdPeriods)
     : m_board(board), m_vcdPeriods(vcdPeriods), m_feedHandle(std::make_shared<PanelFeed>()),
-      m_feed(*m_feedHandle), m_server(std::make_unique<httplib::Server>()) {
-    // Not inherited by the process a reset re-executes; rebinding the port at once must work.
-    m_server->set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        fcntl(sock, F_SETFD, FD_CLOEXEC);
-    });
-    m_server->set_keep_alive_timeout(1);
-    m_server->set_pre_routing_handler(fromLoopbackOnly);
+      m_feed(*m_feedHandle), m_server(std::make_unique<PanelServer>()) {
     routes();
 }
 
 FrontPanel::~FrontPanel() { stop(); }
 
 int FrontPanel::start(int port) {
-    const char* host = "127.0.0.1";
-    const int bound = port == 0 ? m_server->bind_to_any_port(host)
-                                : (m_server->bind_to_port(host, port) ? port : -1);
+    const int bound = m_server->bindLoopback(port);
     if (bound < 0) {
         return -1;
     }
@@ -131,7 +115,7 @@ void FrontPanel::hook() {
 
 void FrontPanel::stop() {
     m_feed.stop();
-    m_server->stop();
+    m_server->close();
     if (m_listener.joinable()) {
         m_listener.join();
     }
@@ -250,7 +234,7 @@ void FrontPanel::routeState() {
 
 void FrontPanel::routeInputs() {
     auto input = [this](const char* path, void (Fpga::*drive)(bool), bool pulses) {
-        m_server->Post(path, [this, drive, pulses](const Request& req, Response& res) {
+        m_server->post(path, [this, drive, pulses](const Request& req, Response& res) {
             const std::string level = req.get_param_value("level");
             if (level != "high" && level != "low" && !(pulses && level == "pulse")) {
                 sendError(res, 400,
@@ -269,11 +253,11 @@ void FrontPanel::routeInputs() {
     };
     input("/api/trigger", &Fpga::driveTrigger, true);
     input("/api/gate", &Fpga::driveGate, false);
-    m_server->Post("/api/restart", [this](const Request&, Response& res) {
+    m_server->post("/api/restart", [this](const Request&, Response& res) {
         m_board.pressRestartButton();
         res.status = 204;
     });
-    m_server->Post("/api/touch", [this](const Request& req, Response& res) {
+    m_server->post("/api/touch", [this](const Request& req, Response& res) {
         static const std::map<std::string, TouchAction> kActions{{"press", TouchAction::Press},
                                                                  {"move", TouchAction::Move},
                                                                  {"release", TouchAction::Release}};
@@ -294,9 +278,9 @@ void FrontPanel::routeInputs() {
 }
 
 void FrontPanel::routeEvents() {
-    m_server->Get("/api/events", [this](const Request&, Response& res) {
-        m_feed.addWatcher();
+    m_server->getStream("/api/events", [this](const Request&, Response& res) {
         auto client = std::make_shared<EventClient>();
+        client->watcher = m_feed.addWatcher();
         res.set_header("Cache-Control", "no-store");
         res.set_chunked_content_provider(
             "text/event-stream",
@@ -306,32 +290,25 @@ void FrontPanel::routeEvents() {
                     client->started = true;
                     events = "retry: 500\n\n"; // reconnect quickly after a reset
                 } else {
-                    m_feed.waitForChange(client->seen, std::chrono::seconds(1));
+                    m_feed.waitForChange(client->seen, client->watcher, std::chrono::seconds(1));
                 }
                 if (m_feed.stopping()) {
                     return false;
                 }
-                const PanelFeed::Versions now = m_feed.versions();
-                const std::string text = m_feed.consoleSince(client->consoleOffset);
-                if (!text.empty()) {
-                    events += event("console", {{"text", text}});
+                if (!m_feed.watching(client->watcher)) {
+                    // Newer pages watch: the page is told to stay away rather than reconnect.
+                    events += event("closed", {{"reason", "newer pages watch the panel"}});
+                    const bool written = sink.write(events.data(), events.size());
+                    sink.done();
+                    return written;
                 }
-                if (now.frame != client->seen.frame) {
-                    events += event("frame", {{"number", now.frame}});
-                }
-                if (now.pattern != client->seen.pattern) {
-                    events += event("pattern", {{"number", now.pattern}});
-                }
-                if (now.led != client->seen.led) {
-                    events += event("led", ledJson(m_feed.led()));
-                }
-                client->seen = now;
+                events += changesSince(m_feed, *client);
                 if (events.empty()) {
                     events = ": nothing new\n\n";
                 }
                 return sink.write(events.data(), events.size());
             },
-            [this](bool) { m_feed.removeWatcher(); });
+            [this, client](bool) { m_feed.removeWatcher(client->watcher); });
     });
 }
 

@@ -9,17 +9,15 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-class Request;
-class Response;
-} // namespace httplib
-
 namespace sim {
 
-// The front panel: a page and a small HTTP API on the loopback interface only. The page shows
-// the display live, the status LED, the debug console and the FPGA's outputs, and drives the
-// restart pin and the trigger and gate inputs. The server's threads never touch the board: what
+class PanelServer;
+
+// The front panel: a page and a small HTTP API on the loopback interface only, for the page and
+// programs on this machine (PanelServer). The page shows the display live, the status LED, the
+// debug console and the FPGA's outputs, and drives the restart pin and the trigger and gate
+// inputs. At most PanelFeed::kMaxWatchers event streams are open; a new one ends the oldest,
+// whose page is told so by a last event, "closed". The server's threads never touch the board: what
 // they read comes from the PanelFeed's copies, and what needs the board runs on the CPU thread
 // through Board::call. While no page watches, the panel costs nothing; while one does, a sampler
 // takes a frame when the screen changed (at most every kFrameInterval) and the LED every
@@ -63,7 +61,7 @@ private:
     std::shared_ptr<PanelFeed> m_feedHandle;
     PanelFeed& m_feed;
     TouchHandler m_touch;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<PanelServer> m_server;
     std::thread m_listener;
     std::thread m_sampler;
     std::mutex m_frameMutex;

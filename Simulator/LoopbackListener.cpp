@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,8 +25,9 @@ int listenOn(uint16_t port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(fd, 8) != 0) {
-        std::fprintf(stderr, "kelvo-sim: cannot listen on 127.0.0.1:%u\n", port);
+        const int reason = errno;
         close(fd);
+        errno = reason;
         return -1;
     }
     return fd;

@@ -75,10 +75,11 @@ PanelFeed::Versions PanelFeed::versions() const {
     return m_versions;
 }
 
-PanelFeed::Versions PanelFeed::waitForChange(const Versions& seen,
+PanelFeed::Versions PanelFeed::waitForChange(const Versions& seen, uint64_t watcher,
                                              std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, timeout, [&] { return m_stopping || m_versions != seen; });
+    m_changed.wait_for(lock, timeout,
+                       [&] { return m_stopping || m_versions != seen || !isWatching(watcher); });
     return m_versions;
 }
 
@@ -104,24 +105,42 @@ PanelFeed::Led PanelFeed::led() const {
     return m_led;
 }
 
-void PanelFeed::addWatcher() {
+uint64_t PanelFeed::addWatcher() {
+    uint64_t watcher;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_watchers;
+        watcher = ++m_lastWatcher;
+        m_watchers.push_back(watcher);
+        if (m_watchers.size() > kMaxWatchers) {
+            m_watchers.pop_front();
+        }
     }
     m_changed.notify_all();
+    return watcher;
 }
 
-void PanelFeed::removeWatcher() {
+void PanelFeed::removeWatcher(uint64_t watcher) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    --m_watchers;
+    const auto found = std::find(m_watchers.begin(), m_watchers.end(), watcher);
+    if (found != m_watchers.end()) {
+        m_watchers.erase(found);
+    }
+}
+
+bool PanelFeed::watching(uint64_t watcher) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return isWatching(watcher);
+}
+
+bool PanelFeed::isWatching(uint64_t watcher) const {
+    return std::find(m_watchers.begin(), m_watchers.end(), watcher) != m_watchers.end();
 }
 
 bool PanelFeed::waitForWork(std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_stopping || m_watchers > 0; });
+    m_changed.wait(lock, [&] { return m_stopping || !m_watchers.empty(); });
     m_changed.wait_for(lock, timeout, [&] { return m_stopping || m_screenChanged; });
-    return m_watchers > 0;
+    return !m_watchers.empty();
 }
 
 void PanelFeed::stop() {

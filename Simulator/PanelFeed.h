@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@ class PanelFeed {
 public:
     // Console text kept for the page: the latest this many bytes.
     static constexpr size_t kConsoleCapacity = 256 * 1024;
+    static constexpr size_t kMaxWatchers = 4;
 
     struct Versions {
         uint64_t frame = 0;
@@ -47,8 +49,10 @@ public:
 
     // Any thread.
     Versions versions() const;
-    // Waits until the versions differ from seen, stop() or the time-out; the versions then.
-    Versions waitForChange(const Versions& seen, std::chrono::milliseconds timeout) const;
+    // Waits until the versions differ from seen, the watcher's stream is to end (see below),
+    // stop() or the time-out; the versions then.
+    Versions waitForChange(const Versions& seen, uint64_t watcher,
+                           std::chrono::milliseconds timeout) const;
     std::shared_ptr<const std::vector<uint8_t>> frame() const;
     // The console text from offset on (from the oldest text kept when that is later); offset
     // becomes the end of the text.
@@ -56,9 +60,13 @@ public:
     std::shared_ptr<const Fpga::Run> pattern() const;
     Led led() const;
 
-    // Page connections, for the sampler, which works only while a page watches.
-    void addWatcher();
-    void removeWatcher();
+    // The pages' event streams, for the sampler, which works only while a page watches. At
+    // most kMaxWatchers watch at once: a new one ends the stream that has watched longest, so
+    // that pages left open cannot hold every thread of the server. Each gets its number.
+    uint64_t addWatcher();
+    void removeWatcher(uint64_t watcher);
+    // Whether the watcher's stream may go on: neither ended by a newer one nor removed.
+    bool watching(uint64_t watcher) const;
     // Waits until a page watches and the screen changed, a page watches and timeout passed, or
     // stop(); whether a page watches.
     bool waitForWork(std::chrono::milliseconds timeout) const;
@@ -67,6 +75,8 @@ public:
     bool stopping() const;
 
 private:
+    bool isWatching(uint64_t watcher) const; // with m_mutex held
+
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     Versions m_versions;
@@ -76,7 +86,8 @@ private:
     uint64_t m_consoleStart = 0; // offset of m_console's first byte
     std::shared_ptr<const Fpga::Run> m_pattern;
     Led m_led;
-    int m_watchers = 0;
+    std::deque<uint64_t> m_watchers; // the longest watching first
+    uint64_t m_lastWatcher = 0;
     bool m_stopping = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include "Board/Board.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -30,6 +32,15 @@ void linkTo(const std::string& target, const std::string& path) {
 UsbBridges::UsbBridges(Board& board, const UsbBridgeOptions& options)
     : m_board(board), m_options(options) {
     const bool powerOn = board.boot().isPowerOn();
+    if (m_options.usbtmcPort) {
+        m_usbtmc =
+            std::make_unique<UsbtmcSocketBridge>(board.usbHost(), *m_options.usbtmcPort, powerOn);
+        if (!m_usbtmc->ok()) {
+            std::fprintf(stderr, "kelvo-sim: cannot serve the USBTMC socket on 127.0.0.1:%u: %s\n",
+                         *m_options.usbtmcPort, std::strerror(errno));
+            return; // the run ends here
+        }
+    }
     m_cdc = std::make_unique<CdcPtyBridge>(board.usbHost(), powerOn);
     if (m_cdc->ok()) {
         std::fprintf(stderr, "kelvo-sim: CDC serial port %s\n", m_cdc->path().c_str());
@@ -37,12 +48,8 @@ UsbBridges::UsbBridges(Board& board, const UsbBridgeOptions& options)
             linkTo(m_cdc->path(), m_options.cdcLink);
         }
     }
-    if (m_options.usbtmcPort) {
-        m_usbtmc =
-            std::make_unique<UsbtmcSocketBridge>(board.usbHost(), *m_options.usbtmcPort, powerOn);
-        if (m_usbtmc->ok()) {
-            std::fprintf(stderr, "kelvo-sim: USBTMC socket 127.0.0.1:%u\n", m_usbtmc->port());
-        }
+    if (m_usbtmc) {
+        std::fprintf(stderr, "kelvo-sim: USBTMC socket 127.0.0.1:%u\n", m_usbtmc->port());
     }
 }
 

@@ -23,6 +23,9 @@ class UsbBridges {
 public:
     // Lives until the process ends: its threads keep using the board.
     UsbBridges(Board& board, const UsbBridgeOptions& options);
+    // Whether the USBTMC socket, if asked for, has its port; else the reason is on standard
+    // error and the bridges must not be started.
+    bool ok() const { return !m_usbtmc || m_usbtmc->ok(); }
     // Starts enumerating in the background; the bridges follow.
     void start();
     // The instrument is switched off: the terminal's symlink goes with it. (A reset re-executes

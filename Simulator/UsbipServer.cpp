@@ -2,6 +2,7 @@
 
 #include "LoopbackListener.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,8 +27,6 @@ constexpr uint32_t kBusNumber = 1;
 constexpr uint32_t kFullSpeed = 2;
 // Simulated time an import or the first listing waits for the firmware to connect and answer.
 constexpr Nanos kEnumerateWait = 30 * kSecond;
-// Host time a client has to send its request after connecting.
-constexpr auto kRequestWait = std::chrono::seconds(10);
 // Replies waiting for a client that does not read: beyond this, its commands are not read.
 constexpr size_t kMaxQueuedReplies = 4U << 20;
 constexpr size_t kReceiveChunk = 64 * 1024;
@@ -36,7 +35,7 @@ constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 // One operation request, and not a byte beyond it (URB commands may follow an import at once).
 // Empty when the client sends something else, goes, or takes longer than kRequestWait.
 std::optional<OpRequest> readOpRequest(int client) {
-    const auto deadline = std::chrono::steady_clock::now() + kRequestWait;
+    const auto deadline = std::chrono::steady_clock::now() + UsbipServer::kRequestWait;
     std::vector<uint8_t> bytes;
     for (;;) {
         const OpParse parse = parseOpRequest(bytes.data(), bytes.size());
@@ -120,29 +119,55 @@ void UsbipServer::acceptClients() {
             std::this_thread::sleep_for(kAcceptRetry); // out of descriptors, or interrupted
             continue;
         }
-        if (++m_connections > kMaxConnections) {
-            --m_connections;
+        if (!takeSlot(client)) {
             close(client);
             continue;
         }
         std::thread([this, client] {
             serve(client);
             close(client);
-            --m_connections;
         }).detach();
     }
 }
 
+bool UsbipServer::takeSlot(int client) {
+    std::lock_guard<std::mutex> lock(m_slotMutex);
+    if (m_connections == kMaxConnections) {
+        if (m_waiting.empty()) {
+            return false;
+        }
+        // Its thread sees the end of the stream and leaves the slot to this connection.
+        shutdown(m_waiting.front(), SHUT_RDWR);
+        m_waiting.pop_front();
+    } else {
+        ++m_connections;
+    }
+    m_waiting.push_back(client);
+    return true;
+}
+
+bool UsbipServer::stopWaiting(int client) {
+    std::lock_guard<std::mutex> lock(m_slotMutex);
+    const auto found = std::find(m_waiting.begin(), m_waiting.end(), client);
+    if (found == m_waiting.end()) {
+        return false;
+    }
+    m_waiting.erase(found);
+    return true;
+}
+
 void UsbipServer::serve(int client) {
     const std::optional<OpRequest> request = readOpRequest(client);
-    if (!request) {
-        return;
+    if (!stopWaiting(client)) {
+        return; // closed for a newer connection, which has taken the slot
     }
-    if (request->code == kOpReqDevlist) {
+    if (request && request->code == kOpReqDevlist) {
         list(client);
-    } else {
+    } else if (request) {
         import(client, request->busId);
     }
+    std::lock_guard<std::mutex> lock(m_slotMutex);
+    --m_connections;
 }
 
 std::optional<DeviceRecord> UsbipServer::device(bool reset) {

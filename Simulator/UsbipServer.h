@@ -5,7 +5,9 @@
 #include "UsbipSession.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +18,9 @@ namespace sim {
 // The instrument's USB device exported over USB/IP on the loopback interface, as bus id "1-1":
 // a Linux host with vhci-hcd attaches it and its own drivers talk to it, every URB running as a
 // transfer of the board's USB host. Any client may list the device; one at a time imports it.
+// A client has kRequestWait to ask for either after connecting, or is closed; and when every
+// slot is taken, a new connection closes the one that has waited longest for its request, so
+// that idle connections cannot keep clients out.
 // An import starts with a bus reset and an enumeration, as plugging the device in does, so a
 // client that left in the middle of a transfer leaves nothing behind for the next. A reset of
 // the instrument closes the connection (the client sees the device go); the listening socket
@@ -23,8 +28,11 @@ namespace sim {
 class UsbipServer : private UrbPort {
 public:
     static constexpr const char* kBusId = "1-1";
-    // Connections served at once (listings and the import); more are closed at once.
+    // Connections at once (those yet to ask, listings and the import); beyond, a new one
+    // closes the oldest yet to ask, or is closed itself when none is.
     static constexpr int kMaxConnections = 8;
+    // Host time a client has to send its request after connecting.
+    static constexpr std::chrono::seconds kRequestWait{3};
 
     // Listens on 127.0.0.1:port (0: any free port), or takes over the socket kept by the boot
     // before this one.
@@ -39,6 +47,11 @@ private:
     void cancel(UsbHost::UrbId id) override;
 
     void acceptClients();
+    // A slot for a new connection, maybe that of the one that has waited longest; false when
+    // every slot is busy with a listing or the import.
+    bool takeSlot(int client);
+    // The client has asked for something or gone: false when it was closed for a newer one.
+    bool stopWaiting(int client);
     void serve(int client);
     void list(int client);
     void import(int client, const std::string& busId);
@@ -52,7 +65,9 @@ private:
     uint16_t m_port = 0;
     std::mutex m_enumerationMutex;
     std::atomic<bool> m_imported{false};
-    std::atomic<int> m_connections{0};
+    std::mutex m_slotMutex;
+    int m_connections = 0;     // slots taken
+    std::deque<int> m_waiting; // connections yet to ask, the oldest first
 };
 
 } // namespace sim

@@ -6,11 +6,15 @@
 #include "UsbipServer.h"
 #include "VcdWriter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,27 @@ int openConsole(const std::string& path, bool powerOn) {
         std::fprintf(stderr, "kelvo-sim: cannot open console file %s\n", path.c_str());
     }
     return fd;
+}
+
+// The directory that keeps the backup registers and the EEPROM, made with its parents if need
+// be; false, with the reason on standard error, when it cannot be made or written to.
+bool makeStateDirectory(const std::string& path) {
+    if (path.empty()) {
+        return true;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error && !std::filesystem::is_directory(path, error)) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (!error && access(path.c_str(), W_OK | X_OK) != 0) {
+        error = std::error_code(errno, std::generic_category());
+    }
+    if (error) {
+        std::fprintf(stderr, "kelvo-sim: cannot make the state directory %s: %s\n", path.c_str(),
+                     error.message().c_str());
+    }
+    return !error;
 }
 
 sim::TouchAction touchAction(sim::FrontPanel::TouchAction action) {
@@ -69,7 +94,8 @@ std::unique_ptr<sim::FrontPanel> startFrontPanel(sim::Board& board,
         bound = panel->start(options.httpPort); // the port kept is taken: any free one
     }
     if (bound < 0) {
-        std::fprintf(stderr, "kelvo-sim: cannot serve the front panel on port %d\n", port);
+        std::fprintf(stderr, "kelvo-sim: cannot serve the front panel on 127.0.0.1:%d: %s\n", port,
+                     std::strerror(errno));
         return nullptr;
     }
     setenv(kHttpPortVariable, std::to_string(bound).c_str(), 1);
@@ -83,6 +109,8 @@ std::unique_ptr<sim::UsbipServer> startUsbip(sim::Board& board, uint16_t port) {
     auto server =
         std::make_unique<sim::UsbipServer>(board.usbHost(), port, board.boot().isPowerOn());
     if (!server->ok()) {
+        std::fprintf(stderr, "kelvo-sim: cannot serve USB/IP on 127.0.0.1:%u: %s\n", port,
+                     std::strerror(errno));
         return nullptr;
     }
     std::fprintf(stderr, "kelvo-sim: USB/IP server 127.0.0.1:%u, bus id %s\n", server->port(),
@@ -104,11 +132,15 @@ int main(int argc, char** argv) {
     if (options->board.consoleFd < 0) {
         return 2;
     }
+    // What the command line asks for and cannot be had ends the run before the instrument starts.
+    if (!makeStateDirectory(options->board.stateDir)) {
+        return 1;
+    }
     sim::Board& board = sim::Board::create(options->board, boot);
     g_cpu = &board.cpu();
     std::unique_ptr<sim::FrontPanel> panel;
     if (options->httpPort >= 0 && !(panel = startFrontPanel(board, *options))) {
-        return 2;
+        return 1;
     }
     if (!options->vcd.empty()) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
@@ -118,10 +150,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<sim::UsbBridges> usb;
     std::unique_ptr<sim::UsbipServer> usbip;
     if (options->usbipPort && !(usbip = startUsbip(board, *options->usbipPort))) {
-        return 2;
+        return 1;
     }
     if (!usbip) {
         usb = std::make_unique<sim::UsbBridges>(board, options->usb);
+        if (!usb->ok()) {
+            return 1;
+        }
         usb->start();
     }
     std::signal(SIGINT, powerOff);

@@ -93,11 +93,41 @@ bool Spi::takeDmaComplete() {
     return complete;
 }
 
+void Spi::stopDma() {
+    catchUp();
+    auto dma = [](const Transfer& transfer) { return transfer.dma; };
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), dma), m_queue.end());
+    m_dmaComplete = false;
+    restartQueue();
+}
+
+void Spi::stallDma(bool stalled) {
+    catchUp();
+    m_dmaStalled = stalled;
+    restartQueue();
+}
+
+// The transfers still queued start over from now, one after the other.
+void Spi::restartQueue() {
+    m_busyUntil = m_cpu.now();
+    for (Transfer& transfer : m_queue) {
+        const size_t left = transfer.count - transfer.delivered;
+        transfer.data = transfer.data ? transfer.data + transfer.delivered : nullptr;
+        transfer.count = left;
+        transfer.delivered = 0;
+        transfer.start = m_busyUntil;
+        m_busyUntil = outAt(transfer, left);
+    }
+}
+
 void Spi::catchUp() { deliverUpTo(m_cpu.now()); }
 
 void Spi::deliverUpTo(Nanos time) {
     while (!m_queue.empty()) {
         Transfer& transfer = m_queue.front();
+        if (transfer.dma && m_dmaStalled) {
+            return;
+        }
         size_t out = transfer.count;
         if (outAt(transfer, out) > time) {
             out = time < transfer.start ? 0 : bytesOutWithin(transfer, time - transfer.start);
@@ -123,7 +153,8 @@ void Spi::deliverUpTo(Nanos time) {
 }
 
 Nanos Spi::nextDeadline() const {
-    return m_queue.empty() ? kNever : outAt(m_queue.front(), m_queue.front().count);
+    const bool stalled = !m_queue.empty() && m_queue.front().dma && m_dmaStalled;
+    return m_queue.empty() || stalled ? kNever : outAt(m_queue.front(), m_queue.front().count);
 }
 
 void Spi::onDeadline(Nanos deadline) { deliverUpTo(deadline); }

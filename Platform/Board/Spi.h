@@ -56,6 +56,12 @@ public:
     bool dmaRunning() const;
     // The stream's transfer-complete flag, cleared by taking it.
     bool takeDmaComplete();
+    // Disables the stream: the bytes already out stay delivered, the rest of each DMA transfer
+    // is never read, and no completion follows. The stream has stopped when this returns.
+    void stopDma();
+    // Test hook: while stalled, a DMA transfer takes no bytes from memory (a stream starved by a
+    // bus master of higher priority); releasing it lets the transfers go on from now.
+    void stallDma(bool stalled);
 
     void catchUp();
 
@@ -82,6 +88,7 @@ private:
     Nanos enqueue(const Transfer& transfer);
     size_t pending();
     void deliverUpTo(Nanos time);
+    void restartQueue();
 
     Cpu& m_cpu;
     const Rcc& m_rcc;
@@ -93,6 +100,7 @@ private:
     Nanos m_busyUntil = 0;
     bool m_received = false;
     bool m_dmaComplete = false;
+    bool m_dmaStalled = false;
     uint64_t m_bytesSent = 0;
 };
 

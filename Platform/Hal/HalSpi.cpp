@@ -109,6 +109,16 @@ HAL_StatusTypeDef HAL_SPI_Transmit_DMA(SPI_HandleTypeDef* hspi, uint8_t* pData, 
     return HAL_OK;
 }
 
+HAL_StatusTypeDef HAL_SPI_DMAStop(SPI_HandleTypeDef* hspi) {
+    if (!validHandle(hspi)) {
+        return HAL_ERROR;
+    }
+    spi2().stopDma();
+    board().cpu().interruptPoint();
+    hspi->State = HAL_SPI_STATE_READY;
+    return HAL_OK;
+}
+
 __weak void HAL_SPI_MspInit(SPI_HandleTypeDef*) {}
 
 __weak void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef*) {}

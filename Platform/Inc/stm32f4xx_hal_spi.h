@@ -68,4 +68,8 @@ HAL_StatusTypeDef HAL_SPI_Transmit(SPI_HandleTypeDef* hspi, uint8_t* pData, uint
 // bytes are read from pData while the transfer runs. HAL_BUSY while a transfer is in flight.
 // A loop waiting for the completion waits with __WFI(), which sleeps until the interrupt.
 HAL_StatusTypeDef HAL_SPI_Transmit_DMA(SPI_HandleTypeDef* hspi, uint8_t* pData, uint16_t size);
+// Stops a DMA transfer in flight: disables the transmit stream and waits until it has stopped,
+// so that the buffer is no longer read when it returns; no completion callback follows. The
+// handle is ready for the next transfer.
+HAL_StatusTypeDef HAL_SPI_DMAStop(SPI_HandleTypeDef* hspi);
 void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef* hspi); // weak; the firmware overrides it

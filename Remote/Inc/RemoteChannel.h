@@ -74,6 +74,9 @@ public:
     virtual void close();
     // The transport still reads bytes of an earlier reply from the FIFO's buffer.
     virtual bool isSending() { return false; }
+    // Main loop, while the FIFO holds unsent bytes: the transport sends what it can of them now.
+    // A channel whose bytes are taken from the FIFO by other means does nothing.
+    virtual void serviceTransmit() {}
 
     // Main loop. The oldest queued entry, copied out of the queue (its text ends with the zero
     // byte counted in its length), or null when the queue is empty.

@@ -44,17 +44,22 @@ public:
     static void SetActiveInterface(MN::tUsbInterface interface);
     static MN::tUsbInterface GetActiveInterface();
 
-    // The data stage of the class request being answered.
-    static uint8_t response[24];
-    static void ClearResponse();
-
-    // The DEV_DEP_MSG_OUT being received (USB interrupt).
-    static uint32_t m_nBytesExpected;
-    static uint32_t m_nBytesReceived;
-    static bool m_bPartialMsg;
+    // The DEV_DEP_MSG_OUT being received: its TransferSize, the message bytes received so far,
+    // and whether it continues in the next packet. All zero between transfers.
+    static uint32_t usbtmcBytesExpected() { return m_nBytesExpected; }
+    static uint32_t usbtmcBytesReceived() { return m_nBytesReceived; }
+    static bool usbtmcTransferContinues() { return m_bPartialMsg; }
 
 private:
     static void resetUsbtmcReceive();
+    static void ClearResponse();
+
+    // USB interrupt only: the data stage of the class request being answered, and the
+    // DEV_DEP_MSG_OUT being received.
+    static uint8_t response[24];
+    static uint32_t m_nBytesExpected;
+    static uint32_t m_nBytesReceived;
+    static bool m_bPartialMsg;
 
     static uint8_t m_ActiveInterface;
 };

@@ -1,6 +1,7 @@
 #include "RemoteChannelCdc.h"
 
 #include "RemoteChannels.h"
+#include "Usb.h"
 #include "usbd_cdc_if.h"
 
 RemoteChannelCdc::RemoteChannelCdc() : RemoteChannel(CDC, new TransmitFifo) {
@@ -21,3 +22,5 @@ void RemoteChannelCdc::EnableReceive() {
 }
 
 void RemoteChannelCdc::DisableReceive() { m_receiving.store(false, std::memory_order_release); }
+
+void RemoteChannelCdc::serviceTransmit() { Usb::handleTransmitCdc(); }

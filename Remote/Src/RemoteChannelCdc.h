@@ -18,6 +18,8 @@ public:
     // USB interrupt: the endpoint stays unarmed after the packet being handled.
     void DisableReceive() override;
     bool receiving() const { return m_receiving.load(std::memory_order_acquire); }
+    // One packet of the reply per call.
+    void serviceTransmit() override;
 
     // The CDC channel registered with RemoteChannels, or null before start-up has added it.
     static RemoteChannelCdc* registered();

@@ -50,6 +50,8 @@ void RemoteChannelUsbtmc::DisableReceive() {
 
 bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
 
+void RemoteChannelUsbtmc::serviceTransmit() { Usb::handleTransmitUsbtmc(); }
+
 void RemoteChannelUsbtmc::handleDeviceClear() { Error::clear(); }
 
 void RemoteChannelUsbtmc::notifySrq(unsigned char statusByte) {

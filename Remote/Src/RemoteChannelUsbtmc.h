@@ -19,6 +19,8 @@ public:
     void DisableReceive() override;
     bool isOpen() override { return true; }
     bool isSending() override;
+    // Answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer.
+    void serviceTransmit() override;
     // The main loop's part of INITIATE_CLEAR: the error queue is emptied too.
     void handleDeviceClear() override;
     void notifySrq(unsigned char statusByte) override;

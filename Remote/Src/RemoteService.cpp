@@ -2,7 +2,6 @@
 
 #include "RemoteChannels.h"
 #include "Trace.h"
-#include "Usb.h"
 #include "stm32f4xx_hal.h"
 
 #include <cstring>
@@ -87,10 +86,6 @@ void serviceRemoteTransmit() {
         if (fifo == nullptr || fifo->unsentBytes() == 0) {
             continue;
         }
-        if (channel->getType() == RemoteChannel::CDC) {
-            Usb::handleTransmitCdc();
-        } else if (channel->getType() == RemoteChannel::USBTMC) {
-            Usb::handleTransmitUsbtmc();
-        }
+        channel->serviceTransmit();
     }
 }

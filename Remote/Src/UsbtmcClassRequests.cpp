@@ -92,13 +92,14 @@ void fillCapabilities(uint8_t* response) {
 
 // The data stage goes to a host that asked for one (direction IN, wLength > 0), cut to what it
 // asked for; any other such request is refused.
-void sendDataStage(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req, const Answer& answer) {
+void sendDataStage(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req, const Answer& answer,
+                   const uint8_t* data) {
     if ((req->bmRequest & USB_REQ_DIRECTION_IN) == 0 || req->wLength == 0) {
         USBD_CtlError(pdev, req);
         return;
     }
     const uint32_t length = answer.length < req->wLength ? answer.length : req->wLength;
-    if (USBD_CtlSendData(pdev, Usb::response, length) == USBD_BUSY) {
+    if (USBD_CtlSendData(pdev, data, length) == USBD_BUSY) {
         TraceTrace(TraceLevel::Error, "%s", answer.cannotSend);
     }
 }
@@ -165,6 +166,6 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
         TraceTrace(answer.level, "%s", answer.trace);
     }
     if (answer.length > 0) {
-        sendDataStage(pdev, req, answer);
+        sendDataStage(pdev, req, answer, response);
     }
 }

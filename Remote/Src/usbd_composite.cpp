@@ -1,157 +1,83 @@
 #include "usbd_composite.h"
 
-#include "Usb.h"
 #include "usbd_desc.h"
+
+#include <iterator>
 
 namespace {
 
-constexpr uint8_t kUsbtmcInterface = 0;
-constexpr uint8_t kCdcControlInterface = 1;
-constexpr uint8_t kCdcDataInterface = 2;
+// The entries of a function's class driver that the composite class routes to; ep0RxReady is
+// null for a function without OUT data stages.
+struct ClassDriver {
+    uint8_t (*init)(USBD_HandleTypeDef* pdev, uint8_t cfgidx);
+    uint8_t (*deInit)(USBD_HandleTypeDef* pdev, uint8_t cfgidx);
+    uint8_t (*setup)(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+    uint8_t (*ep0RxReady)(USBD_HandleTypeDef* pdev);
+    uint8_t (*dataIn)(USBD_HandleTypeDef* pdev, uint8_t epnum);
+    uint8_t (*dataOut)(USBD_HandleTypeDef* pdev, uint8_t epnum);
+};
 
-bool isUsbtmcEndpoint(uint8_t number) {
-    return number == (USBTMC_OUT_EP & 0x7FU) || number == (USBTMC_INT_EP & 0x7FU);
+// One function of the device: its class driver and what its descriptors give it.
+struct Function {
+    ClassDriver driver;
+    UsbDescriptor::Layout layout;
+};
+
+constexpr Function kFunctions[] = {
+    {{USBD_USBTMC_Init, USBD_USBTMC_DeInit, USBD_USBTMC_Setup, nullptr, USBD_USBTMC_DataIn,
+      USBD_USBTMC_DataOut},
+     UsbDescriptor::layoutOf(kUsbtmcFunctionDesc)},
+    {{USBD_CDC_Init, USBD_CDC_DeInit, USBD_CDC_Setup, USBD_CDC_EP0_RxReady, USBD_CDC_DataIn,
+      USBD_CDC_DataOut},
+     UsbDescriptor::layoutOf(kCdcFunctionDesc)},
+};
+// The serial port's class answers every class request, as it does in a device of its own.
+constexpr const Function& kUnaddressedRequests = kFunctions[1];
+
+constexpr bool functionsApart() {
+    for (size_t i = 0; i < std::size(kFunctions); ++i) {
+        for (size_t j = i + 1; j < std::size(kFunctions); ++j) {
+            if (kFunctions[i].layout.overlaps(kFunctions[j].layout)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(functionsApart(), "an interface or an endpoint number belongs to one function");
+static_assert(USBD_Composite_CfgFSDesc[4] <= USBD_MAX_NUM_INTERFACES,
+              "the core serves USBD_MAX_NUM_INTERFACES interfaces");
+
+// The function that took the setup request of the control transfer in progress.
+const Function* s_controlFunction = nullptr;
+
+template <typename Owns> const Function* functionWhere(Owns owns) {
+    for (const Function& function : kFunctions) {
+        if (owns(function.layout)) {
+            return &function;
+        }
+    }
+    return nullptr;
 }
 
-bool isUsbtmcRequest(const USBD_SetupReqTypedef* req) {
+const Function& addressedFunction(const USBD_SetupReqTypedef* req) {
+    const uint8_t index = LOBYTE(req->wIndex);
+    const Function* function = nullptr;
     switch (req->bmRequest & USB_REQ_RECIPIENT_MASK) {
     case USB_REQ_RECIPIENT_INTERFACE:
-        return LOBYTE(req->wIndex) == kUsbtmcInterface;
+        function = functionWhere([&](const auto& layout) { return layout.hasInterface(index); });
+        break;
     case USB_REQ_RECIPIENT_ENDPOINT:
-        return isUsbtmcEndpoint(LOBYTE(req->wIndex) & 0x7FU);
+        function = functionWhere(
+            [&](const auto& layout) { return layout.hasEndpointNumber(index & 0x7FU); });
+        break;
     default:
-        return false;
+        break;
     }
+    return function != nullptr ? *function : kUnaddressedRequests;
 }
 
 } // namespace
-
-uint8_t USBD_Composite_CfgFSDesc[kCompositeConfigDescSize] = {
-    // Configuration
-    USB_LEN_CFG_DESC,
-    USB_DESC_TYPE_CONFIGURATION,
-    LOBYTE(kCompositeConfigDescSize),
-    HIBYTE(kCompositeConfigDescSize),
-    0x03, // interfaces
-    0x01, // bConfigurationValue
-    USBD_IDX_CONFIG_STR,
-    0xC0, // self-powered
-    250,  // 500 mA
-
-    // Interface 0: USBTMC with the USB488 subclass protocol
-    USB_LEN_IF_DESC,
-    USB_DESC_TYPE_INTERFACE,
-    kUsbtmcInterface,
-    0x00,
-    0x03, // endpoints
-    0xFE, // application specific
-    0x03, // USBTMC
-    0x01, // USB488
-    0x00,
-    // Interrupt IN: USB488 notifications
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    USBTMC_INT_EP,
-    USBD_EP_TYPE_INTR,
-    LOBYTE(USBTMC_INT_PACKET_SIZE),
-    HIBYTE(USBTMC_INT_PACKET_SIZE),
-    0x01,
-    // Bulk OUT
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    USBTMC_OUT_EP,
-    USBD_EP_TYPE_BULK,
-    LOBYTE(USBTMC_DATA_FS_MAX_PACKET_SIZE),
-    HIBYTE(USBTMC_DATA_FS_MAX_PACKET_SIZE),
-    0x00,
-    // Bulk IN
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    USBTMC_IN_EP,
-    USBD_EP_TYPE_BULK,
-    LOBYTE(USBTMC_DATA_FS_MAX_PACKET_SIZE),
-    HIBYTE(USBTMC_DATA_FS_MAX_PACKET_SIZE),
-    0x00,
-
-    // Interface association: the CDC function on interfaces 1 and 2
-    0x08,
-    USB_DESC_TYPE_IAD,
-    kCdcControlInterface,
-    0x02,
-    0x02, // communications
-    0x02, // abstract control model
-    0x01, // AT commands
-    0x00,
-
-    // Interface 1: CDC communications
-    USB_LEN_IF_DESC,
-    USB_DESC_TYPE_INTERFACE,
-    kCdcControlInterface,
-    0x00,
-    0x01, // endpoints
-    0x02, // communications
-    0x02, // abstract control model
-    0x01, // AT commands
-    0x00,
-    // Header functional descriptor: CDC 1.10
-    0x05,
-    0x24,
-    0x00,
-    0x10,
-    0x01,
-    // Call management functional descriptor
-    0x05,
-    0x24,
-    0x01,
-    0x00, // bmCapabilities
-    kCdcDataInterface,
-    // Abstract control management functional descriptor: line coding and serial state
-    0x04,
-    0x24,
-    0x02,
-    0x02,
-    // Union functional descriptor
-    0x05,
-    0x24,
-    0x06,
-    kCdcControlInterface,
-    kCdcDataInterface,
-    // Interrupt IN: notifications
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    CDC_CMD_EP,
-    USBD_EP_TYPE_INTR,
-    LOBYTE(CDC_CMD_PACKET_SIZE),
-    HIBYTE(CDC_CMD_PACKET_SIZE),
-    CDC_FS_BINTERVAL,
-
-    // Interface 2: CDC data
-    USB_LEN_IF_DESC,
-    USB_DESC_TYPE_INTERFACE,
-    kCdcDataInterface,
-    0x00,
-    0x02, // endpoints
-    0x0A, // CDC data
-    0x00,
-    0x00,
-    0x00,
-    // Bulk OUT
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    CDC_OUT_EP,
-    USBD_EP_TYPE_BULK,
-    LOBYTE(CDC_DATA_FS_MAX_PACKET_SIZE),
-    HIBYTE(CDC_DATA_FS_MAX_PACKET_SIZE),
-    0x00,
-    // Bulk IN
-    USB_LEN_EP_DESC,
-    USB_DESC_TYPE_ENDPOINT,
-    CDC_IN_EP,
-    USBD_EP_TYPE_BULK,
-    LOBYTE(CDC_DATA_FS_MAX_PACKET_SIZE),
-    HIBYTE(CDC_DATA_FS_MAX_PACKET_SIZE),
-    0x00,
-};
 
 USBD_ClassTypeDef USBD_COMPOSITE = {
     USBD_Composite_Init,
@@ -182,45 +108,50 @@ uint8_t USBD_Composite_RegisterInterfaces(USBD_HandleTypeDef* pdev,
 }
 
 uint8_t USBD_Composite_Init(USBD_HandleTypeDef* pdev, uint8_t cfgidx) {
-    const uint8_t result = USBD_USBTMC_Init(pdev, cfgidx);
-    if (result != USBD_OK) {
-        return result;
+    for (const Function& function : kFunctions) {
+        const uint8_t result = function.driver.init(pdev, cfgidx);
+        if (result != USBD_OK) {
+            return result;
+        }
     }
-    return USBD_CDC_Init(pdev, cfgidx);
+    return USBD_OK;
 }
 
 uint8_t USBD_Composite_DeInit(USBD_HandleTypeDef* pdev, uint8_t cfgidx) {
-    USBD_USBTMC_DeInit(pdev, cfgidx);
-    USBD_CDC_DeInit(pdev, cfgidx);
+    s_controlFunction = nullptr;
+    for (const Function& function : kFunctions) {
+        function.driver.deInit(pdev, cfgidx);
+    }
     return USBD_OK;
 }
 
 uint8_t USBD_Composite_Setup(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
-    return isUsbtmcRequest(req) ? USBD_USBTMC_Setup(pdev, req) : USBD_CDC_Setup(pdev, req);
+    s_controlFunction = &addressedFunction(req);
+    return s_controlFunction->driver.setup(pdev, req);
 }
 
-uint8_t USBD_Composite_EP0_RxReady(USBD_HandleTypeDef* pdev) { return USBD_CDC_EP0_RxReady(pdev); }
-
-// The USBTMC interrupt endpoint's completions go to the USBTMC notifications, never to the CDC
-// class, whose transfer on its own bulk-IN endpoint may still be in flight.
-uint8_t USBD_Composite_DataIn(USBD_HandleTypeDef* pdev, uint8_t epnum) {
-    switch (epnum & 0x7FU) {
-    case USBTMC_IN_EP & 0x7FU:
-        return USBD_USBTMC_DataIn(pdev, epnum);
-    case USBTMC_INT_EP & 0x7FU:
-        Usb::usbtmcNotificationSent();
+uint8_t USBD_Composite_EP0_RxReady(USBD_HandleTypeDef* pdev) {
+    if (s_controlFunction == nullptr || s_controlFunction->driver.ep0RxReady == nullptr) {
         return USBD_OK;
-    default:
-        return USBD_CDC_DataIn(pdev, epnum);
     }
+    return s_controlFunction->driver.ep0RxReady(pdev);
+}
+
+uint8_t USBD_Composite_DataIn(USBD_HandleTypeDef* pdev, uint8_t epnum) {
+    const uint8_t address = static_cast<uint8_t>(0x80U | epnum);
+    const Function* function =
+        functionWhere([&](const auto& layout) { return layout.hasEndpoint(address); });
+    return function != nullptr ? function->driver.dataIn(pdev, epnum) : uint8_t{USBD_OK};
 }
 
 uint8_t USBD_Composite_DataOut(USBD_HandleTypeDef* pdev, uint8_t epnum) {
-    return (epnum & 0x7FU) == USBTMC_OUT_EP ? USBD_USBTMC_DataOut(pdev, epnum)
-                                            : USBD_CDC_DataOut(pdev, epnum);
+    const Function* function =
+        functionWhere([&](const auto& layout) { return layout.hasEndpoint(epnum); });
+    return function != nullptr ? function->driver.dataOut(pdev, epnum) : uint8_t{USBD_OK};
 }
 
+// The core's class table hands descriptors out as uint8_t*; it only reads them.
 uint8_t* USBD_Composite_GetFSCfgDesc(uint16_t* length) {
-    *length = sizeof USBD_Composite_CfgFSDesc;
-    return USBD_Composite_CfgFSDesc;
+    *length = static_cast<uint16_t>(USBD_Composite_CfgFSDesc.size());
+    return const_cast<uint8_t*>(USBD_Composite_CfgFSDesc.data());
 }

@@ -109,9 +109,13 @@ uint8_t USBD_USBTMC_Setup(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
     }
 }
 
-// A transfer that filled whole packets ends with a zero-length packet; its completion then
-// completes the transfer.
+// A notification needs no more than its queue moving on. A bulk-IN transfer that filled whole
+// packets ends with a zero-length packet; its completion then completes the transfer.
 uint8_t USBD_USBTMC_DataIn(USBD_HandleTypeDef* pdev, uint8_t epnum) {
+    if ((epnum & 0x0FU) == (USBTMC_INT_EP & 0x0FU)) {
+        Usb::usbtmcNotificationSent();
+        return USBD_OK;
+    }
     USBD_USBTMC_HandleTypeDef* handle = state(pdev);
     if (handle == nullptr) {
         return USBD_FAIL;

@@ -87,6 +87,12 @@ function connect() {
   events.addEventListener('led', (e) => {
     document.getElementById('led').style.background = JSON.parse(e.data).css;
   });
+  // Newer pages watch the panel, which serves a few at a time: this one leaves them its place.
+  events.addEventListener('closed', () => {
+    events.close();
+    link.textContent = 'closed: opened in newer pages';
+    link.classList.add('offline');
+  });
 }
 
 function post(path) {

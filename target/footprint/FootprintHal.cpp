@@ -185,6 +185,7 @@ HAL_StatusTypeDef HAL_SPI_Transmit(SPI_HandleTypeDef*, uint8_t*, uint16_t, uint3
     return HAL_OK;
 }
 HAL_StatusTypeDef HAL_SPI_Transmit_DMA(SPI_HandleTypeDef*, uint8_t*, uint16_t) { return HAL_OK; }
+HAL_StatusTypeDef HAL_SPI_DMAStop(SPI_HandleTypeDef*) { return HAL_OK; }
 __weak void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef*) {}
 
 // SPI registers (stm32f4xx_ll_spi.h).

@@ -2,6 +2,7 @@
 // button and the touches of the display.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { get } from 'node:http';
 import { Panel, eventually, golden } from './panel.mjs';
 
 const panel = new Panel();
@@ -48,4 +49,25 @@ test('touches of the display reach the touch controller', async () => {
     return answers;
   });
   assert.deepEqual(statuses, [204, 204, 204, 400]);
+});
+
+// Last, as it leaves the page closed: the server keeps four event streams, and a new one ends
+// the one open longest, the page's.
+test('a page whose event stream newer watchers take says so and stays away', async () => {
+  const streams = [];
+  for (let i = 0; i < 4; ++i) {
+    await new Promise((resolve, reject) => {
+      const request = get(`${panel.origin}/api/events`, (response) => {
+        assert.equal(response.statusCode, 200);
+        response.once('data', resolve);
+      });
+      request.on('error', reject);
+      streams.push(request);
+    });
+  }
+  await eventually(async () => (await panel.page.textContent('#link')).startsWith('closed'),
+                   'the page saying its stream was closed');
+  await new Promise((resolve) => setTimeout(resolve, 1500)); // longer than the retry time
+  assert.match(await panel.page.textContent('#link'), /^closed/);
+  for (const request of streams) request.destroy();
 });

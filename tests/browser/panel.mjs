@@ -37,6 +37,7 @@ export class Panel {
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     this.browser = await chromium.launch({ executablePath: process.env.CHROMIUM, args });
     this.page = await this.browser.newPage({ viewport: { width: 1400, height: 900 } });
+    this.origin = origin;
     await this.page.goto(`${origin}/`);
   }
 

@@ -1,5 +1,7 @@
 // The display driver as the controller sees it: command stream, windows, pixels.
+#include "ColorBuffer.h"
 #include "DisplayFixture.h"
+#include "Fonts.h"
 #include "Lcd.h"
 #include "RlePicture.h"
 #include "main.h"
@@ -130,7 +132,7 @@ TEST_F(LcdDriver, LinesRunFromEndToEndAndDropWhatIsOffThePanel) {
     EXPECT_EQ(lcd().pixel(40, 40), 0x07E0);
     EXPECT_EQ(lcd().pixel(50, 60), 0x07E0);
 
-    // Far more points than the line's list holds, nearly all of them beyond the panel.
+    // Far more points than the panel is wide, nearly all of them beyond it.
     restartLog();
     LCD_DrawLine(0, 5, 60000, 400, 0xF800);
     EXPECT_EQ(counters().pixels, 480u);
@@ -163,6 +165,25 @@ TEST_F(LcdDriver, RoundedRectangleFillsItsCornersAsACircle) {
     EXPECT_EQ(lcd().pixel(20, 20), 0xFFFF);
     EXPECT_EQ(countColour(30, 0, 480, 320, 0xFFFF), 0) << "x2 is excluded";
     EXPECT_EQ(countColour(0, 30, 480, 320, 0xFFFF), 0) << "y2 is excluded";
+}
+
+// A burst whose DMA never finishes is given up after the time-out with its stream stopped: the
+// glyph's buffer on the stack is read no more once the call has returned, and the display works
+// again when the bus does.
+TEST_F(LcdDriver, AStalledDmaIsStoppedBeforeTheDrawReturns) {
+    const uint16_t* fg = getColorBuffer(0xFFFF)->pixels;
+    const uint16_t* bg = getColorBuffer(0x0000)->pixels;
+    board().spi2().stallDma(true);
+    const sim::Nanos start = board().cpu().now();
+    LCD_WriteChar(0, 0, 'K', Font_NotoMono16x25, fg, bg, 1, false);
+    EXPECT_GE(board().cpu().now() - start, 250 * sim::kMillisecond) << "waited for the time-out";
+    EXPECT_FALSE(board().spi2().dmaRunning()) << "the stream still reads a buffer that is gone";
+    board().spi2().stallDma(false);
+    board().cpu().delay(sim::kMillisecond);
+    EXPECT_EQ(counters().pixels, 0u) << "nothing of the abandoned bursts arrives later";
+
+    LCD_DrawFilledRectangle(100, 100, 10, 10, 0xF800);
+    EXPECT_EQ(countColour(100, 100, 110, 110, 0xF800), 100);
 }
 
 TEST_F(LcdDriver, PicturesAreDrawnOnlyWhenTheyFitThePanel) {

@@ -1,85 +1,14 @@
-#include "FrontPanel.h"
-#include "FirmwareFixture.h"
 #include "FpgaTestSupport.h"
+#include "FrontPanelFixture.h"
 
-#include "Board/Png.h"
-#include "Clock.h"
 #include "Lcd.h"
-#include "Led.h"
 #include "Touchscreen.h"
 #include "Trace.h"
-#include "main.h"
 
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
-#include <atomic>
-#include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
-
-// The panel serving a board whose CPU runs the display's start-up and the FPGA link, then waits
-// for interrupts (keeping the watchdog quiet, as simulated time races on); the tests act on the
-// board through Board::call, as the panel does.
-class FrontPanelTest : public FirmwareFixture {
-protected:
-    void SetUp() override {
-        FirmwareFixture::SetUp();
-        m_panel = std::make_unique<sim::FrontPanel>(board(), 2);
-        m_port = m_panel->start(0);
-        ASSERT_GT(m_port, 0);
-        board().powerOn([this] {
-            BoardInit();
-            clockInit();
-            LedInit();
-            TraceInit();
-            Touchscreen::init();
-            FPGA::init();
-            m_started = true;
-            for (;;) {
-                HAL_IWDG_Refresh(&hiwdg);
-                __WFI();
-            }
-        });
-        ASSERT_TRUE(waitFor([&] { return m_started.load(); }));
-    }
-    void TearDown() override {
-        m_panel->stop();
-        FirmwareFixture::TearDown();
-    }
-
-    httplib::Client client() { return httplib::Client("127.0.0.1", m_port); }
-    nlohmann::json json(const std::string& path) {
-        auto result = client().Get(path.c_str());
-        return result && result->status == 200 ? nlohmann::json::parse(result->body)
-                                               : nlohmann::json::object();
-    }
-    int post(const std::string& path, const httplib::Headers& headers = {}) {
-        auto result = client().Post(path.c_str(), headers, "", "text/plain");
-        return result ? result->status : -1;
-    }
-    sim::Rgb565Image frame() {
-        auto result = client().Get("/api/frame.png");
-        EXPECT_TRUE(result && result->status == 200);
-        const std::string path = stateDir().file("frame.png");
-        std::ofstream(path, std::ios::binary) << (result ? result->body : std::string());
-        return sim::readPng(path).value_or(sim::Rgb565Image{});
-    }
-    template <typename Condition> static bool waitFor(Condition condition) {
-        for (int i = 0; i < 1000; ++i) {
-            if (condition()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-    std::unique_ptr<sim::FrontPanel> m_panel;
-    int m_port = 0;
-    std::atomic<bool> m_started{false};
-};
 
 TEST_F(FrontPanelTest, FrameShowsTheScreenAndIsDarkWithTheBacklightOff) {
     board().call([] { LCD_DrawFilledRectangle(10, 10, 20, 20, 0xF800); });
@@ -186,30 +115,18 @@ TEST_F(FrontPanelTest, TriggerStartsThePatternThatTheWaveformAndTheDumpDescribe)
     EXPECT_EQ(post("/api/gate?level=pulse"), 400) << "a gate is held, not pulsed";
 }
 
-TEST_F(FrontPanelTest, RefusesOtherSitesAndMalformedInput) {
-    struct Case {
-        const char* path;
-        httplib::Headers headers;
-        int status;
+TEST_F(FrontPanelTest, RefusesMalformedInput) {
+    const std::pair<const char*, int> cases[] = {
+        {"/api/trigger?level=up", 400},
+        {"/api/touch?action=tap&x=1&y=1", 400},
+        {"/api/touch?action=press&x=480&y=0", 400},
+        {"/api/touch?action=press&x=-1&y=0", 400},
+        {"/api/touch?action=press&x=1&y=99999", 400},
+        {"/api/touch?action=press&x=479&y=319", 404}, // no touch controller yet
     };
-    const Case cases[] = {
-        {"/api/restart", {{"Host", "kelvo.example:80"}}, 403},
-        {"/api/restart", {{"Origin", "http://kelvo.example"}}, 403},
-        {"/api/restart", {{"Origin", "null"}}, 403},
-        {"/api/trigger?level=up", {}, 400},
-        {"/api/touch?action=tap&x=1&y=1", {}, 400},
-        {"/api/touch?action=press&x=480&y=0", {}, 400},
-        {"/api/touch?action=press&x=-1&y=0", {}, 400},
-        {"/api/touch?action=press&x=1&y=99999", {}, 400},
-        {"/api/touch?action=press&x=479&y=319", {}, 404}, // no touch controller yet
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(post(c.path, c.headers), c.status) << c.path;
+    for (const auto& [path, status] : cases) {
+        EXPECT_EQ(post(path), status) << path;
     }
-    auto page = client().Get("/", {{"Host", "localhost:1"}});
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->status, 200);
-    EXPECT_NE(page->body.find("<canvas id=\"display\""), std::string::npos);
 }
 
 } // namespace

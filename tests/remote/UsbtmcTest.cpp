@@ -45,9 +45,9 @@ TEST_F(UsbtmcFixture, AMessageOverTwoPacketsIsOneLine) {
         UsbStatus::Ok);
     EXPECT_EQ(readMessage(), "16\n");
     onCpu([] {
-        EXPECT_EQ(Usb::m_nBytesExpected, 0u);
-        EXPECT_EQ(Usb::m_nBytesReceived, 0u);
-        EXPECT_FALSE(Usb::m_bPartialMsg);
+        EXPECT_EQ(Usb::usbtmcBytesExpected(), 0u);
+        EXPECT_EQ(Usb::usbtmcBytesReceived(), 0u);
+        EXPECT_FALSE(Usb::usbtmcTransferContinues());
     });
 }
 

@@ -11,10 +11,10 @@ import time
 import unittest
 
 from usbip_client import (CDC_BULK, CMD_SUBMIT, DIR_IN, DIR_OUT, ECONNRESET, EINVAL, ENOENT,
-                          ENOMEM, EPROTO, OP_HEADER, OP_REQ_DEVLIST, REQUEST_DEV_DEP_MSG_IN, SUBMIT,
-                          USBTMC_BULK, USBTMC_INTERRUPT, VERSION, ImportedDevice, ImportRefused,
-                          connect, dev_dep_msg_out, list_devices, setup_packet, usbtmc_header,
-                          usbtmc_query)
+                          ENOMEM, EPROTO, OP_HEADER, OP_REQ_DEVLIST, OP_REQ_IMPORT,
+                          REQUEST_DEV_DEP_MSG_IN, SUBMIT, USBTMC_BULK, USBTMC_INTERRUPT, VERSION,
+                          ImportedDevice, ImportRefused, connect, dev_dep_msg_out, list_devices,
+                          setup_packet, usbtmc_header, usbtmc_query)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from kelvo_sim import SimProcess  # noqa: E402
@@ -200,6 +200,20 @@ class UsbIp(unittest.TestCase):
         self.sim.wait_for_err(r"USB/IP client (left)")
         with self.assertRaises(ImportRefused):
             ImportedDevice(self.sim.port, busid="1-2", timeout=WAIT_SECONDS)
+
+    def test_idle_connections_are_closed_and_leave_their_slots(self):
+        idle = [connect(self.sim.port, WAIT_SECONDS) for _ in range(8)]
+        idle[-1].sendall(OP_HEADER.pack(VERSION, OP_REQ_IMPORT, 0))  # a request never finished
+        # Every slot is taken: a new connection takes the one that has waited longest.
+        device = self.attach()
+        self.assert_usbtmc_answers(device, 1)
+        for sock in idle:
+            self.assert_closed(sock)
+            sock.close()
+        self.assertEqual(len(list_devices(self.sim.port, WAIT_SECONDS)), 1)
+        device.close()
+        self.sim.wait_for_err(r"USB/IP client (left)")
+        self.assert_usbtmc_answers(self.attach(), 2)
 
     def test_urbs_the_device_cannot_take_get_an_error_status(self):
         device = self.attach()

@@ -11,10 +11,6 @@ namespace {
 
 // A DMA burst is at most one colour buffer.
 constexpr uint32_t kBurstPixels = kLcdWidth;
-// The point list of a line. Only points on the panel are kept, and a line has one point per step
-// along its major axis, so the panel's larger side bounds it.
-constexpr int kLinePoints = kLcdWidth;
-static_assert(kLinePoints >= kLcdHeight, "a line fits its list");
 
 // Sends count pixels of one colour into the open memory write.
 void sendSolid(uint16_t color, uint32_t count) {
@@ -135,7 +131,9 @@ void LCD_DrawLine(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t c
         return;
     }
     // Bresenham along the major axis (x on a tie), from the end with the smaller major
-    // coordinate.
+    // coordinate. Each point goes out as it is reached (a window and one pixel each, as a list
+    // would send them), so a line needs no list of its points on the stack; points off the
+    // panel are dropped.
     int major0 = x0, minor0 = y0, major1 = x1, minor1 = y1;
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
     if (steep) {
@@ -151,21 +149,14 @@ void LCD_DrawLine(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t c
     const int minorStep = minor0 < minor1 ? 1 : -1;
     int error = dMajor / 2;
     int minor = minor0;
-    point points[kLinePoints];
-    uint16_t count = 0;
     for (int major = major0; major <= major1; ++major) {
-        const int x = steep ? minor : major;
-        const int y = steep ? major : minor;
-        if (onPanel(x, y) && count < kLinePoints) {
-            points[count++] = point{static_cast<int16_t>(x), static_cast<int16_t>(y)};
-        }
+        drawDot(steep ? minor : major, steep ? major : minor, color);
         error -= dMinor;
         if (error < 0) {
             minor += minorStep;
             error += dMajor;
         }
     }
-    LCD_DrawPixels(points, count, color);
 }
 
 void LCD_DrawFilledRoundRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t radius,

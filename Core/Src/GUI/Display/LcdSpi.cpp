@@ -56,6 +56,12 @@ void Spi_transmitDma(const uint8_t* buffer, uint16_t count) {
     const uint32_t start = HAL_GetTick();
     while (TxCplt == 0 && HAL_GetTick() - start < kTransmitTimeoutMs) {
     }
+    // A burst that timed out still owns its buffer (often the caller's stack) while the stream
+    // runs: stop the stream before the caller may reuse or leave it, which also readies the SPI
+    // for the next burst.
+    if (TxCplt == 0) {
+        HAL_SPI_DMAStop(&hspi2);
+    }
 }
 
 void HAL_SPI_TxCpltCallback(SPI_HandleTypeDef* hspi) {

@@ -14,7 +14,8 @@ void Spi_transmitByte(uint8_t byte);
 void Spi_transmit(const uint8_t* buffer, uint16_t count);
 // count bytes by DMA; returns when the burst is out. Chip select is left to the caller, which
 // frames a whole primitive (see LcdDataFrame). A burst that cannot start, or does not complete
-// within the transmit time-out, is abandoned so that a stuck bus cannot hang the firmware.
+// within the transmit time-out, is abandoned so that a stuck bus cannot hang the firmware; an
+// abandoned burst's stream is stopped before the call returns, so the buffer is free again.
 void Spi_transmitDma(const uint8_t* buffer, uint16_t count);
 
 // Frames pixel data: chip select low and data/command high while the object lives.

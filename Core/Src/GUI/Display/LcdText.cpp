@@ -1,4 +1,4 @@
-// Bitmap-font text: glyph cells built in a local pixel buffer and sent by DMA.
+// Bitmap-font text: glyph cells built in a small local pixel buffer and sent by DMA.
 #include "ColorBuffer.h"
 #include "Fonts.h"
 #include "Lcd.h"
@@ -9,10 +9,14 @@
 
 namespace {
 
-constexpr size_t kGlyphBufferPixels = 1024;
+// A burst holds part of a glyph cell: the buffer lives on the main stack, which a whole cell at
+// scale 1 (up to 576 pixels) would cost three times as much. Two bursts take a cell of the main
+// font, one a cell of the small font.
+constexpr size_t kGlyphBufferPixels = 256;
 constexpr int kWidestGlyph = 24; // three bytes per row
 
-// Collects the pixels of one glyph cell and sends them by DMA when told to, or when full.
+// Collects the pixels of a glyph cell and sends them by DMA when told to, or when full. The
+// DMA has stopped reading the buffer when send returns, so refilling it is safe.
 class GlyphBurst {
 public:
     void put(uint16_t pixel) {
