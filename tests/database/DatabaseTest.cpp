@@ -146,7 +146,7 @@ TEST_F(DatabaseTest, GenericHandlersReachTheLastParameterUnchanged) {
         }
         Error::Info getValueParser(const Params*, const Index& index, const Args&,
                                    std::any& out) override {
-            out = static_cast<long>(index.at(0) * 10);
+            out = static_cast<long>(index[0] * 10);
             return Error::Info();
         }
         Index seenIndex;

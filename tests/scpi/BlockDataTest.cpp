@@ -155,7 +155,9 @@ TEST_F(BlockData, ContinuationRequestCancelsAPendingBlock) {
     const std::string dummy = ScpiParser::continuationText;
     std::vector<unsigned char> request(dummy.begin(), dummy.end());
     table.bindFormat(parser);
-    EXPECT_TRUE(parser.parse(table.commands(), ByteView(request.data(), request.size())).empty());
+    std::vector<unsigned char> reply;
+    parser.parse(table.commands(), ByteView(request.data(), request.size()), reply);
+    EXPECT_TRUE(reply.empty());
     EXPECT_EQ(parser.bytesExpected(), 0u);
     EXPECT_EQ(run("TEST:LIST?"), "\n");
     EXPECT_TRUE(list.getValue({0}).empty());

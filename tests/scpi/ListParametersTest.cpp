@@ -169,7 +169,7 @@ TEST(ListParameters, IntListUpdateFunctionAndObservers) {
     dp.addObserver(&counter);
     bool handle = true;
     dp.setUpdateFunction(
-        [&handle](Parameter*, std::any value, std::vector<unsigned long>, void*) {
+        [&handle](Parameter*, std::any value, Parameter::Index, void*) {
             EXPECT_EQ(std::any_cast<std::vector<long>>(value).size(), 2u);
             return handle;
         },

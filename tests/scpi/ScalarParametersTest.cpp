@@ -68,17 +68,17 @@ TEST(IntParameter, ArgumentTexts) {
 
 TEST(IntParameter, KeywordsAndFormat) {
     IntParameter p({8}, 1, 32, 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MIN")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Minimum}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 1);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MAX")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Maximum}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 32);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("DEF")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Default}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("FOO")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MIN")}).m_errnumber, -104);
     EXPECT_EQ(p.getValue({3}, 0), 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {9}, {std::string("MIN")}).m_errnumber, -114);
+    EXPECT_EQ(p.setValueParser(nullptr, {9}, {NumericKeyword::Minimum}).m_errnumber, -114);
     std::any out;
-    EXPECT_EQ(p.getValueParser(nullptr, {99}, {std::string("MIN")}, out).m_errnumber, 0);
+    EXPECT_EQ(p.getValueParser(nullptr, {99}, {NumericKeyword::Minimum}, out).m_errnumber, 0);
     EXPECT_EQ(std::any_cast<long>(out), 1);
     EXPECT_EQ(p.getFormat(), "%2d");
 }
@@ -197,7 +197,7 @@ TEST(EventParameter, RunsItsActionOnlyWithoutArguments) {
     e.setId(9);
     int actions = 0;
     e.setUpdateFunction(
-        [&actions](Parameter*, std::any value, std::vector<unsigned long>, void*) {
+        [&actions](Parameter*, std::any value, Parameter::Index, void*) {
             EXPECT_EQ(std::any_cast<int>(value), 0);
             ++actions;
             return false;

@@ -1,7 +1,10 @@
 #include "ParserFixture.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -74,6 +77,32 @@ TEST_F(ScpiParserTest, RealAnswersReadBackAsTheValueSet) {
     }
     EXPECT_EQ(run("CHAN1:PTR:DUR 20NS,1MS;DUR?"), "2e-08,0.001000\n");
     EXPECT_EQ(errors(), "");
+}
+
+// The answer is printf's "%f" wherever that reads back exactly, else the shortest "%g" that
+// does: for values on and beside whole microunits, of either sign, zero of both signs included.
+TEST_F(ScpiParserTest, RealAnswersAreFixedPointWhereThatIsExact) {
+    auto expected = [](double value) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%f", value);
+        for (int digits = 1; digits <= 17 && std::strtod(text, nullptr) != value; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, value);
+        }
+        return std::string(text) + "\n";
+    };
+    std::vector<double> values = {0.0,         -0.0,     359.999999,
+                                  -359.999999, 0.000001, -0.000001,
+                                  1e-7,        123.456,  std::nextafter(0.5, 1.0),
+                                  0.1,         300.0 / 7};
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        const double whole = static_cast<double>(random() % 720000000) / 1e6 - 360;
+        values.push_back(i % 2 == 0 ? whole : std::nextafter(whole, 1000.0));
+    }
+    for (double value : values) {
+        table.chanclockphase.setValue({0}, value, 0);
+        EXPECT_EQ(run("CHAN1:CLOC:PHAS?"), expected(value)) << value;
+    }
 }
 
 // Decimal numeric program data in every form IEEE 488.2 allows (a printf or Python float

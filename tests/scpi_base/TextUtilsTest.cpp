@@ -207,7 +207,7 @@ TEST(TextUtils, ValueAndUnit) {
     };
     for (const UnitCase& c : cases) {
         double value = -99.0;
-        std::string unit = "junk";
+        std::string_view unit = "junk";
         EXPECT_EQ(valueAndUnit(c.text, value, unit), c.accepted) << c.text;
         EXPECT_DOUBLE_EQ(value, c.value) << c.text;
         EXPECT_EQ(unit, c.unit) << c.text;
@@ -318,7 +318,7 @@ TEST(TextUtils, NumberReadersAgreeOnArbitraryTexts) {
         long integer = 0;
         double real = 0.0;
         double withUnit = 0.0;
-        std::string unit;
+        std::string_view unit;
         bool isInt = isInteger(text, &integer);
         bool isReal = isFloat(text, &real);
         bool hasUnit = valueAndUnit(text, withUnit, unit);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MnemonicEntry {
@@ -25,7 +26,7 @@ public:
 
     // The value of the first row whose long or short form equals text, ignoring case; -1 when
     // no row matches.
-    long LookupByMnemonic(const std::string& text) const;
+    long LookupByMnemonic(std::string_view text) const;
     // The first row with value: its screen text, or the short form of its mnemonic; the empty
     // text when no row has the value.
     std::string LookupByValue(long value, bool displayText) const;

@@ -47,33 +47,31 @@ void checkTarget(const AppDatabase::Params* params) {
 } // namespace
 
 AppDatabase::AppDatabase()
-    : m_Setfunc([this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
-          return setValueParser(p, std::move(i), std::move(a));
+    : m_Setfunc([this](const Params* p, const Index& i, const Args& a) {
+          return setValueParser(p, i, a);
       }),
-      m_Getfunc(
-          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a,
-                 std::any& out) { return getValueParser(p, std::move(i), std::move(a), out); }),
-      m_FactoryPresetfunc(
-          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
-              return factoryPresetParser(p, std::move(i), std::move(a));
-          }) {
+      m_Getfunc([this](const Params* p, const Index& i, const Args& a, std::any& out) {
+          return getValueParser(p, i, a, out);
+      }),
+      m_FactoryPresetfunc([this](const Params* p, const Index& i, const Args& a) {
+          return factoryPresetParser(p, i, a);
+      }) {
     theObject = this;
 }
 
-Error::Info AppDatabase::setValueParser(const Params* params, std::vector<unsigned long> index,
-                                        std::vector<std::any> args) {
+Error::Info AppDatabase::setValueParser(const Params* params, const Index& index,
+                                        const Args& args) {
     checkTarget(params);
-    return params->back()->setParameterFunc()(params, std::move(index), std::move(args));
+    return params->back()->setValueParser(params, index, args);
 }
 
-Error::Info AppDatabase::getValueParser(const Params* params, std::vector<unsigned long> index,
-                                        std::vector<std::any> args, std::any& out) {
+Error::Info AppDatabase::getValueParser(const Params* params, const Index& index, const Args& args,
+                                        std::any& out) {
     checkTarget(params);
-    return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
+    return params->back()->getValueParser(params, index, args, out);
 }
 
-Error::Info AppDatabase::factoryPresetParser(const Params*, std::vector<unsigned long>,
-                                             std::vector<std::any>) {
+Error::Info AppDatabase::factoryPresetParser(const Params*, const Index&, const Args&) {
     if (!invalidateUserStorage()) {
         TraceTrace(TraceLevel::Error, "Error writing EEprom");
     }

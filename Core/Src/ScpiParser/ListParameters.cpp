@@ -16,7 +16,7 @@ const Error::Info outOfRange() {
 }
 
 // Integer list elements: the forms of IntParameter without "0X".
-Error::Info convertListInteger(const std::string& text, long& out) {
+Error::Info convertListInteger(std::string_view text, long& out) {
     return convertIntegerText(text, false, out);
 }
 
@@ -239,7 +239,8 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
         return Error::Info(Error::SyntaxError);
     }
     long announced = 0;
-    if (!isInteger(std::string(block.begin() + 2, block.begin() + 2 + digits), &announced)) {
+    const std::string_view count(reinterpret_cast<const char*>(block.data()) + 2, digits);
+    if (!isInteger(count, &announced)) {
         return Error::Info();
     }
     const ByteView data = block.substr(2 + digits);
@@ -296,7 +297,7 @@ void IntListParameter::storeList(const Index& index, const std::vector<long>& li
     setValue(index, list, 0);
 }
 
-Error::Info IntListParameter::validateAndConvert(const std::string& text, bool, long& out) const {
+Error::Info IntListParameter::validateAndConvert(std::string_view text, bool, long& out) const {
     Error::Info info = convertListInteger(text, out);
     if (info.m_errnumber == 0 && !inRange(out)) {
         return outOfRange();
@@ -328,7 +329,7 @@ void DoubleListParameter::setValue(const Index& index, const std::vector<double>
     storeList(index, values);
 }
 
-Error::Info DoubleListParameter::validateAndConvert(const std::string& text, bool,
+Error::Info DoubleListParameter::validateAndConvert(std::string_view text, bool,
                                                     double& out) const {
     return convertRealText(m_unit, text, m_min, m_max, m_min != m_max, out);
 }
@@ -352,8 +353,7 @@ ByteListParameter::ByteListParameter(Index dimensions, unsigned char min, unsign
     : ListParameter(ParaType::ByteList, std::move(dimensions), std::move(def)), m_min(min),
       m_max(max) {}
 
-Error::Info ByteListParameter::validateAndConvert(const std::string& text,
-                                                  unsigned char& out) const {
+Error::Info ByteListParameter::validateAndConvert(std::string_view text, unsigned char& out) const {
     long value = 0;
     Error::Info info = convertListInteger(text, value);
     if (info.m_errnumber != 0) {
@@ -377,12 +377,12 @@ MnemonicListParameter::MnemonicListParameter(Index dimensions, const Mnemonic* t
     : ListParameter(ParaType::MnemonicList, std::move(dimensions), std::move(def)), m_table(table) {
 }
 
-Error::Info MnemonicListParameter::validateAndConvert(const std::string& text, long& out) const {
+Error::Info MnemonicListParameter::validateAndConvert(std::string_view text, long& out) const {
     out = LookupByMnemonic(text);
     return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();
 }
 
-long MnemonicListParameter::LookupByMnemonic(const std::string& text) const {
+long MnemonicListParameter::LookupByMnemonic(std::string_view text) const {
     return m_table->LookupByMnemonic(text);
 }
 
@@ -398,8 +398,7 @@ StringListParameter::StringListParameter(Index dimensions, std::string inDelims,
     : ListParameter(ParaType::StringList, std::move(dimensions), std::move(def)),
       m_inDelims(std::move(inDelims)), m_outDelim(outDelim), m_validator(std::move(validator)) {}
 
-Error::Info StringListParameter::validateAndConvert(const std::string& text,
-                                                    std::string& out) const {
+Error::Info StringListParameter::validateAndConvert(std::string_view text, std::string& out) const {
     return convertDelimitedText(text, m_inDelims, m_validator, "string delimiter expected",
                                 "illegal string format", out);
 }

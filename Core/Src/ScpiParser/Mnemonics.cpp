@@ -23,7 +23,7 @@ size_t shortLength(const char* mnemonic, size_t length) {
     return length;
 }
 
-bool equalsIgnoringCase(const std::string& text, const char* form, size_t length) {
+bool equalsIgnoringCase(std::string_view text, const char* form, size_t length) {
     if (text.size() != length) {
         return false;
     }
@@ -46,7 +46,7 @@ std::string Mnemonic::ShortForm(std::string mnemonic) {
     return mnemonic;
 }
 
-long Mnemonic::LookupByMnemonic(const std::string& text) const {
+long Mnemonic::LookupByMnemonic(std::string_view text) const {
     for (const MnemonicEntry* row = m_entries; row != m_entries + m_count; ++row) {
         size_t length = std::strlen(row->mnemonic);
         if (equalsIgnoringCase(text, row->mnemonic, length) ||

@@ -154,18 +154,6 @@ void Parameter::notifyObservers() {
     }
 }
 
-Parameter::SetParameterFunction Parameter::setParameterFunc() {
-    return [this](const Params* params, Index index, Args args) {
-        return setValueParser(params, index, args);
-    };
-}
-
-Parameter::GetParameterFunction Parameter::getParameterFunc() {
-    return [this](const Params* params, Index index, Args args, std::any& out) {
-        return getValueParser(params, index, args, out);
-    };
-}
-
 void Parameter::writeRecordHeader(Blob& blob, size_t count) const {
     blob << m_id;
     Blob::m_data += '\t';

@@ -27,7 +27,7 @@ struct Cursor {
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-Cursor cursorOf(const std::string& text) { return {text.data(), text.data() + text.size()}; }
+Cursor cursorOf(std::string_view text) { return {text.data(), text.data() + text.size()}; }
 Cursor cursorOf(const char* text) { return {text, text + std::strlen(text)}; }
 
 // 10^n for any n >= 0: the table where it reaches, computed beyond it.
@@ -217,15 +217,11 @@ template <typename Reader> bool onCharCursor(char*& cursor, Reader read) {
     return found;
 }
 
-template <typename Predicate> bool allOf(const std::string& text, Predicate predicate) {
+template <typename Predicate> bool allOf(std::string_view text, Predicate predicate) {
     return !text.empty() && std::all_of(text.begin(), text.end(), predicate);
 }
 
 } // namespace
-
-char toLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-char toUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool Number(char*& cursor, long* value, long* count) {
     return onCharCursor(cursor, [&](Cursor& c) {
@@ -246,7 +242,7 @@ bool Exponent(char*& cursor, long* value) {
     return onCharCursor(cursor, [&](Cursor& c) { return exponent(c, value); });
 }
 
-bool isInteger(const std::string& text, long* value) {
+bool isInteger(std::string_view text, long* value) {
     if (value != nullptr) {
         *value = 0;
     }
@@ -271,7 +267,7 @@ bool isFloat(char*& cursor, double* value) {
     return onCharCursor(cursor, [&](Cursor& c) { return readFloat(c, value); });
 }
 
-bool isFloat(const std::string& text, double* value) {
+bool isFloat(std::string_view text, double* value) {
     Cursor c = cursorOf(text);
     return readFloat(c, value);
 }
@@ -292,8 +288,8 @@ template <> double fromString<double>(std::string text) {
     return value;
 }
 
-bool valueAndUnit(const std::string& text, double& value, std::string& unit) {
-    unit.clear();
+bool valueAndUnit(std::string_view text, double& value, std::string_view& unit) {
+    unit = std::string_view();
     Cursor c = cursorOf(text);
     Decimal d;
     bool valid = readDecimal(c, d);
@@ -309,21 +305,21 @@ bool valueAndUnit(const std::string& text, double& value, std::string& unit) {
     while (!c.atEnd() && isLetter(*c.p)) {
         ++c.p;
     }
-    unit.assign(letters, c.p);
+    unit = std::string_view(letters, static_cast<size_t>(c.p - letters));
     // White space only in front of a unit.
     return c.atEnd() && (letters == number || !unit.empty());
 }
 
-double scaleLetterFactor(const std::string& suffix) {
+double scaleLetterFactor(std::string_view suffix) {
     return suffix.size() == 1 ? scaleFactor(suffix[0]) : 0.0;
 }
 
-bool isHexNumber(const std::string& text) {
+bool isHexNumber(std::string_view text) {
     return allOf(text,
                  [](char ch) { return isDigit(ch) || (toLower(ch) >= 'a' && toLower(ch) <= 'f'); });
 }
 
-bool isBinNumber(const std::string& text) {
+bool isBinNumber(std::string_view text) {
     return allOf(text, [](char ch) { return ch == '0' || ch == '1'; });
 }
 

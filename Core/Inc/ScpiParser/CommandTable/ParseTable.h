@@ -18,22 +18,14 @@ public:
     static void initDatabase(AppDatabase* database);
 
     // The FORMat commands act on the parser of the channel being served; the main loop points
-    // these at it before each command line.
-    static void setFormatSetfunc(SetFunc func) { m_FormatSetfunc = std::move(func); }
-    static void setFormatBorderSetfunc(SetFunc func) { m_FormatBorderSetfunc = std::move(func); }
-    static void setFormatGetfunc(GetFunc func) { m_FormatGetfunc = std::move(func); }
-    static void setFormatBorderGetfunc(GetFunc func) { m_FormatBorderGetfunc = std::move(func); }
-    // All four at once, to the value functions of parser.
-    static void bindFormat(ScpiParser& parser);
+    // them at it before each command line.
+    static void bindFormat(ScpiParser& parser) { m_formatParser = &parser; }
 
-    static Error::Info formatSetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args);
-    static Error::Info formatGetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args, std::any& out);
-    static Error::Info borderSetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args);
-    static Error::Info borderGetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args, std::any& out);
+    // FORMat:BORDer and FORMat:DATA, handed to the bound parser.
+    static Error::Info formatSetFunc(const Parameter::Params* params, const Parameter::Index& index,
+                                     const Parameter::Args& args);
+    static Error::Info formatGetFunc(const Parameter::Params* params, const Parameter::Index& index,
+                                     const Parameter::Args& args, std::any& out);
 
     static Commands commands;
 
@@ -54,8 +46,5 @@ private:
     // Every command, in the order of the SYSTem:HELP:HEADers? listing.
     static void registerCommands(AppDatabase* database);
 
-    static SetFunc m_FormatSetfunc;
-    static SetFunc m_FormatBorderSetfunc;
-    static GetFunc m_FormatGetfunc;
-    static GetFunc m_FormatBorderGetfunc;
+    static ScpiParser* m_formatParser;
 };
