@@ -122,6 +122,9 @@ std::unique_ptr<sim::UsbipServer> startUsbip(sim::Board& board, uint16_t port) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the simulator does on this thread is the board's, except the firmware itself
+    // (runProcess): its options, the bridges, the front panel's routes, the pictures.
+    sim::BoardScope simulator;
     int exitStatus = 0;
     std::optional<sim::SimOptions> options = sim::parseOptions(argc, argv, exitStatus);
     if (!options) {
@@ -162,6 +165,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
     exitStatus = board.runProcess(kelvo_firmware_main, argv);
+    std::fprintf(stderr, "kelvo-sim: firmware heap at power-off: %zu bytes in use, peak %zu\n",
+                 sim::HeapMonitor::inUse(), sim::HeapMonitor::peak());
     if (!options->screenshot.empty() && !sim::writePng(options->screenshot, board.lcd().screen())) {
         exitStatus = 1;
     }

@@ -17,7 +17,9 @@ public:
     // USBTMC. One bulk-OUT packet (at most 64 bytes): headers are parsed, message bytes go to
     // the USBTMC channel's line assembler. 1 when bytes were handed on.
     static uint8_t handleReceiveUsbtmc(const uint8_t* data, uint32_t len);
-    static void handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+    // USBD_OK when answered (or acknowledged, without a data stage); USBD_FAIL when the request
+    // is refused, for the class driver to stall.
+    static uint8_t handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
     // Main loop: answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer from the FIFO.
     static void handleTransmitUsbtmc();
     // Sends a two-byte notification on the interrupt endpoint; queued while the endpoint is busy.
