@@ -22,8 +22,6 @@ struct Transition {
     // the long form (without the placeholder) and the short form.
     size_t m_longLength = 0;
     size_t m_shortLength = 0;
-    // The long form in upper case.
-    std::string m_upper;
 
     // element is the long or the short form, in any case.
     bool matches(std::string_view element) const;

@@ -32,7 +32,6 @@ Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixP
         ++lower;
     }
     m_shortLength = lower == 0 ? m_longLength : lower;
-    m_upper = str_toupper(m_txt.substr(0, m_longLength));
 }
 
 bool Transition::matches(std::string_view element) const {
@@ -40,7 +39,7 @@ bool Transition::matches(std::string_view element) const {
         return false;
     }
     for (size_t i = 0; i < element.size(); ++i) {
-        if (toUpper(element[i]) != m_upper[i]) {
+        if (toUpper(element[i]) != toUpper(m_txt[i])) {
             return false;
         }
     }
