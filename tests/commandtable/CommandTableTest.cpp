@@ -18,10 +18,10 @@ protected:
         for (uint32_t id = 0; id < 100; ++id) {
             Parameter* parameter = database.lookup(id);
             if (parameter != nullptr && parameter->isResettable()) {
-                Blob::m_data.clear();
-                Blob blob;
+                StringStorage text;
+                Blob blob(text);
                 parameter->Serialize(blob);
-                records[id] = Blob::m_data;
+                records[id] = text.text();
             }
         }
         return records;

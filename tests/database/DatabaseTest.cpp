@@ -190,7 +190,14 @@ TEST_F(DatabaseTest, TraceLevelFollowsParameterThree) {
 class TextDatabase : public Database {
 public:
     std::string text;
-    void recallFromStorage(Blob&) override { Blob::m_data = text; }
+
+protected:
+    Error::Info recallFromStorage() override {
+        StringStorage storage(text);
+        Blob blob(storage);
+        readSettings(blob);
+        return Error::Info();
+    }
 };
 
 // A record whose value field cannot be read is not taken, and the intact records behind it are,

@@ -17,11 +17,15 @@ const std::map<std::string, const char*>& descriptions() {
         {"*OPC", "Sets the operation-complete bit (bit 0) of the standard event status register; "
                  "the query answers 1. Commands complete before the next one is parsed, so both "
                  "forms only mark a point in the command stream. An argument is ignored."},
-        {"*SAV", "Saves the settings to the EEPROM; they are recalled at every start."},
+        {"*SAV", "Saves the settings to the EEPROM; they are recalled at every start. Two copies, "
+                 "each with a checksum, are written one after the other, so that a power cut "
+                 "during a save leaves the previous settings or the new ones."},
         {"*STB", "The status byte; reading does not clear it."},
         {"*SRE", "Service request enable mask of the status byte (8 bits): an enabled bit makes "
                  "the USBTMC interface send a service request."},
-        {"*RCL", "Recalls the settings saved with *SAV."},
+        {"*RCL", "Recalls the settings saved with *SAV. A copy whose checksum fails is never "
+                 "recalled, not even in part: the other copy is, and when neither holds, nothing "
+                 "is."},
         {"*RST", "Restores the default of every resettable setting and returns the screen to its "
                  "home page. The screen saver, the trace level and the saved settings are kept."},
         {"*TRG", "Bus trigger: starts the armed pattern when the trigger source is BUS."},

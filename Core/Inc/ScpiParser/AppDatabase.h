@@ -18,8 +18,6 @@ public:
     AppDatabase();
     ~AppDatabase() override = default;
 
-    void saveToStorage(Blob& blob) override;
-    void recallFromStorage(Blob& blob) override;
     // Follows the trace level: the low 8 bits of parameter 3.
     void parameterChanged(const Parameter* parameter) override;
 
@@ -38,4 +36,9 @@ public:
 
     // Parameter id of the trace level.
     static constexpr uint32_t traceLevelId = 3;
+
+protected:
+    // The settings in the EEPROM (SavedSettings).
+    Error::Info saveToStorage(size_t length) override;
+    Error::Info recallFromStorage() override;
 };

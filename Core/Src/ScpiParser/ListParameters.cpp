@@ -20,15 +20,14 @@ Error::Info convertListInteger(std::string_view text, long& out) {
     return convertIntegerText(text, false, out);
 }
 
-template <typename T> void appendElement(std::string& text, const T& value) {
-    ValueText::append(text, value);
-    text += '\t';
+template <typename T> void appendElement(Blob& blob, const T& value) {
+    ValueText::append(blob, value);
+    blob << '\t';
 }
 
-void appendElement(std::string& text, unsigned char value) {
+void appendElement(Blob& blob, unsigned char value) {
     static const char digits[] = "0123456789abcdef";
-    text += digits[value >> 4];
-    text += digits[value & 0x0F];
+    blob << digits[value >> 4] << digits[value & 0x0F];
 }
 
 // The value line of a list: TAB-terminated elements, then LF.
@@ -53,7 +52,7 @@ int hexDigit(char c) {
 
 // The value line of a byte list: two hexadecimal digits per byte, then LF.
 bool readElements(Blob& blob, unsigned long count, std::vector<unsigned char>& out) {
-    if (count > Blob::m_data.size() / 2) {
+    if (count > blob.remaining() / 2) {
         return false;
     }
     std::string line;
@@ -179,14 +178,11 @@ template <typename T> void ListParameter<T>::Serialize(Blob& blob) {
     }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, list] : m_values) {
-        Blob::m_data += key.toString();
-        Blob::m_data += '\t';
-        blob << static_cast<unsigned>(list->size());
-        Blob::m_data += '\n';
+        blob << key.toString() << '\t' << static_cast<unsigned>(list->size()) << '\n';
         for (const T& value : *list) {
-            appendElement(Blob::m_data, value);
+            appendElement(blob, value);
         }
-        Blob::m_data += '\n';
+        blob << '\n';
     }
 }
 

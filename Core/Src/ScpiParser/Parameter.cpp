@@ -155,10 +155,7 @@ void Parameter::notifyObservers() {
 }
 
 void Parameter::writeRecordHeader(Blob& blob, size_t count) const {
-    blob << m_id;
-    Blob::m_data += '\t';
-    blob << static_cast<unsigned>(count);
-    Blob::m_data += '\n';
+    blob << m_id << '\t' << static_cast<unsigned>(count) << '\n';
 }
 
 void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
@@ -168,7 +165,7 @@ void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
 }
 
 bool Parameter::readRecordHeader(Blob& blob, unsigned long& count) const {
-    const unsigned start = blob.position();
+    const size_t start = blob.position();
     // A field an earlier record could not read belongs to that record, not to this one.
     blob.rewind(start);
     long id = 0;

@@ -164,10 +164,9 @@ template <typename T> void ScalarParameter<T>::Serialize(Blob& blob) {
     }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, value] : m_values) {
-        Blob::m_data += key.toString();
-        Blob::m_data += '\t';
-        ValueText::append(Blob::m_data, value);
-        Blob::m_data += '\n';
+        blob << key.toString() << '\t';
+        ValueText::append(blob, value);
+        blob << '\n';
     }
 }
 

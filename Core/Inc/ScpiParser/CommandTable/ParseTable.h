@@ -34,8 +34,8 @@ public:
 
     // List capacities, chosen so that every list at its capacity, a generation pass and a save
     // or recall of the settings fit the heap together (bench/memory measures it). Durations of
-    // all eight pulse trains together (a channel may hold them all; their text in the saved
-    // settings stays within Blob::textCapacity); direct-programming data of one write: the
+    // all eight pulse trains together (a channel may hold them all; their text fits a copy of
+    // the saved settings, SavedSettings::textCapacity); direct-programming data of one write: the
     // start index and 100 pairs (a pattern of up to 3999 entries is written in appends).
     static constexpr size_t kPulsetrainCapacity = 128;
     static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
