@@ -23,13 +23,14 @@ void signalIfFailed(bool generated) {
 
 } // namespace
 
+// What keeps a save or a recall from happening goes to the error queue.
 bool updateSave(Parameter*, std::any, Index, void* context) {
-    database(context).save();
+    Error::Signal(database(context).save());
     return true;
 }
 
 bool updateRecall(Parameter*, std::any, Index, void* context) {
-    database(context).recall();
+    Error::Signal(database(context).recall());
     return true;
 }
 
