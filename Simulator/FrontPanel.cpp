@@ -151,10 +151,49 @@ void FrontPanel::sample() {
             if (onBoard([&] { led = readLed(m_board); })) {
                 m_feed.setLed(led);
             }
+            watchForStop();
             ledDue = std::chrono::steady_clock::now() + kLedInterval;
         }
         std::this_thread::sleep_for(kFrameInterval);
     }
+}
+
+bool FrontPanel::outputsStopped() {
+    bool stopped = false;
+    onBoard([&] {
+        const Fpga::Run* run = m_board.fpga().lastRun();
+        stopped = run == nullptr || run->stop != kNever;
+    });
+    return stopped;
+}
+
+void FrontPanel::watchForStop() {
+    const uint64_t shown = m_feed.versions().pattern;
+    if (shown == 0 || shown == m_stopTold || !outputsStopped()) {
+        m_resting = false;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_resting) {
+        m_resting = true;
+        m_restingSince = now;
+    } else if (now - m_restingSince >= kStopSettle) {
+        m_stopTold = m_feed.patternStopped();
+        m_resting = false;
+    }
+}
+
+std::shared_ptr<const Fpga::Run> FrontPanel::playingPattern(std::string& reason) {
+    auto run = m_feed.pattern();
+    if (!run) {
+        reason = "no pattern has started";
+        return nullptr;
+    }
+    if (outputsStopped()) {
+        reason = "no pattern plays: the outputs are stopped";
+        return nullptr;
+    }
+    return run;
 }
 
 void FrontPanel::routes() {
@@ -215,17 +254,19 @@ void FrontPanel::routeState() {
     boardDocument("/api/outputs", outputsJson);
     boardDocument("/api/display", displayJson);
     m_server->Get("/api/waveform", [this](const Request&, Response& res) {
-        auto run = m_feed.pattern();
+        std::string reason;
+        auto run = playingPattern(reason);
         if (!run) {
-            sendError(res, 404, "no pattern has started");
+            sendError(res, 404, reason);
             return;
         }
         sendJson(res, waveformJson(*run, m_feed.versions().pattern));
     });
     m_server->Get("/api/outputs.vcd", [this](const Request&, Response& res) {
-        auto run = m_feed.pattern();
+        std::string reason;
+        auto run = playingPattern(reason);
         if (!run) {
-            sendError(res, 404, "no pattern has started");
+            sendError(res, 404, reason);
             return;
         }
         sendAttachment(res, VcdWriter::render(*run, m_vcdPeriods), "text/plain", "kelvo.vcd");

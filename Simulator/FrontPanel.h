@@ -21,11 +21,15 @@ class PanelServer;
 // they read comes from the PanelFeed's copies, and what needs the board runs on the CPU thread
 // through Board::call. While no page watches, the panel costs nothing; while one does, a sampler
 // takes a frame when the screen changed (at most every kFrameInterval) and the LED every
-// kLedInterval.
+// kLedInterval, and tells the pages when the outputs have rested for kStopSettle since the
+// pattern last shown, so that they stop showing it. The waveform and the dump describe the pattern
+// that plays: none while the outputs are stopped, as after a failed generation pass.
 class FrontPanel {
 public:
     static constexpr std::chrono::milliseconds kFrameInterval{25};
     static constexpr std::chrono::milliseconds kLedInterval{100};
+    // Longer than a generation pass keeps the outputs stopped between two patterns.
+    static constexpr std::chrono::milliseconds kStopSettle{500};
 
     // A touch of the panel at display coordinates.
     enum class TouchAction { Press, Move, Release };
@@ -53,6 +57,12 @@ private:
     void routeEvents();
     void sample();
     void refreshFrame();
+    // Tells the pages once the outputs have rested for kStopSettle.
+    void watchForStop();
+    // Whether the FPGA's outputs rest: no run, or the last one stopped.
+    bool outputsStopped();
+    // The pattern that plays, or null with the reason.
+    std::shared_ptr<const Fpga::Run> playingPattern(std::string& reason);
     bool onBoard(const std::function<void()>& fn);
 
     Board& m_board;
@@ -65,6 +75,10 @@ private:
     std::thread m_listener;
     std::thread m_sampler;
     std::mutex m_frameMutex;
+    // The sampler's: since when the outputs rest (or none), and the pattern told stopped last.
+    std::chrono::steady_clock::time_point m_restingSince{};
+    bool m_resting = false;
+    uint64_t m_stopTold = 0;
 };
 
 } // namespace sim

@@ -41,6 +41,16 @@ void PanelFeed::patternStarted(const Fpga::Run& run) {
     m_changed.notify_all();
 }
 
+uint64_t PanelFeed::patternStopped() {
+    uint64_t version;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        version = ++m_versions.pattern;
+    }
+    m_changed.notify_all();
+    return version;
+}
+
 void PanelFeed::setFrame(std::vector<uint8_t> png) {
     auto frame = std::make_shared<const std::vector<uint8_t>>(std::move(png));
     {

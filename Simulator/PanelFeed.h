@@ -40,6 +40,9 @@ public:
     void screenChanged();
     void appendConsole(const uint8_t* data, size_t size);
     void patternStarted(const Fpga::Run& run);
+    // The panel's sampler: the outputs rest since the pattern shown last, which the pages are
+    // told by a new pattern version; that version.
+    uint64_t patternStopped();
 
     // The sampler: a frame the screen changed to, and the LED.
     void setFrame(std::vector<uint8_t> png);

@@ -100,15 +100,15 @@ void readRecords(Harness& h, const std::string& text) {
 // The generators and the combination of a pass over the recalled settings, into the
 // firmware's own combined list.
 void combineChannels() {
-    std::vector<PSTransitionlist> lists(SignalGeneration::kChannels);
-    if (!SignalGeneration::generateChannelLists(lists)) {
-        return;
+    static PSTOOLS::Cursors cursors;
+    for (int i = 0; i < SignalGeneration::kChannels; ++i) {
+        cursors[static_cast<size_t>(i)].begin(SignalGenerationProbe::channel(i));
     }
     PSTickTransitionlist& out = SignalGenerationProbe::combinedList();
     out.clear();
     uint8_t prescale = 0;
     int32_t ticks = 0;
-    PSTOOLS::combineAndTransformTransitionlists(lists, SignalGeneration::kDefaultClock, out,
+    PSTOOLS::combineAndTransformTransitionlists(cursors, SignalGeneration::kDefaultClock, out,
                                                 prescale, ticks);
     out.clear();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the icon font of the display, Symbols_24x24 (Core/Src/GUI/Display/Symbols24x24.cpp).
 
-Fifteen 24 x 24 icons selected by the characters " " to ".". Each is drawn at eight times the
+Sixteen 24 x 24 icons selected by the characters " " to "/". Each is drawn at eight times the
 size, reduced by averaging and cut at half coverage. Needs python3-pil.
 Usage: gen_symbols.py [output directory]
 """
@@ -114,11 +114,20 @@ def edit():
     return image
 
 
-def cross_in_circle():
+def insert():
+    """A plus in a box: a new entry."""
     image, draw = canvas()
-    draw.ellipse(span(1, 1, 23, 23), outline=255, width=STROKE)
-    stroke(draw, [(8, 8), (16, 16)])
-    stroke(draw, [(16, 8), (8, 16)])
+    box(draw)
+    stroke(draw, [(12, 7), (12, 17)])
+    stroke(draw, [(7, 12), (17, 12)])
+    return image
+
+
+def remove():
+    """A minus in a box: the entry goes."""
+    image, draw = canvas()
+    box(draw)
+    stroke(draw, [(7, 12), (17, 12)])
     return image
 
 
@@ -157,15 +166,16 @@ def icons():
         ("checked", checked()),
         ("back", right.transpose(Image.FLIP_LEFT_RIGHT)),
         ("forward", right),
-        ("delete", backspace()),
+        ("backspace", backspace()),
         ("up", right.transpose(Image.ROTATE_90)),
         ("menu", menu()),
         ("help", help_mark()),
         ("edit", edit()),
-        ("cross in a circle", cross_in_circle()),
+        ("insert", insert()),
         ("warning", warning()),
         ("busy", cog()),
         ("down", right.transpose(Image.ROTATE_270)),
+        ("remove", remove()),
     ]
 
 
@@ -181,7 +191,7 @@ def main():
     glyphs = [bitmap(image) for image in images]
     glyph_tables.write_font(out / "Symbols24x24.cpp", "gen_symbols.py", "Symbols_24x24",
                             "Symbols24x24", SIZE, SIZE, False, glyphs,
-                            "Icons drawn by the generator, codes 32 to 46.", names)
+                            "Icons drawn by the generator, codes 32 to 47.", names)
     print(f"Symbols_24x24: {len(glyphs)} icons")
 
 

@@ -41,11 +41,11 @@ namespace sim {
 // holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
 // that difference.
 constexpr size_t kSramBytes = 128 * 1024;
-constexpr size_t kStaticRamBytes = 36552;
+constexpr size_t kStaticRamBytes = 37216;
 constexpr size_t kMainStackBytes = 8 * 1024;
 constexpr size_t kGuiHostInflation = 6 * 1024;
 constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 92 472 bytes
+    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 91 808 bytes
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;

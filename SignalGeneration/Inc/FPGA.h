@@ -52,8 +52,10 @@ public:
     static void usertrigger();
 
 private:
+    // Empties the receive buffer at once.
     static void discardPending();
-    // Sends command and waits 10 ms for the reply, up to attempts times.
+    // Sends command and takes the reply as soon as it is there (waiting at most 10 ms for it to
+    // begin, then waitForReply), up to attempts times.
     static bool sendWithRetries(const std::string& command, const std::string& expected,
                                 int attempts, bool traceEachAttempt);
 };

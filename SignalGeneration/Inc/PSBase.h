@@ -1,9 +1,12 @@
 // What every pattern generator shares: the channel it works for.
 #pragma once
 
-#include "PSTransitionlist.h"
-
 #include <cstdint>
+
+// The state bit of a channel; 0 for a number outside 0..7.
+inline uint8_t channelMask(long channel) {
+    return channel >= 0 && channel < 8 ? static_cast<uint8_t>(1u << channel) : 0;
+}
 
 class PSBase {
 public:

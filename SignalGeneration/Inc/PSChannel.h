@@ -4,9 +4,7 @@
 
 #include "PSSerialGenerators.h"
 #include "PSTimingGenerators.h"
-#include "PSTransitionlist.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class PSChannel {
@@ -23,15 +21,8 @@ public:
         PWM = 8,
     };
 
+    // The combination reads the selected mode's pattern through a PSChannelCursor.
     explicit PSChannel(unsigned char channel);
-
-    // Empties list and lets the generator of the selected mode describe the channel in it,
-    // with the channel's periodic flag. False for OFF or an unknown mode (list left empty).
-    bool generate(PSTransitionlist& list);
-    // The segments generate() makes in the UART and bitstream modes, counted without making
-    // them: the modes whose lists a text makes long. 0 in every other mode, whose lists stay
-    // within a few segments or within their parameters' capacities.
-    size_t textSegments() const;
 
     tMode m_mode = OFF;
     uint8_t m_periodic = 1;

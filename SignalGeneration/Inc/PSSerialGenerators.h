@@ -1,9 +1,9 @@
 // Generators of the serial modes: UART frames, a bit string and the bits of a number, each
-// played with a fixed bit time and run-length encoded into segments.
+// played with a fixed bit time. They give their bits one by one; the channel's cursor encodes
+// runs of equal bits into segments.
 #pragma once
 
 #include "PSBase.h"
-#include "PSTransitionlist.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +37,14 @@ public:
 
     explicit PSUart(long channel) : PSBase(channel) {}
     virtual ~PSUart() = default;
-    // The frames of all characters of the text back to back; empty for an empty text.
-    virtual bool generate(PSTransitionlist& list);
     // Start bit, data bits LSB first, optional parity bit, stop bits.
     std::vector<bool> UartChar(char c) const;
-    // The segments generate() makes, counted without making them.
-    size_t segments() const;
+
+    // One frame time of idle (mark), so that every frame, the first one too, starts with a
+    // falling edge and the start bits stay on the frames' grid; then the frames of all
+    // characters back to back. None for an empty text.
+    uint32_t bitCount() const;
+    bool bitAt(uint32_t k) const;
 
     int32_t m_bits = 8;
     int32_t m_stopbits = 1;
@@ -51,8 +53,8 @@ public:
     int32_t m_baudrate = 115200; // bit/s
 
 private:
-    // The frames of the text, bit by bit, to a run counter or writer.
-    template <typename Bits> void addText(Bits& bits) const;
+    uint32_t frameBits() const;
+    bool frameBit(char c, uint32_t j) const;
 };
 
 class PSBitstream : public PSBase {
@@ -60,9 +62,8 @@ public:
     explicit PSBitstream(long channel) : PSBase(channel) {}
     virtual ~PSBitstream() = default;
     // One bit per character: "1" is high, every other character low.
-    virtual bool generate(PSTransitionlist& list);
-    // The segments generate() makes, counted without making them.
-    size_t segments() const;
+    uint32_t bitCount() const { return static_cast<uint32_t>(m_bits.size()); }
+    bool bitAt(uint32_t k) const { return m_bits[k] == '1'; }
 
     double m_tbit = 0.0001; // seconds
     std::string m_bits = "10110";
@@ -72,15 +73,13 @@ class PSNumber : public PSBase {
 public:
     explicit PSNumber(long channel) : PSBase(channel) {}
     virtual ~PSNumber() = default;
-    // The lowest m_bits bits of the value in the chosen order; empty for no bits.
-    virtual bool generate(PSTransitionlist& list);
+    // The lowest m_bits bits of the value in the chosen order (bits beyond its 32 are 0); none
+    // for no bits.
+    uint32_t bitCount() const;
+    bool bitAt(uint32_t k) const;
 
     int32_t m_value = 71;
     int32_t m_bits = 8;
     bool m_lsbfirst = true;
     double m_tbit = 0.0001; // seconds
-
-private:
-    // The bits in the chosen order, to a run counter or writer.
-    template <typename Bits> void addBits(Bits& bits) const;
 };

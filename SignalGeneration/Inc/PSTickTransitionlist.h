@@ -53,8 +53,16 @@ public:
     // Storage for length entries in a buffer of at least that many.
     PSTickTransitionlist(int32_t length, TickStorage::Buffer& buffer);
 
-    // Appends one entry; false (and nothing written) when the chunk is full.
-    bool append(uint8_t state, int32_t ticks);
+    // Appends one entry; false (and nothing written) when the chunk is full. Inline: the merge
+    // appends every transition.
+    bool append(uint8_t state, int32_t ticks) {
+        if (full()) {
+            return false;
+        }
+        m_items[static_cast<size_t>(m_count)] = PSTickTransition{state, ticks};
+        ++m_count;
+        return true;
+    }
     bool full() const { return m_count >= m_length; }
 
     // Forgets every entry and chunk; the storage stays.

@@ -1,9 +1,11 @@
 // Generators of the timing modes: clock, single and double pulse, pulse train and sine PWM.
-// Each describes one period (or the single shot) of its channel in seconds.
+// Each describes one period (or the single shot) of its channel; the pulse train's durations
+// are read where the parameter keeps them, segment by segment, while the combination runs.
 #pragma once
 
 #include "PSBase.h"
-#include "PSTransitionlist.h"
+#include "PSPatternExtent.h"
+#include "PSShortPattern.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +15,7 @@ public:
     explicit PSClock(long channel) : PSBase(channel) {}
     virtual ~PSClock() = default;
     // One period, always periodic; the phase field is brought into 0..360 first.
-    virtual bool generate(PSTransitionlist& list);
+    virtual bool generate(PSShortPattern& pattern);
 
     double m_frequency = 1000.0; // Hz
     double m_phase = 0.0;        // degrees
@@ -24,7 +26,9 @@ class PSPulse : public PSBase {
 public:
     explicit PSPulse(long channel) : PSBase(channel) {}
     virtual ~PSPulse() = default;
-    virtual bool generate(PSTransitionlist& list);
+    // Low for the delay (none below a nanosecond), the pulse, the pause; false, with a trace,
+    // for a pulse or pause below a nanosecond.
+    virtual bool generate(PSShortPattern& pattern);
 
     double m_delay = 0.0; // seconds
     double m_pulse = 0.001;
@@ -35,7 +39,8 @@ class PSDpulse : public PSBase {
 public:
     explicit PSDpulse(long channel) : PSBase(channel) {}
     virtual ~PSDpulse() = default;
-    virtual bool generate(PSTransitionlist& list);
+    // As a single pulse, with two pulses and pauses.
+    virtual bool generate(PSShortPattern& pattern);
 
     double m_delay = 0.0; // seconds
     double m_pulse1 = 0.001;
@@ -46,14 +51,24 @@ public:
 
 class PSPulsetrain : public PSBase {
 public:
-    explicit PSPulsetrain(long channel) : PSBase(channel) {}
-    virtual ~PSPulsetrain() = default;
-    // High for the first duration, low for the next, and so on; a leading 0 starts low.
-    virtual bool generate(PSTransitionlist& list);
+    using Durations = std::shared_ptr<const std::vector<double>>;
 
-    // Seconds. The list is shared with the parameter that holds it, not copied.
-    std::shared_ptr<const std::vector<double>> m_durations =
-        std::make_shared<const std::vector<double>>(std::vector<double>{0.001, 0.001});
+    explicit PSPulsetrain(long channel);
+    virtual ~PSPulsetrain() = default;
+
+    // Seconds: high for the first duration, low for the next, and so on; a leading 0 starts
+    // low. The list is shared with the parameter that holds it, not copied; its extent is
+    // measured here, once per list rather than once per pass.
+    void setDurations(Durations seconds);
+    const Durations& durations() const { return m_durations; }
+    // The list's extent in picoseconds; false for a list with a duration of 0 inside it (the
+    // train plays nothing).
+    bool extent(PSPatternExtent& out) const;
+
+private:
+    Durations m_durations;
+    PSPatternExtent m_extent;
+    bool m_valid = false;
 };
 
 class PSPWM : public PSBase {
@@ -64,7 +79,7 @@ public:
     virtual ~PSPWM() = default;
     // One sine period in 16 carrier periods whose duty follows the sine between 0.5 % and
     // 99.5 %; always periodic.
-    virtual bool generate(PSTransitionlist& list);
+    virtual bool generate(PSShortPattern& pattern);
 
     double m_frequency = 1000.0; // Hz
     double m_phase = 0.0;        // degrees

@@ -3,6 +3,7 @@
 // and downloads.
 #pragma once
 
+#include "FPGA.h"
 #include "PSChannel.h"
 #include "PSTickTransitionlist.h"
 
@@ -26,10 +27,6 @@ public:
     static constexpr int kChannels = 8;
     static constexpr int32_t kChunkLength = 4000;
     static constexpr double kDefaultClock = 200e6; // Hz
-    // Segments the channel lists of one pass hold together at most. With the tick lists the
-    // combination makes of them that is 21 bytes a segment, about 21 kB of heap: what a pass
-    // finds free beside the deepest screens of the GUI.
-    static constexpr size_t kMaxChannelSegments = 1000;
 
     // Creates the eight channels and connects the combination to the FPGA link. Once, at
     // start-up.
@@ -38,10 +35,9 @@ public:
     // One generation pass (direct-programming data in DP mode, else the channels' settings);
     // false, with a trace of the failing step, when the pattern cannot be played.
     static bool generate();
-    // The lists of the eight channels, within kMaxChannelSegments together; false, with a trace
-    // and the lists emptied, for settings that need more. A text is measured before its list is
-    // made.
-    static bool generateChannelLists(std::vector<PSTransitionlist>& lists);
+    // Why the last pass failed, with its numbers ("channel 4: segment of 1 tick, at least 2");
+    // empty after a pass that played.
+    static const char* failureReason();
     static bool run();
     static bool reset();
     // Empties the combined list and stops the FPGA.
@@ -134,12 +130,21 @@ private:
     // The record that makes every period an even number of ticks where possible; -1 for none.
     static int findAutoPllRecord(const std::vector<double>& periods);
     static PllSetting pllSetting(int record, uint8_t div);
-    // Periodic flag, inversion mask and the pattern; on failure the list is cleared.
-    static bool downloadPattern(uint8_t invertMask);
-    // Trigger, marker, PLL and run, after the pattern is on the FPGA.
-    static bool startPattern(const PllSetting& pll, int outputDivider);
+    // Reset, periodic flag and inversion mask: the FPGA takes the downloads that follow as a
+    // new pattern.
+    static bool startNewPattern(uint8_t invertMask);
+    // A full chunk during the merge; the first one starts the new pattern.
+    static bool downloadChunk(const PSTickTransitionlist& chunk);
+    // The entries not yet downloaded; on failure the list is cleared.
+    static bool downloadPattern();
+    // Trigger, marker, PLL (unless it runs at this setting already) and run, after the pattern
+    // is on the FPGA.
+    static bool startPattern(const FPGA::PllChain& chain);
+    // Everything a pass sends, hashed; never 0.
+    static uint64_t fingerprint(const FPGA::PllChain& chain);
     static bool fail();
-    static bool tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel);
+    // fail(), and the FPGA reset so that nothing plays.
+    static bool failAndStop();
 
     static std::vector<PSChannel> m_Channels;
     static double m_clock;
@@ -152,4 +157,7 @@ private:
     static int32_t m_maxdurationticks;
     static void (*m_busyCheckFunc)();
     static PSTickTransitionlist m_combinedTransitionlist;
+    static uint8_t m_invertMask;
+    static bool m_patternStarted; // this pass has reset the FPGA for its pattern
+    static uint64_t m_playing;    // fingerprint of what the FPGA plays; 0: unknown or nothing
 };

@@ -33,6 +33,11 @@ public:
     // Waits until the buffer holds at least n characters or the timeout has passed since the
     // call. False when nothing was received; otherwise moves the whole buffer to out.
     bool receive(std::string& out, unsigned n);
+    // Waits until the buffer holds at least n characters, at most timeoutMs; true when it does.
+    // Takes nothing.
+    bool waitFor(unsigned n, uint32_t timeoutMs) const;
+    // Empties the buffer at once, without waiting for more.
+    void discard();
 
 private:
     Uart m_uart;

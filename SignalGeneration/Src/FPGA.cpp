@@ -15,8 +15,9 @@ namespace {
 constexpr int kLoopbackAttempts = 10;
 constexpr int kReplyAttempts = 10;
 constexpr int kCommandAttempts = 100;
+// How long a command waits for the first reception of its reply; an FPGA that answers is
+// taken at once, the wait only bounds one that does not.
 constexpr uint32_t kReplyDelayMs = 10;
-constexpr unsigned kDiscardAll = 100; // more than the receive buffer holds: waits the timeout
 constexpr int kEntriesPerGroup = 100;
 constexpr int kEntryBytes = 4;
 
@@ -58,7 +59,7 @@ bool FPGA::init() {
         if (text == "AB") {
             discardPending();
             g_UartIO.transmit(std::string("V"));
-            HAL_Delay(kReplyDelayMs);
+            g_UartIO.waitFor(2, kReplyDelayMs);
             std::string version;
             g_UartIO.receive(version, 2);
             const char* number = version.empty() ? "" : version.c_str() + 1;
@@ -72,10 +73,7 @@ bool FPGA::init() {
     return false;
 }
 
-void FPGA::discardPending() {
-    std::string ignored;
-    g_UartIO.receive(ignored, kDiscardAll);
-}
+void FPGA::discardPending() { g_UartIO.discard(); }
 
 bool FPGA::waitForReply(const std::string& expected, bool trace) {
     for (int attempt = 0; attempt < kReplyAttempts; ++attempt) {
@@ -95,7 +93,7 @@ bool FPGA::sendWithRetries(const std::string& command, const std::string& expect
                            bool traceEachAttempt) {
     for (int attempt = 0; attempt < attempts; ++attempt) {
         g_UartIO.transmit(command);
-        HAL_Delay(kReplyDelayMs);
+        g_UartIO.waitFor(static_cast<unsigned>(expected.size()), kReplyDelayMs);
         if (waitForReply(expected, traceEachAttempt)) {
             return true;
         }

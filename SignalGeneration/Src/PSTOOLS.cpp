@@ -1,5 +1,7 @@
 #include "PSTOOLS.h"
 
+#include "PSMerge.h"
+#include "PassFailure.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -13,8 +15,6 @@ namespace {
 
 constexpr int64_t kMaxSequenceTicks = std::numeric_limits<int32_t>::max();
 constexpr int kMaxPrescale = 255; // the factor is sent to the PLL in 8 bits
-// One chunk may be downloaded during the merge; a second full one is too many.
-constexpr int32_t kMaxChunks = 2;
 
 int64_t binaryGcd(int64_t a, int64_t b) {
     a = std::llabs(a);
@@ -46,52 +46,42 @@ int64_t binaryGcd(int64_t a, int64_t b) {
     return a << shift;
 }
 
-bool fitsSequence(int64_t ticks) {
+bool fitsSequence(int64_t ticks, double tickRate) {
     if (ticks > kMaxSequenceTicks) {
         TraceTrace(TraceLevel::Error, "Sequence exceeds %d ticks",
                    static_cast<int>(kMaxSequenceTicks));
+        char period[24];
+        PassFailure::formatSeconds(static_cast<double>(ticks) / tickRate, period, sizeof period);
+        PassFailure::set("common period %s needs more than %ld ticks", period,
+                         static_cast<long>(kMaxSequenceTicks));
         return false;
     }
     return true;
 }
 
-bool traceTooShort() {
-    TraceTrace(TraceLevel::Error, "Duration less than minimum of %d cycles",
-               static_cast<int>(PSTOOLS::kMinSegmentTicks));
-    return false;
+double longestSeconds(const PSChannelCursor& cursor) {
+    return static_cast<double>(cursor.extent().longestRun) / cursor.unitsPerSecond();
+}
+
+// Whether every segment of the cursor fits 24 bits at that tick rate: a segment is at most one
+// tick longer than the rounded longest run, its edges being rounded each.
+bool fitsSegments(PSChannelCursor& cursor, double tickRate) {
+    cursor.setTickRate(tickRate);
+    return cursor.ticksAt(cursor.extent().longestRun) + 1 <= PSTOOLS::kMaxSegmentTicks;
 }
 
 } // namespace
 
-bool PSTOOLS::checkChannelMasks(const std::vector<PSTransitionlist>& lists) {
-    uint8_t seen[kChannels] = {};
-    int seenCount = 0;
-    for (const PSTransitionlist& list : lists) {
-        auto first = std::find_if(list.m_items.begin(), list.m_items.end(),
-                                  [](const PSTransition& t) { return t.m_state != 0; });
-        if (first == list.m_items.end()) {
-            continue;
-        }
-        if (std::find(seen, seen + seenCount, first->m_state) != seen + seenCount) {
-            TraceTrace(TraceLevel::Error,
-                       "Channel with bitmask %d already used in other transitionlist",
-                       first->m_state);
-            return false;
-        }
-        seen[seenCount++] = first->m_state;
-    }
-    return true;
-}
-
-bool PSTOOLS::computePrescale(const std::vector<PSTransitionlist>& lists, double clock,
-                              uint8_t& prescale) {
+bool PSTOOLS::computePrescale(Cursors& cursors, double clock, uint8_t& prescale) {
+    const PSChannelCursor* longest = nullptr;
     double maxDur = 0.0;
-    for (const PSTransitionlist& list : lists) {
-        for (const PSTransition& t : list.m_items) {
-            maxDur = std::max(maxDur, t.m_duration);
+    for (const PSChannelCursor& cursor : cursors) {
+        if (!cursor.empty() && longestSeconds(cursor) > maxDur) {
+            maxDur = longestSeconds(cursor);
+            longest = &cursor;
         }
     }
-    if (maxDur < kMinDuration) {
+    if (longest == nullptr) {
         prescale = 0;
         return true;
     }
@@ -99,99 +89,115 @@ bool PSTOOLS::computePrescale(const std::vector<PSTransitionlist>& lists, double
     int factor =
         estimate < kMaxPrescale + 1 ? std::max(1, static_cast<int>(estimate)) : kMaxPrescale + 1;
     // The estimate allows 0.1 % over 24 bits; the wire does not.
-    while (factor <= kMaxPrescale && maxDur * clock / factor + 0.5 >= kMaxSegmentTicks + 1.0) {
+    auto fits = [&cursors, clock](int f) {
+        return std::all_of(cursors.begin(), cursors.end(), [clock, f](PSChannelCursor& c) {
+            return c.empty() || fitsSegments(c, clock / f);
+        });
+    };
+    while (factor <= kMaxPrescale && !fits(factor)) {
         ++factor;
     }
     if (factor > kMaxPrescale) {
         TraceTrace(TraceLevel::Error, "Prescale factor above %d needed", kMaxPrescale);
+        char length[24];
+        PassFailure::formatSeconds(maxDur, length, sizeof length);
+        PassFailure::set("channel %d: segment of %s needs a clock prescale above %d",
+                         static_cast<int>(longest - cursors.data()) + 1, length, kMaxPrescale);
         return false;
     }
     prescale = static_cast<uint8_t>(factor);
     return true;
 }
 
-bool PSTOOLS::toTicks(const std::vector<PSTransitionlist>& lists, double tickClock,
-                      std::vector<PSTickTransitionlist>& tickLists) {
-    tickLists.reserve(lists.size());
-    for (const PSTransitionlist& list : lists) {
-        PSTickTransitionlist& ticks =
-            tickLists.emplace_back(static_cast<int32_t>(list.m_items.size()));
-        ticks.m_periodic = list.m_periodic;
-        for (const PSTransition& t : list.m_items) {
-            const double value = t.m_duration * tickClock + 0.5;
-            if (!(value >= 0.0)) { // also a duration that is not a number
-                return traceTooShort();
-            }
-            ticks.append(t.m_state, static_cast<int32_t>(value));
-        }
-    }
-    return true;
+namespace {
+
+// A length of time as a reduced fraction of seconds.
+struct Fraction {
+    uint64_t numerator;
+    uint64_t denominator;
+};
+
+Fraction reduced(uint64_t numerator, uint64_t denominator) {
+    const uint64_t divisor = static_cast<uint64_t>(
+        binaryGcd(static_cast<int64_t>(numerator), static_cast<int64_t>(denominator)));
+    return Fraction{numerator / divisor, denominator / divisor};
 }
 
-void PSTOOLS::computeTotalChannelDuration(const std::vector<PSTickTransitionlist>& tickLists,
-                                          ChannelSums& sums) {
-    for (size_t i = 0; i < tickLists.size() && i < sums.size(); ++i) {
-        if (tickLists[i].m_count > 0) {
-            sums[i] = tickLists[i].duration(0, tickLists[i].m_count);
-        }
-    }
+// Whether a time needs more ticks than a sequence may have (reported).
+bool tooLong(double seconds, double tickRate) {
+    return !fitsSequence(static_cast<int64_t>(std::min(seconds * tickRate, 4e18)), tickRate);
 }
 
-bool PSTOOLS::computeRepetitions(const std::vector<PSTickTransitionlist>& tickLists, int64_t maxSum,
-                                 const ChannelSums& sums, ChannelSums& reps) {
-    int64_t period = 1;
-    for (size_t i = 0; i < tickLists.size(); ++i) {
-        if (tickLists[i].m_count == 0 || !tickLists[i].m_periodic) {
+} // namespace
+
+bool PSTOOLS::computeRepetitions(const Cursors& cursors, double tickRate, ChannelSums& reps,
+                                 int64_t& sequence) {
+    // The common period: the least common multiple of the periods, numerators over the
+    // greatest common divisor of the denominators.
+    Fraction period{0, 1};
+    double longest = 0.0;
+    for (const PSChannelCursor& cursor : cursors) {
+        if (cursor.empty()) {
             continue;
         }
-        if (sums[i] <= 0) {
-            return traceTooShort(); // a period of no ticks cannot repeat
+        longest = std::max(longest, cursor.seconds(cursor.extent().units));
+        if (!cursor.periodic()) {
+            continue;
         }
-        period = period / binaryGcd(period, sums[i]) * sums[i];
-        if (!fitsSequence(period)) {
+        const Fraction own = reduced(cursor.extent().units, cursor.unitsPerSecond());
+        if (period.numerator == 0) {
+            period = own;
+            continue;
+        }
+        const uint64_t factor =
+            own.numerator / static_cast<uint64_t>(binaryGcd(static_cast<int64_t>(period.numerator),
+                                                            static_cast<int64_t>(own.numerator)));
+        const double seconds =
+            static_cast<double>(period.numerator) * static_cast<double>(factor) /
+            static_cast<double>(binaryGcd(static_cast<int64_t>(period.denominator),
+                                          static_cast<int64_t>(own.denominator)));
+        if (tooLong(seconds, tickRate) ||
+            __builtin_mul_overflow(period.numerator, factor, &period.numerator)) {
+            return false;
+        }
+        period.denominator = static_cast<uint64_t>(binaryGcd(
+            static_cast<int64_t>(period.denominator), static_cast<int64_t>(own.denominator)));
+    }
+    if (period.numerator != 0) {
+        const double seconds =
+            static_cast<double>(period.numerator) / static_cast<double>(period.denominator);
+        const uint64_t q = static_cast<uint64_t>(longest / seconds + 0.99);
+        if (q > 1 && (tooLong(seconds * static_cast<double>(q), tickRate) ||
+                      __builtin_mul_overflow(period.numerator, q, &period.numerator))) {
             return false;
         }
     }
-    const int64_t q = static_cast<int64_t>(static_cast<double>(maxSum) / period + 0.99);
-    if (q > 1) {
-        period *= q;
-        if (!fitsSequence(period)) {
+    sequence = 0;
+    for (size_t i = 0; i < cursors.size(); ++i) {
+        const PSChannelCursor& cursor = cursors[i];
+        reps[i] = 0;
+        if (cursor.empty()) {
+            continue;
+        }
+        uint64_t cycles = 1;
+        if (cursor.periodic()) {
+            const Fraction own = reduced(cursor.extent().units, cursor.unitsPerSecond());
+            cycles = period.numerator / own.numerator * (own.denominator / period.denominator);
+        }
+        uint64_t units = 0;
+        const double seconds = static_cast<double>(cycles) * cursor.seconds(cursor.extent().units);
+        if (tooLong(seconds, tickRate) ||
+            __builtin_mul_overflow(cycles, cursor.extent().units, &units)) {
             return false;
         }
+        reps[i] = static_cast<int64_t>(cycles);
+        sequence = std::max(sequence, cursor.ticksAt(units));
     }
-    for (size_t i = 0; i < tickLists.size(); ++i) {
-        if (tickLists[i].m_count > 0) {
-            reps[i] = tickLists[i].m_periodic ? period / sums[i] : 1;
-        }
-    }
-    return true;
+    return fitsSequence(sequence, tickRate);
 }
 
-bool PSTOOLS::checkAllowedTransitionCount(const std::vector<PSTickTransitionlist>& tickLists,
-                                          const ChannelSums& reps) {
-    double required = 0.0;
-    for (size_t i = 0; i < tickLists.size(); ++i) {
-        if (tickLists[i].m_count > 0) {
-            required += static_cast<double>(tickLists[i].m_count) * static_cast<double>(reps[i]);
-        }
-    }
-    TraceTrace(TraceLevel::Info, "Required transitions <= %1.0f", required);
-    return true;
-}
-
-void PSTOOLS::extendLastSegments(std::vector<PSTickTransitionlist>& tickLists, int32_t sequence,
-                                 const ChannelSums& sums) {
-    for (size_t i = 0; i < tickLists.size(); ++i) {
-        PSTickTransitionlist& list = tickLists[i];
-        if (list.m_count > 0 && !list.m_periodic) {
-            PSTickTransition& last = list.m_items[static_cast<size_t>(list.m_count - 1)];
-            last.m_ticks = static_cast<int32_t>(last.m_ticks + (sequence - sums[i]));
-        }
-    }
-}
-
-void PSTOOLS::traceSequenceLength(int32_t sequence, double tickClock) {
-    const double seconds = sequence / tickClock;
+void PSTOOLS::traceSequenceLength(int32_t sequence, double tickRate) {
+    const double seconds = sequence / tickRate;
     if (seconds > 1) {
         TraceTrace(TraceLevel::Info, "Totalduration of sequence: %d ticks = %6.3f s",
                    static_cast<int>(sequence), seconds);
@@ -204,168 +210,45 @@ void PSTOOLS::traceSequenceLength(int32_t sequence, double tickClock) {
     }
 }
 
-bool PSTOOLS::appendToChunks(PSTickTransitionlist& out, uint8_t state, int32_t ticks) {
-    if (out.full()) {
-        if (out.m_wraps + 1 >= kMaxChunks) {
-            TraceTrace(TraceLevel::Error, "Max number of Transitions exceeded");
-            return false;
-        }
-        TraceTrace(TraceLevel::Info, "Download chunk with %d transitions",
-                   static_cast<int>(out.m_count));
-        if (m_chunkDownloadFunc == nullptr || !m_chunkDownloadFunc(out)) {
-            TraceTrace(TraceLevel::Error, "generatePulsePattern failed");
-        }
-        out.wraparound();
-    }
-    if (!out.append(state, ticks)) {
-        TraceTrace(TraceLevel::Error, "Max number of Transitions exceeded");
-        return false;
-    }
-    return true;
-}
-
-bool PSTOOLS::merge(const std::vector<PSTickTransitionlist>& tickLists, const ChannelSums& reps,
-                    PSTickTransitionlist& out) {
-    // Per list: segments played so far across repetitions, how many in all, and the ticks left
-    // of the current one. The lists themselves stay untouched.
-    struct Cursor {
-        int64_t played = 0; // segments played, across repetitions
-        int64_t total = 0;
-        int32_t pos = 0; // index of the current segment
-        int32_t left = 0;
-    };
-    std::array<Cursor, kChannels> cursors{};
-    const size_t lists = std::min(tickLists.size(), cursors.size());
-    for (size_t i = 0; i < lists; ++i) {
-        if (tickLists[i].m_count > 0) {
-            cursors[i] =
-                Cursor{0, tickLists[i].m_count * reps[i], 0, tickLists[i].m_items[0].m_ticks};
-        }
-    }
-    for (;;) {
-        if (m_busyCheckFunc != nullptr) {
-            m_busyCheckFunc();
-        }
-        uint8_t state = 0;
-        bool active = false;
-        int32_t shortest = std::numeric_limits<int32_t>::max();
-        for (size_t i = 0; i < lists; ++i) {
-            const PSTickTransitionlist& list = tickLists[i];
-            if (list.m_count == 0) {
-                continue;
-            }
-            const Cursor& c = cursors[i];
-            if (c.played >= c.total) {
-                state |= list.m_items[static_cast<size_t>(list.m_count - 1)].m_state;
-                continue;
-            }
-            active = true;
-            shortest = std::min(shortest, c.left);
-            state |= list.m_items[static_cast<size_t>(c.pos)].m_state;
-        }
-        if (!active) {
-            return true;
-        }
-        if (shortest < kMinSegmentTicks) {
-            return traceTooShort();
-        }
-        if (!appendToChunks(out, state, shortest)) {
-            return false;
-        }
-        for (size_t i = 0; i < lists; ++i) {
-            const PSTickTransitionlist& list = tickLists[i];
-            Cursor& c = cursors[i];
-            if (list.m_count == 0 || c.played >= c.total) {
-                continue;
-            }
-            c.left -= shortest;
-            if (c.left == 0 && ++c.played < c.total) {
-                c.pos = c.pos + 1 < list.m_count ? c.pos + 1 : 0; // a periodic list restarts
-                c.left = list.m_items[static_cast<size_t>(c.pos)].m_ticks;
-            }
-        }
-    }
-}
-
-bool PSTOOLS::combineAndTransformTransitionlists(const std::vector<PSTransitionlist>& lists,
-                                                 double clock, PSTickTransitionlist& out,
-                                                 uint8_t& prescale, int32_t& sequenceTicks) {
+bool PSTOOLS::combineAndTransformTransitionlists(Cursors& cursors, double clock,
+                                                 PSTickTransitionlist& out, uint8_t& prescale,
+                                                 int32_t& sequenceTicks) {
     sequenceTicks = 0;
-    if (lists.size() > kChannels) {
-        TraceTrace(TraceLevel::Error, "%d transition lists for %d channels",
-                   static_cast<int>(lists.size()), kChannels);
+    if (!computePrescale(cursors, clock, prescale)) {
         return false;
     }
-    if (!checkChannelMasks(lists) || !computePrescale(lists, clock, prescale)) {
-        return false;
-    }
-    const double tickClock = prescale > 0 ? clock / prescale : clock;
-    std::vector<PSTickTransitionlist> tickLists;
-    if (!toTicks(lists, tickClock, tickLists)) {
-        return false;
-    }
-    ChannelSums sums{};
-    computeTotalChannelDuration(tickLists, sums);
-    const int64_t maxSum = *std::max_element(sums.begin(), sums.end());
-    if (maxSum == 0) {
+    if (prescale == 0) {
         TraceTrace(TraceLevel::Warning, "no transitions defined");
         return true;
     }
-    if (!fitsSequence(maxSum)) {
+    const double tickRate = clock / prescale;
+    for (PSChannelCursor& cursor : cursors) {
+        if (!cursor.empty()) {
+            cursor.setTickRate(tickRate);
+        }
+    }
+    ChannelSums reps{};
+    int64_t sequence = 0;
+    if (!computeRepetitions(cursors, tickRate, reps, sequence)) {
         return false;
     }
-    ChannelSums reps{1};
-    if (!computeRepetitions(tickLists, maxSum, sums, reps) ||
-        !checkAllowedTransitionCount(tickLists, reps)) {
-        return false;
-    }
-    for (size_t i = 0; i < tickLists.size(); ++i) {
-        if (tickLists[i].m_count > 0) {
-            sums[i] *= reps[i];
+    for (PSChannelCursor& cursor : cursors) {
+        if (!cursor.empty() && cursor.ticksAt(cursor.extent().units) <= 0) {
+            TraceTrace(TraceLevel::Error, "Duration less than minimum of %d cycles",
+                       static_cast<int>(kMinSegmentTicks));
+            PassFailure::set("channel %d: period of 0 ticks",
+                             static_cast<int>(&cursor - cursors.data()) + 1);
+            return false;
         }
     }
-    const int32_t sequence = static_cast<int32_t>(*std::max_element(sums.begin(), sums.end()));
-    sequenceTicks = sequence;
-    traceSequenceLength(sequence, tickClock);
-    extendLastSegments(tickLists, sequence, sums);
-    return merge(tickLists, reps, out);
-}
-
-PSTransitionlist PSTOOLS::makeTransitionsFromDurations(const std::vector<double>& durations,
-                                                       uint8_t channel) {
-    PSTransitionlist list;
-    list.m_items.reserve(durations.size());
-    const uint8_t mask = channelMask(channel);
-    for (size_t i = 0; i < durations.size(); ++i) {
-        if (durations[i] < kMinDuration) {
-            if (i == 0) {
-                continue;
-            }
-            TraceTrace(TraceLevel::Error, "duration = 0 not allowed inside sequence");
-            list.m_items.clear();
-            return list;
-        }
-        list.m_items.push_back(PSTransition{i % 2 == 0 ? mask : uint8_t{0}, durations[i]});
+    double required = 0.0;
+    for (size_t i = 0; i < cursors.size(); ++i) {
+        required +=
+            static_cast<double>(cursors[i].extent().segments) * static_cast<double>(reps[i]);
     }
-    return list;
-}
-
-std::vector<PSTransition> PSTOOLS::transitionsFromStatelist(double bitTime, int8_t channel,
-                                                            const std::vector<bool>& states) {
-    std::vector<PSTransition> items;
-    size_t runs = states.empty() ? 0 : 1;
-    for (size_t i = 1; i < states.size(); ++i) {
-        runs += states[i] != states[i - 1] ? 1 : 0;
-    }
-    items.reserve(runs); // allocated once, at its length
-    const uint8_t mask = channelMask(channel);
-    size_t runStart = 0;
-    for (size_t i = 1; i <= states.size(); ++i) {
-        if (i == states.size() || states[i] != states[runStart]) {
-            items.push_back(PSTransition{states[runStart] ? mask : uint8_t{0},
-                                         static_cast<double>(i - runStart) * bitTime});
-            runStart = i;
-        }
-    }
-    return items;
+    TraceTrace(TraceLevel::Info, "Required transitions <= %1.0f", required);
+    sequenceTicks = static_cast<int32_t>(sequence);
+    traceSequenceLength(sequenceTicks, tickRate);
+    PSMerge merge(cursors, reps, sequence, tickRate);
+    return merge.run(out, m_chunkDownloadFunc, m_busyCheckFunc);
 }

@@ -1,7 +1,7 @@
 #include "PSTickTransitionlist.h"
 
 #include "FatalError.h"
-#include "PSTransitionlist.h"
+#include "PSBase.h"
 
 #include <algorithm>
 
@@ -34,15 +34,6 @@ PSTickTransitionlist::PSTickTransitionlist(int32_t length)
 
 PSTickTransitionlist::PSTickTransitionlist(int32_t length, TickStorage::Buffer& buffer)
     : m_items(entries(length), PSTickTransition{}, TickStorage(&buffer)), m_length(length) {}
-
-bool PSTickTransitionlist::append(uint8_t state, int32_t ticks) {
-    if (full()) {
-        return false;
-    }
-    m_items[static_cast<size_t>(m_count)] = PSTickTransition{state, ticks};
-    ++m_count;
-    return true;
-}
 
 void PSTickTransitionlist::clear() {
     m_count = 0;

@@ -1,8 +1,11 @@
 #include "PSTimingGenerators.h"
 
 #include "PSTOOLS.h"
+#include "PSTickScale.h"
+#include "Trace.h"
 #include "WatchdogTimer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -25,90 +28,102 @@ void normalizePhase(double& phase) {
     }
 }
 
-// Appends a segment unless it is shorter than kEps; a segment of the level before it extends
-// that one, so a duty of 0 % or 100 % gives one steady level.
-void appendSegment(PSTransitionlist& list, uint8_t state, double duration) {
-    if (duration < kEps) {
-        return;
+// Low for delay (left out when shorter than kEps), then alternating high and low for the
+// durations; false, with a trace and nothing added, when one of them is shorter than kEps.
+bool makePulses(PSShortPattern& pattern, double delay, std::initializer_list<double> durations) {
+    for (double duration : durations) {
+        if (!(duration >= kEps)) {
+            TraceTrace(TraceLevel::Error, "duration = 0 not allowed inside sequence");
+            return false;
+        }
     }
-    if (!list.m_items.empty() && list.m_items.back().m_state == state) {
-        list.m_items.back().m_duration += duration;
-        return;
+    pattern.add(false, delay);
+    bool high = true;
+    for (double duration : durations) {
+        pattern.add(high, duration);
+        high = !high;
     }
-    list.m_items.push_back(PSTransition{state, duration});
-}
-
-// Low for delay (left out when shorter than kEps), then the alternating high/low durations.
-void makePulses(PSTransitionlist& list, int32_t channel, double delay,
-                std::initializer_list<double> pulses) {
-    std::vector<double> durations;
-    durations.reserve(2 + pulses.size());
-    if (delay >= kEps) {
-        durations.push_back(0.0);
-        durations.push_back(delay);
-    }
-    for (double pulse : pulses) {
-        durations.push_back(pulse);
-    }
-    list.m_items =
-        PSTOOLS::makeTransitionsFromDurations(durations, static_cast<uint8_t>(channel)).m_items;
+    return true;
 }
 
 } // namespace
 
-bool PSClock::generate(PSTransitionlist& list) {
+bool PSClock::generate(PSShortPattern& pattern) {
     normalizePhase(m_phase);
     const double period = 1.0 / m_frequency;
     const double delay = m_phase * period / 360.0;
     const double high = period * m_duty / 100.0;
     const double low = period - high;
-    list.m_periodic = 1;
-    list.m_items.clear();
     // The base pattern (high, then low) advanced by delay.
     if (std::fabs(delay) < kEps) {
-        appendSegment(list, mask(), high);
-        appendSegment(list, 0, low);
+        pattern.add(true, high);
+        pattern.add(false, low);
     } else if (delay < high) {
-        appendSegment(list, mask(), high - delay);
-        appendSegment(list, 0, low);
-        appendSegment(list, mask(), delay);
+        pattern.add(true, high - delay);
+        pattern.add(false, low);
+        pattern.add(true, delay);
     } else {
-        appendSegment(list, 0, period - delay);
-        appendSegment(list, mask(), high);
-        appendSegment(list, 0, delay - high);
+        pattern.add(false, period - delay);
+        pattern.add(true, high);
+        pattern.add(false, delay - high);
     }
     return true;
 }
 
-bool PSPulse::generate(PSTransitionlist& list) {
-    makePulses(list, m_channel, m_delay, {m_pulse, m_pause});
+bool PSPulse::generate(PSShortPattern& pattern) {
+    return makePulses(pattern, m_delay, {m_pulse, m_pause});
+}
+
+bool PSDpulse::generate(PSShortPattern& pattern) {
+    return makePulses(pattern, m_delay, {m_pulse1, m_pause1, m_pulse2, m_pause2});
+}
+
+PSPulsetrain::PSPulsetrain(long channel) : PSBase(channel) {
+    setDurations(std::make_shared<const std::vector<double>>(std::vector<double>{0.001, 0.001}));
+}
+
+void PSPulsetrain::setDurations(Durations seconds) {
+    m_durations = std::move(seconds);
+    m_extent = PSPatternExtent();
+    m_valid = m_durations != nullptr;
+    if (!m_valid) {
+        return;
+    }
+    const uint64_t shortest = picosecondsOf(kEps);
+    const std::vector<double>& durations = *m_durations;
+    for (size_t i = 0; i < durations.size(); ++i) {
+        const uint64_t picoseconds = picosecondsOf(durations[i]);
+        if (picoseconds < shortest) {
+            if (i == 0) {
+                continue; // the train starts low
+            }
+            m_valid = false;
+            return;
+        }
+        m_extent.units += picoseconds;
+        m_extent.longestRun = std::max(m_extent.longestRun, picoseconds);
+        ++m_extent.segments;
+    }
+}
+
+bool PSPulsetrain::extent(PSPatternExtent& out) const {
+    if (!m_valid) {
+        TraceTrace(TraceLevel::Error, "duration = 0 not allowed inside sequence");
+        return false;
+    }
+    out = m_extent;
     return true;
 }
 
-bool PSDpulse::generate(PSTransitionlist& list) {
-    makePulses(list, m_channel, m_delay, {m_pulse1, m_pause1, m_pulse2, m_pause2});
-    return true;
-}
-
-bool PSPulsetrain::generate(PSTransitionlist& list) {
-    list.m_items =
-        PSTOOLS::makeTransitionsFromDurations(*m_durations, static_cast<uint8_t>(m_channel))
-            .m_items;
-    return true;
-}
-
-bool PSPWM::generate(PSTransitionlist& list) {
+bool PSPWM::generate(PSShortPattern& pattern) {
     normalizePhase(m_phase);
     const double step = 1.0 / m_frequency / kCarrierPeriods;
-    list.m_periodic = 1;
-    list.m_items.clear();
-    list.m_items.reserve(2 * kCarrierPeriods);
     for (int i = 0; i < kCarrierPeriods; ++i) {
         const double angle =
             2.0 * kPi * (static_cast<double>(i) / kCarrierPeriods + m_phase / 360.0);
         const double duty = 0.5 + 0.495 * std::sin(angle);
-        list.m_items.push_back(PSTransition{mask(), step * duty});
-        list.m_items.push_back(PSTransition{0, step * (1.0 - duty)});
+        pattern.add(true, step * duty);
+        pattern.add(false, step * (1.0 - duty));
         WatchdogTimer::Refresh();
     }
     return true;

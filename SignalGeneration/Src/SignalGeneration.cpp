@@ -17,6 +17,9 @@ SignalGeneration::tTriggerEdge SignalGeneration::m_triggeredge = SignalGeneratio
 bool SignalGeneration::m_dpmode = false;
 int32_t SignalGeneration::m_maxdurationticks = 0;
 void (*SignalGeneration::m_busyCheckFunc)() = nullptr;
+uint8_t SignalGeneration::m_invertMask = 0;
+bool SignalGeneration::m_patternStarted = false;
+uint64_t SignalGeneration::m_playing = 0;
 
 namespace {
 
@@ -41,15 +44,19 @@ void SignalGeneration::initialize() {
     for (int i = 0; i < kChannels; ++i) {
         m_Channels.emplace_back(static_cast<unsigned char>(i));
     }
-    PSTOOLS::setChunkDownloadFunction(FPGA::downloadPulsePattern);
+    PSTOOLS::setChunkDownloadFunction(downloadChunk);
 }
 
 bool SignalGeneration::run() { return FPGA::run(); }
 
-bool SignalGeneration::reset() { return FPGA::reset(); }
+bool SignalGeneration::reset() {
+    m_playing = 0;
+    return FPGA::reset();
+}
 
 bool SignalGeneration::stop() {
     m_combinedTransitionlist.clear();
+    m_playing = 0;
     return FPGA::stop();
 }
 
@@ -67,6 +74,7 @@ void SignalGeneration::setTriggerEdge(tTriggerEdge edge) { m_triggeredge = edge;
 
 void SignalGeneration::setDPMode(bool on) {
     m_dpmode = on;
+    m_playing = 0;
     if (on) {
         m_combinedTransitionlist.clear();
         m_maxdurationticks = 0;
@@ -147,7 +155,7 @@ void SignalGeneration::setChannelBitstreamString(long number, const std::string&
 void SignalGeneration::setChannelPulsetrainDurations(
     long number, std::shared_ptr<const std::vector<double>> value) {
     if (value) {
-        withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.m_durations = std::move(value); });
+        withChannel(number, [&](PSChannel& c) { c.m_pulsetrain.setDurations(std::move(value)); });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "FPGA.h"
 #include "PSTOOLS.h"
+#include "PassFailure.h"
 #include "PllChain.h"
 #include "PllTable.h"
 #include "Trace.h"
@@ -21,13 +22,12 @@ constexpr int kMarkerDivisor = 50;
 
 double recordFrequency(int record) { return plltable[record].frequency() * kRecordUnit; }
 
-double sumOfDurations(const PSTransitionlist& list) {
-    double sum = 0.0;
-    for (const PSTransition& t : list.m_items) {
-        sum += t.m_duration;
-    }
-    return sum;
-}
+// The channels' cursors of a pass, off the heap and the stack: only the CPU touches them.
+__attribute__((section(".ccmram"))) PSTOOLS::Cursors s_cursors;
+
+// What the PLL was last programmed with, while that is known.
+bool s_pllProgrammed = false;
+FPGA::PllChain s_pllChain;
 
 } // namespace
 
@@ -88,32 +88,87 @@ SignalGeneration::PllSetting SignalGeneration::pllSetting(int record, uint8_t di
 
 bool SignalGeneration::fail() {
     m_combinedTransitionlist.clear();
+    m_playing = 0;
     return false;
 }
 
-bool SignalGeneration::generate() { return m_dpmode ? generateDirect() : generateChannels(); }
+bool SignalGeneration::failAndStop() {
+    fail();
+    FPGA::reset(); // the outputs stop: no old pattern plays on as if the new one did
+    return false;
+}
 
-bool SignalGeneration::generateChannels() {
+bool SignalGeneration::startNewPattern(uint8_t invertMask) {
+    m_playing = 0;
+    m_patternStarted = true;
     FPGA::reset();
     WatchdogTimer::Refresh();
+    if (!FPGA::setperiodic(m_periodic)) {
+        TraceTrace(TraceLevel::Error, "setperiodic failed");
+        return false;
+    }
+    if (!FPGA::setinvertoutputmask(invertMask)) {
+        TraceTrace(TraceLevel::Error, "setinvertoutputmask failed");
+        return false;
+    }
+    return true;
+}
+
+bool SignalGeneration::downloadChunk(const PSTickTransitionlist& chunk) {
+    if (!m_patternStarted && !startNewPattern(m_invertMask)) {
+        return false;
+    }
+    return FPGA::downloadPulsePattern(chunk);
+}
+
+uint64_t SignalGeneration::fingerprint(const FPGA::PllChain& chain) {
+    // FNV-1a over everything a pass sends.
+    uint64_t hash = 14695981039346656037ULL;
+    auto add = [&hash](const void* data, size_t size) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            hash = (hash ^ bytes[i]) * 1099511628211ULL;
+        }
+    };
+    const PSTickTransitionlist& list = m_combinedTransitionlist;
+    add(list.m_items.data(), static_cast<size_t>(list.m_count) * sizeof(PSTickTransition));
+    const uint8_t flags[] = {m_periodic, m_invertMask, m_triggersource, m_triggeredge};
+    add(flags, sizeof flags);
+    add(&m_maxdurationticks, sizeof m_maxdurationticks);
+    add(chain.bytes, sizeof chain.bytes);
+    return hash | 1; // never 0, which stands for nothing playing
+}
+
+bool SignalGeneration::generate() {
+    PassFailure::clear();
+    const bool played = m_dpmode ? generateDirect() : generateChannels();
+    if (!played && PassFailure::text()[0] == '\0') {
+        PassFailure::set("the FPGA does not answer");
+    }
+    return played;
+}
+
+const char* SignalGeneration::failureReason() { return PassFailure::text(); }
+
+bool SignalGeneration::generateChannels() {
+    WatchdogTimer::Refresh();
     m_combinedTransitionlist.clear();
-    std::vector<PSTransitionlist> lists(kChannels);
+    m_patternStarted = false;
     if (m_busyCheckFunc != nullptr) {
         m_busyCheckFunc();
     }
-    if (!generateChannelLists(lists)) {
-        return fail();
-    }
     std::vector<double> periods;
     uint8_t invertMask = 0;
-    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
-        if (!lists[i].m_items.empty() && lists[i].m_periodic) {
-            periods.push_back(sumOfDurations(lists[i]));
+    for (size_t i = 0; i < m_Channels.size() && i < s_cursors.size(); ++i) {
+        PSChannelCursor& cursor = s_cursors[i];
+        if (cursor.begin(m_Channels[i]) && cursor.periodic()) {
+            periods.push_back(cursor.periodSeconds());
         }
         if (m_Channels[i].m_invert) {
             invertMask |= static_cast<uint8_t>(1u << i);
         }
     }
+    m_invertMask = invertMask;
     std::sort(periods.begin(), periods.end());
     periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
 
@@ -130,14 +185,16 @@ bool SignalGeneration::generateChannels() {
     TraceTrace(TraceLevel::Info, "Clock = %7.3f MHz", clock / 1e6);
 
     uint8_t prescale = 0;
-    if (!PSTOOLS::combineAndTransformTransitionlists(lists, clock, m_combinedTransitionlist,
+    if (!PSTOOLS::combineAndTransformTransitionlists(s_cursors, clock, m_combinedTransitionlist,
                                                      prescale, m_maxdurationticks)) {
         if (m_maxdurationticks != 0) {
             TraceTrace(TraceLevel::Error, "combineAndTransformTransitionlists failed");
         }
-        return fail();
+        return m_patternStarted ? fail() : failAndStop();
     }
     if (m_combinedTransitionlist.transitionCount() == 0) {
+        fail();
+        FPGA::reset();
         return true; // nothing to play: the FPGA stays reset
     }
     m_actualclock = clock / prescale;
@@ -145,60 +202,41 @@ bool SignalGeneration::generateChannels() {
     if (outputDivider > kMaxOutputDivider) {
         TraceTrace(TraceLevel::Error, "PLL output divider %d above %d", outputDivider,
                    kMaxOutputDivider);
+        PassFailure::set("clock output divider %d above %d", outputDivider, kMaxOutputDivider);
+        return m_patternStarted ? fail() : failAndStop();
+    }
+    const FPGA::PllChain chain =
+        FPGA::PllChain::build(pll.M, pll.D, static_cast<uint8_t>(outputDivider));
+    const uint64_t sent = m_combinedTransitionlist.m_wraps == 0 ? fingerprint(chain) : 0;
+    if (sent != 0 && sent == m_playing) {
+        // The FPGA plays this already: nothing is sent.
+        m_combinedTransitionlist.finish();
+        return true;
+    }
+    if (!m_patternStarted && !startNewPattern(invertMask)) {
         return fail();
     }
-    if (!downloadPattern(invertMask)) {
+    if (!downloadPattern() || !startPattern(chain)) {
         return false;
     }
-    return startPattern(pll, outputDivider);
-}
-
-bool SignalGeneration::generateChannelLists(std::vector<PSTransitionlist>& lists) {
-    size_t room = kMaxChannelSegments;
-    for (size_t i = 0; i < m_Channels.size() && i < lists.size(); ++i) {
-        if (m_Channels[i].textSegments() > room) {
-            return tooManySegments(lists, i);
-        }
-        m_Channels[i].generate(lists[i]);
-        if (lists[i].m_items.size() > room) {
-            return tooManySegments(lists, i);
-        }
-        room -= lists[i].m_items.size();
-    }
+    m_playing = sent;
     return true;
 }
 
-bool SignalGeneration::tooManySegments(std::vector<PSTransitionlist>& lists, size_t channel) {
-    TraceTrace(TraceLevel::Error, "Channel %d: the channels need more than %d segments",
-               static_cast<int>(channel + 1), static_cast<int>(kMaxChannelSegments));
-    for (PSTransitionlist& list : lists) {
-        list.m_items = {};
-    }
-    return false;
-}
-
 bool SignalGeneration::generateDirect() {
-    FPGA::reset();
-    WatchdogTimer::Refresh();
     uint8_t div = 1;
     const int record = findPllFrequency(m_clock, div);
     const PllSetting pll = pllSetting(record, div);
     m_actualclock = pll.frequency / pll.div;
-    if (!downloadPattern(0)) { // no inversion in DP mode
-        return false;
+    if (!startNewPattern(0)) { // no inversion in DP mode
+        return fail();
     }
-    return startPattern(pll, pll.O * pll.div);
+    const FPGA::PllChain chain =
+        FPGA::PllChain::build(pll.M, pll.D, static_cast<uint8_t>(pll.O * pll.div));
+    return downloadPattern() && startPattern(chain);
 }
 
-bool SignalGeneration::downloadPattern(uint8_t invertMask) {
-    if (!FPGA::setperiodic(m_periodic)) {
-        TraceTrace(TraceLevel::Error, "setperiodic failed");
-        return fail();
-    }
-    if (!FPGA::setinvertoutputmask(invertMask)) {
-        TraceTrace(TraceLevel::Error, "setinvertoutputmask failed");
-        return fail();
-    }
+bool SignalGeneration::downloadPattern() {
     TraceTrace(TraceLevel::Info,
                m_dpmode ? "Download chunk with %d transitions"
                         : "Download signal with %d transitions",
@@ -211,7 +249,7 @@ bool SignalGeneration::downloadPattern(uint8_t invertMask) {
     return true;
 }
 
-bool SignalGeneration::startPattern(const PllSetting& pll, int outputDivider) {
+bool SignalGeneration::startPattern(const FPGA::PllChain& chain) {
     if (m_dpmode) {
         // DP data is one chunk that may be played again: count its length once.
         m_combinedTransitionlist.m_totalduration = 0;
@@ -220,9 +258,16 @@ bool SignalGeneration::startPattern(const PllSetting& pll, int outputDivider) {
     if (!downloadTriggerSettings() || !downloadMarkerSettings()) {
         return false;
     }
-    if (!configurePll(pll.M, pll.D, static_cast<uint8_t>(outputDivider))) {
+    if (s_pllProgrammed &&
+        std::equal(chain.bytes, chain.bytes + FPGA::PllChain::kSize, s_pllChain.bytes)) {
+        return FPGA::run(); // the PLL runs at this setting already
+    }
+    FPGA::PllChain sent = chain;
+    s_pllProgrammed = FPGA::configurePll(&sent);
+    if (!s_pllProgrammed) {
         return fail();
     }
+    s_pllChain = chain;
     return FPGA::run();
 }
 

@@ -43,10 +43,26 @@ void UartIO::transmit(const std::string& text) {
 
 void UartIO::transmit(const std::vector<uint8_t>& bytes) { transmit(bytes.data(), bytes.size()); }
 
-bool UartIO::receive(std::string& out, unsigned n) {
+bool UartIO::waitFor(unsigned n, uint32_t timeoutMs) const {
     const uint32_t start = HAL_GetTick();
-    while (m_count < n && HAL_GetTick() - start < m_timeoutMs) {
+    while (m_count < n) {
+        if (HAL_GetTick() - start >= timeoutMs) {
+            return false;
+        }
     }
+    return true;
+}
+
+void UartIO::discard() {
+    withInterruptsMasked([&] {
+        m_count = 0;
+        m_buffer[0] = '\0';
+        m_dataReceived = 0;
+    });
+}
+
+bool UartIO::receive(std::string& out, unsigned n) {
+    waitFor(n, m_timeoutMs);
     // The interrupt is held off while the buffer is taken, so that no byte arriving between
     // the copy and the reset is lost.
     char taken[kBufferSize];

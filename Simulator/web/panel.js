@@ -24,11 +24,58 @@ async function loadFrame() {
       displayContext.drawImage(bitmap, 0, 0);
       frameShown = number;
       display.dataset.frame = String(number);
+      setDownloadable(screenshotLink, true);
     }
   } catch (error) {
     // the simulator went away; the event stream reconnects and announces the next frame
   } finally {
     frameLoading = false;
+  }
+}
+
+// A download link that works only while there is something to download.
+const screenshotLink = document.getElementById('screenshot');
+const vcdLink = document.getElementById('vcd');
+function setDownloadable(link, enabled) {
+  if (!link.dataset.href) link.dataset.href = link.getAttribute('href');
+  if (enabled) link.setAttribute('href', link.dataset.href);
+  else link.removeAttribute('href');
+  link.setAttribute('aria-disabled', String(!enabled));
+}
+
+// The outputs: the pattern that plays, or why none does. A failed generation pass stops the
+// outputs and reports its reason as a parameter error, which the console shows as it is queued
+// (the page reads no error queue, which reading would empty); the newest such reason since a
+// pattern was last shown goes with the empty view.
+let connectedBefore = false;
+let failure = '';
+let consoleLine = '';
+function noteConsoleLines(text) {
+  const lines = (consoleLine + text.replace(/\x1b\[[0-9;]*m/g, '')).split('\n');
+  consoleLine = lines.pop();
+  for (const line of lines) {
+    const error = /Signal error: (Parameter error) "([^"]*)"/.exec(line);
+    if (error) {
+      failure = error[2] ? `${error[1]}; ${error[2]}` : error[1];
+      loadWaveform();
+    }
+  }
+}
+
+async function loadWaveform() {
+  try {
+    const response = await fetch('/api/waveform', { cache: 'no-store' });
+    if (response.ok) {
+      waveform.show(await response.json());
+      failure = '';
+      setDownloadable(vcdLink, true);
+      return;
+    }
+    const reason = (await response.json().catch(() => ({}))).error || 'no pattern plays';
+    waveform.clear(failure ? `${reason} · ${failure}` : reason, failure !== '');
+    setDownloadable(vcdLink, false);
+  } catch (error) {
+    // the simulator went away; the event stream reconnects and the view empties then
   }
 }
 
@@ -60,11 +107,6 @@ function appendConsole(text) {
   if (atBottom) consoleView.scrollTop = consoleView.scrollHeight;
 }
 
-async function loadWaveform() {
-  const response = await fetch('/api/waveform', { cache: 'no-store' });
-  if (response.ok) waveform.show(await response.json());
-}
-
 function connect() {
   const link = document.getElementById('link');
   const events = new EventSource('/api/events');
@@ -73,6 +115,15 @@ function connect() {
     link.classList.remove('offline');
     consoleView.textContent = ''; // the stream starts with the whole console kept
     consoleStyle = { bold: false, colour: 0 };
+    consoleLine = '';
+    failure = '';
+    // A new stream may come from a simulator started afresh: nothing it has not announced shows.
+    frameShown = 0;
+    setDownloadable(screenshotLink, false);
+    setDownloadable(vcdLink, false);
+    // The stream announces a pattern that plays already; a simulator started afresh has none.
+    waveform.clear(connectedBefore ? 'no pattern since the restart' : 'no pattern yet');
+    connectedBefore = true;
   };
   events.onerror = () => {
     link.textContent = 'reconnecting';
@@ -82,7 +133,11 @@ function connect() {
     frameWanted = JSON.parse(e.data).number;
     loadFrame();
   });
-  events.addEventListener('console', (e) => appendConsole(JSON.parse(e.data).text));
+  events.addEventListener('console', (e) => {
+    const text = JSON.parse(e.data).text;
+    appendConsole(text);
+    noteConsoleLines(text);
+  });
   events.addEventListener('pattern', () => loadWaveform());
   events.addEventListener('led', (e) => {
     document.getElementById('led').style.background = JSON.parse(e.data).css;
@@ -107,8 +162,9 @@ gate.addEventListener('click', () => {
   gate.setAttribute('aria-pressed', String(high));
   post(`/api/gate?level=${high ? 'high' : 'low'}`);
 });
-document.getElementById('zoom-in').addEventListener('click', () => waveform.zoom(0.5, waveform.canvas.width / 2));
-document.getElementById('zoom-out').addEventListener('click', () => waveform.zoom(2, waveform.canvas.width / 2));
+const plotMiddle = () => (waveform.labelWidth + waveform.plotRight()) / 2;
+document.getElementById('zoom-in').addEventListener('click', () => waveform.zoom(0.5, plotMiddle()));
+document.getElementById('zoom-out').addEventListener('click', () => waveform.zoom(2, plotMiddle()));
 document.getElementById('zoom-fit').addEventListener('click', () => waveform.fit());
 
 // Touches of the display go to the panel's touch controller; without one the server answers 404

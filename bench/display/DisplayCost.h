@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Board/Board.h"
+#include "Lcd.h"
 #include "QuietFirmware.h"
 #include "Touchscreen.h"
 
@@ -20,13 +21,16 @@ inline sim::Board& display() {
     return *board;
 }
 
-template <typename Draw> void measure(benchmark::State& state, Draw draw) {
+// The draw, each time after prepare (not counted).
+template <typename Draw, typename Prepare>
+void measure(benchmark::State& state, Draw draw, Prepare prepare) {
     sim::Board& board = display();
     uint64_t bytes = 0;
     uint64_t commands = 0;
     sim::Nanos bus = 0;
     sim::Nanos simulated = 0;
     for (auto _ : state) {
+        prepare();
         board.lcd().clearCounters();
         const uint64_t sentBefore = board.spi2().bytesSent();
         const sim::Nanos start = board.cpu().now();
@@ -43,4 +47,20 @@ template <typename Draw> void measure(benchmark::State& state, Draw draw) {
     state.counters["bus_ms"] = static_cast<double>(bus) / 1e6 / n;
     state.counters["sim_ms"] = static_cast<double>(simulated) / 1e6 / n;
     state.counters["spi_MHz"] = static_cast<double>(board.spi2().clockHz()) / 1e6;
+}
+
+template <typename Draw> void measure(benchmark::State& state, Draw draw) {
+    measure(state, draw, [] {});
+}
+
+// A screen's picture as the screen manager draws it, over a panel that the screen before left
+// covered all over (here in grey): the worst case of what the picture has to clear.
+template <typename View> void measureScreen(benchmark::State& state, View& view) {
+    measure(
+        state,
+        [&] {
+            Touchscreen::Picture picture;
+            view.show();
+        },
+        [] { LCD_Fill_Color(0x8430); });
 }

@@ -1,6 +1,7 @@
 // What the editors cost on the display: the show of the real-value editor (keypad, field, unit
-// button, step and bottom buttons) and of the text editor (27 keys), and a digit typed into the
-// real-value editor and deleted again (key feedback and two redraws of the field).
+// button, step and bottom buttons) and of the text editor (27 keys) over a screen that covered
+// the panel, and a digit typed into the real-value editor and deleted again (key feedback and two
+// redraws of the field).
 #include "DisplayCost.h"
 #include "NumberEditView.h"
 #include "Presenter.h"
@@ -28,6 +29,7 @@ public:
         widget->handleEvent(0, 0, Touchscreen::TAP_PRESS);
         widget->handleEvent(0, 0, Touchscreen::TAP_RELEASE);
         handleWidgetEvent(0, 0, Touchscreen::TAP_RELEASE, widget);
+        widget->refresh();
     }
 
 private:
@@ -50,14 +52,14 @@ private:
 void BM_NumberEditorShow(benchmark::State& state) {
     display();
     RealValueEditor editor;
-    measure(state, [&] { editor.show(); });
+    measureScreen(state, editor);
 }
 BENCHMARK(BM_NumberEditorShow)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_TextEditorShow(benchmark::State& state) {
     display();
     TextEditor editor;
-    measure(state, [&] { editor.show(); });
+    measureScreen(state, editor);
 }
 BENCHMARK(BM_TextEditorShow)->Iterations(10)->Unit(benchmark::kMillisecond);
 

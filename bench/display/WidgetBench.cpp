@@ -85,6 +85,7 @@ void BM_ButtonPressAndRelease(benchmark::State& state) {
     measure(state, [&] {
         button.handleEvent(400, 170, Touchscreen::TAP_PRESS);
         button.handleEvent(400, 170, Touchscreen::TAP_RELEASE);
+        button.refresh();
     });
 }
 BENCHMARK(BM_ButtonPressAndRelease)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -111,7 +112,7 @@ BENCHMARK(BM_SliderMove)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_SettingsScreenShow(benchmark::State& state) {
     SettingsView& view = settingsView();
-    measure(state, [&] { view.show(); });
+    measureScreen(state, view);
 }
 BENCHMARK(BM_SettingsScreenShow)->Iterations(10)->Unit(benchmark::kMillisecond);
 

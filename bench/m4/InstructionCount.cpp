@@ -3,12 +3,14 @@
 // Runs on QEMU's mps2-an386 with -icount shift=0 (bench/m4/instructions.sh): every instruction
 // then takes 1 ns of virtual time, and SysTick, clocked by the CPU clock, counts that time.
 //
-// Also prints the heap of the chip's C library after bring-up and after the pass.
+// Also prints the heap of the chip's C library after bring-up and after the pass, and the stack
+// the pass takes below the caller's frame (the stack is painted before it and read after).
 //
 // The double-precision helpers of the run-time library are wrapped (-Wl,--wrap) to count their
 // calls; the instructions of one call of each are measured here, on operands like the pass's.
 #include "ScpiMix.h"
 #include "SelfTest.h"
+#include "WorstCasePattern.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +57,31 @@ void calibrate() {
 }
 
 void quiet(const char*) {}
+
+bool discardChunk(const PSTickTransitionlist&) { return true; }
+
+extern "C" uint32_t __stack_limit;
+constexpr uint32_t kPaint = 0xA5C3E1F7u;
+
+// Paints the free stack below the caller, leaving a margin for the painting itself; returns the
+// stack pointer it started from.
+[[gnu::noinline]] uintptr_t paintStack() {
+    uintptr_t sp = 0;
+    __asm volatile("mov %0, sp" : "=r"(sp));
+    for (uint32_t* word = &__stack_limit; reinterpret_cast<uintptr_t>(word) < sp - 64; ++word) {
+        *word = kPaint;
+    }
+    return sp;
+}
+
+// Bytes of painted stack used since, counted from the deepest word overwritten.
+size_t stackUsedBelow(uintptr_t sp) {
+    const uint32_t* word = &__stack_limit;
+    while (reinterpret_cast<uintptr_t>(word) < sp && *word == kPaint) {
+        ++word;
+    }
+    return sp - reinterpret_cast<uintptr_t>(word);
+}
 
 } // namespace
 
@@ -166,25 +193,38 @@ int main() {
     }
     std::printf("  %9.0f  average\n", mix / kScpiMixLines);
 
-    SelfTest::runPass(quiet);
+    // The self-test's pass first (it must succeed); the pass measured is the same pattern without
+    // the self-test's checksum of each chunk.
+    const bool checked = SelfTest::runPass(quiet);
+    PSTOOLS::setChunkDownloadFunction(discardChunk);
+    static WorstCasePattern pattern;
+    pattern.run();
     for (unsigned long& calls : s_calls) {
         calls = 0;
     }
     bool ok = false;
-    const double pass = instructions([&ok] { ok = SelfTest::runPass(quiet); });
+    const uintptr_t sp = paintStack();
+    const double pass = instructions([&ok] { ok = pattern.run(); });
+    ok = ok && checked;
+    const size_t stack = stackUsedBelow(sp);
+    // The pass's calls, before measuring the helpers adds calls of its own.
+    unsigned long passCalls[kHelperCount];
+    for (int h = 0; h < kHelperCount; ++h) {
+        passCalls[h] = s_calls[h];
+    }
     std::printf("heap after the pass: arena %d bytes\n", mallinfo().arena);
     double cost[kHelperCount];
     measureHelpers(cost);
     double arithmetic = 0;
     unsigned long calls = 0;
-    std::printf("generation pass, 7 999 transitions: %.0f instructions%s\n", pass,
-                ok ? "" : " (pass failed)");
+    std::printf("generation pass, 7 999 transitions: %.0f instructions%s, %u bytes of stack\n",
+                pass, ok ? "" : " (pass failed)", static_cast<unsigned>(stack));
     std::printf("  double helper  calls  instructions/call\n");
     for (int h = 0; h < kHelperCount; ++h) {
-        if (s_calls[h] != 0) {
-            std::printf("  %-12s %7lu  %5.1f\n", kHelperNames[h], s_calls[h], cost[h]);
-            arithmetic += static_cast<double>(s_calls[h]) * cost[h];
-            calls += s_calls[h];
+        if (passCalls[h] != 0) {
+            std::printf("  %-12s %7lu  %5.1f\n", kHelperNames[h], passCalls[h], cost[h]);
+            arithmetic += static_cast<double>(passCalls[h]) * cost[h];
+            calls += passCalls[h];
         }
     }
     std::printf("  %lu helper calls, about %.0f instructions (%.0f %% of the pass; the counting "

@@ -8,6 +8,7 @@
 #include "CommandTableBindings.h"
 #include "Error.h"
 #include "FPGA.h"
+#include "GenerationPass.h"
 #include "ParseTable.h"
 #include "QuietFirmware.h"
 #include "ScpiLine.h"
@@ -30,9 +31,11 @@ struct Instrument {
     Commands* commands = nullptr;
     ScpiParser parser;
 
+    // The line, and the generation pass the main loop runs after it.
     void run(const std::string& line) {
         WatchdogTimer::Refresh();
         parseLine(parser, *commands, line);
+        GenerationPass::runPending();
     }
     void runBlock(const std::string& header, const std::vector<uint8_t>& data) {
         WatchdogTimer::Refresh();
@@ -121,15 +124,16 @@ int main() {
     report(pass);
     instrument.run(":SOUR:STAT OFF;:CHAN2:MODE OFF;:CHAN3:MODE OFF;:CHAN1:MODE PTR;:SOUR:STAT ON");
     report("generation pass over the longest pulse train");
-    // 600 + 400 segments: every bit of a 'U' frame differs from the one before.
+    // Two UART texts of 59 and 39 'U' (60 and 40 frames with their idle frame): every bit of a
+    // 'U' frame differs from the one before.
     instrument.run(":SOUR:STAT OFF");
-    for (const auto& [channel, length] : {std::pair{1, 60}, std::pair{2, 40}}) {
+    for (const auto& [channel, length] : {std::pair{1, 59}, std::pair{2, 39}}) {
         const std::string prefix = ":CHAN" + std::to_string(channel) + ":";
         instrument.run(prefix + "MODE UART;" + prefix + "UART:BITS DBIT8;CRC NONE;BPS BR115K2");
         instrument.run(prefix + "UART:STR '" + std::string(length, 'U') + "'");
     }
     instrument.run(":SOUR:STAT ON");
-    std::snprintf(pass, sizeof pass, "pass, channel lists full: %d transitions",
+    std::snprintf(pass, sizeof pass, "pass of two UART channels: %d transitions",
                   SignalGeneration::getTransitionlist().transitionCount());
     report(pass);
 

@@ -17,16 +17,16 @@ WorstCasePattern::WorstCasePattern() {
         PSChannel& c = m_channels.emplace_back(static_cast<unsigned char>(i));
         c.m_mode = PSChannel::PTRAIN;
         c.m_periodic = 0;
-        c.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(
-            static_cast<size_t>(kSegments[i]), kSegmentTicks[i] * kTick);
+        c.m_pulsetrain.setDurations(std::make_shared<const std::vector<double>>(
+            static_cast<size_t>(kSegments[i]), kSegmentTicks[i] * kTick));
     }
 }
 
 bool WorstCasePattern::run() {
     m_out.clear();
     for (size_t i = 0; i < m_channels.size(); ++i) {
-        m_channels[i].generate(m_lists[i]);
+        m_cursors[i].begin(m_channels[i]);
     }
-    return PSTOOLS::combineAndTransformTransitionlists(m_lists, kClock, m_out, m_prescale,
+    return PSTOOLS::combineAndTransformTransitionlists(m_cursors, kClock, m_out, m_prescale,
                                                        m_sequence);
 }

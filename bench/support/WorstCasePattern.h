@@ -16,7 +16,7 @@ public:
 
     WorstCasePattern();
 
-    // One pass: the eight channel lists, then their combination into out.
+    // One pass: the eight channels' cursors, then their combination into out.
     bool run();
     int32_t transitions() const { return m_out.transitionCount(); }
     // The chunk the pass ended with (the last one, not yet downloaded).
@@ -26,7 +26,7 @@ public:
 
 private:
     std::vector<PSChannel> m_channels;
-    std::vector<PSTransitionlist> m_lists = std::vector<PSTransitionlist>(PSTOOLS::kChannels);
+    PSTOOLS::Cursors m_cursors;
     PSTickTransitionlist m_out{4000};
     uint8_t m_prescale = 0;
     int32_t m_sequence = 0;

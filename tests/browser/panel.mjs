@@ -3,6 +3,7 @@
 // a minute later, so the waits allow for that.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { createConnection } from 'node:net';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -39,6 +40,41 @@ export class Panel {
     this.page = await this.browser.newPage({ viewport: { width: 1400, height: 900 } });
     this.origin = origin;
     await this.page.goto(`${origin}/`);
+  }
+
+  // The same with the raw SCPI socket (USBTMC) too, for query().
+  async startWithScpi() {
+    await this.start('--usbtmc-port', '0');
+    const socket = /USBTMC socket 127\.0\.0\.1:(\d+)/;
+    await eventually(() => socket.test(this.stderr), 'the socket');
+    this.scpiPort = Number(socket.exec(this.stderr)[1]);
+  }
+
+  // Lines on the raw SCPI socket, the last a query; its answer without the line end.
+  query(...lines) {
+    return new Promise((resolve, reject) => {
+      const socket = createConnection({ host: '127.0.0.1', port: this.scpiPort });
+      let answer = '';
+      socket.setEncoding('latin1');
+      socket.on('connect', () => socket.write(`${lines.join('\n')}\n`));
+      socket.on('data', (chunk) => {
+        answer += chunk;
+        if (answer.includes('\n')) {
+          socket.end();
+          resolve(answer.slice(0, answer.indexOf('\n')));
+        }
+      });
+      socket.on('error', reject);
+    });
+  }
+
+  // Another page of the panel, as a screen with that pixel ratio and window size shows it.
+  async openPage(deviceScaleFactor, width = 1400, height = 900) {
+    const context = await this.browser.newContext({ deviceScaleFactor,
+                                                    viewport: { width, height } });
+    const page = await context.newPage();
+    await page.goto(`${this.origin}/`);
+    return page;
   }
 
   async stop() {

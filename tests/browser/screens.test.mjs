@@ -3,36 +3,13 @@
 // USBTMC socket.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createConnection } from 'node:net';
 import { Panel, eventually, golden } from './panel.mjs';
 
 const panel = new Panel();
-let usbtmcPort;
+const query = (line) => panel.query(line);
 
-before(async () => {
-  await panel.start('--usbtmc-port', '0');
-  await eventually(() => /USBTMC socket 127\.0\.0\.1:(\d+)/.test(panel.stderr), 'the socket');
-  usbtmcPort = Number(/USBTMC socket 127\.0\.0\.1:(\d+)/.exec(panel.stderr)[1]);
-});
+before(() => panel.startWithScpi());
 after(() => panel.stop());
-
-// One query on the raw SCPI socket; its answer without the line end.
-function query(line) {
-  return new Promise((resolve, reject) => {
-    const socket = createConnection({ host: '127.0.0.1', port: usbtmcPort });
-    let answer = '';
-    socket.setEncoding('latin1');
-    socket.on('connect', () => socket.write(`${line}\n`));
-    socket.on('data', (chunk) => {
-      answer += chunk;
-      if (answer.includes('\n')) {
-        socket.end();
-        resolve(answer.slice(0, answer.indexOf('\n')));
-      }
-    });
-    socket.on('error', reject);
-  });
-}
 
 // Taps a point of the display and waits for the picture that follows.
 async function tapAndWait(x, y) {

@@ -8,6 +8,7 @@
 #include "Error.h"
 #include "FPGA.h"
 #include "FirmwareFixture.h"
+#include "GenerationPass.h"
 #include "ParseTable.h"
 #include "ScpiLine.h"
 #include "ScpiParser.h"
@@ -32,8 +33,13 @@ protected:
         Error::clear();
     }
 
-    // One line as the line assembler queues it (the entry's zero byte is appended).
-    std::string run(const std::string& line) { return parseLine(parser, *commands, line); }
+    // One line as the line assembler queues it (the entry's zero byte is appended), and the
+    // pass the main loop runs after the command service when settings changed.
+    std::string run(const std::string& line) {
+        std::string reply = parseLine(parser, *commands, line);
+        GenerationPass::runPending();
+        return reply;
+    }
     // The request for the next part of an answer, as the main loop sends it.
     std::string next() {
         std::vector<unsigned char> request(ScpiParser::continuationText,

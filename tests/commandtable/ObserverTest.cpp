@@ -12,8 +12,9 @@ namespace {
 using SG = SignalGeneration;
 using Segments = std::vector<std::pair<int, uint32_t>>;
 
-constexpr const char* kCannotGenerate =
-    "-220,\"Parameter error;Cannot generate signal for the given parameters\"";
+constexpr const char* kDataRefused =
+    "-220,\"Parameter error;direct-programming data refused: DP mode off, or a start index, "
+    "state or duration out of range\"";
 
 class ObserverTest : public CommandTableFixture {
 protected:
@@ -60,6 +61,38 @@ TEST_F(ObserverTest, ChangesWhileOffOnlyStoreAndStateOnGeneratesWithAllOfThem) {
     EXPECT_EQ(fpga().received('D'), 2u);
 }
 
+// Settings only mark the pattern stale; one pass follows the line, and a pass whose pattern the
+// FPGA plays already sends nothing.
+TEST_F(ObserverTest, OnePassPerChangeAndNoDownloadOfWhatPlays) {
+    storePulseSettings();
+    set({"SOUR:STAT ON"});
+    struct Case {
+        const char* line;
+        uint64_t downloads; // of patterns, then of PLL settings
+        uint64_t plls;
+    };
+    const Case cases[] = {
+        {"CHAN1:PULS:DEL 2US;PULS 1US;PAUS 1US", 1, 0},
+        {"CHAN1:PULS:DEL 2US;PULS 1US;PAUS 1US", 0, 0},
+        {"CHAN1:INV OFF", 1, 0},
+        {":CLOC 50E6", 1, 1},
+        {"CHAN1:PULS:PULS 1US", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const uint64_t downloads = fpga().received('D');
+        const uint64_t plls = fpga().received('L');
+        set({c.line});
+        EXPECT_EQ(fpga().received('D') - downloads, c.downloads);
+        EXPECT_EQ(fpga().received('L') - plls, c.plls);
+        EXPECT_TRUE(fpga().armed());
+    }
+    EXPECT_EQ(pattern(), (Segments{{0, 100}, {1, 50}, {0, 50}}));
+    // A query that depends on the pass runs it first: within one line, too.
+    EXPECT_EQ(run("CHAN1:PULS:PULS 2US;:CLOC:ACT?"), "50000000.000000\n");
+    EXPECT_EQ(pattern(), (Segments{{0, 100}, {1, 100}, {0, 50}}));
+}
+
 TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
     struct Case {
         const char* line;
@@ -77,7 +110,7 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
         {"CHAN3:NUMB:BITS 12", [](const PSChannel& c) { return c.m_number.m_bits; }, 12},
         {"CHAN3:NUMB:LSBF OFF", [](const PSChannel& c) { return c.m_number.m_lsbfirst; }, 0},
         {"CHAN3:PTR:DUR 1US,2US,3US",
-         [](const PSChannel& c) { return c.m_pulsetrain.m_durations->size(); }, 3},
+         [](const PSChannel& c) { return c.m_pulsetrain.durations()->size(); }, 3},
         {"CHAN3:MODE NUMB", [](const PSChannel& c) { return c.m_mode; }, PSChannel::NUMBER},
     };
     for (const Case& c : cases) {
@@ -95,19 +128,54 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
     }
 }
 
-TEST_F(ObserverTest, ImpossiblePatternIsRefusedAndTheStateKeepsItsNewValue) {
-    // At 200 MHz, two clocks whose common period needs more segments than the FPGA holds.
-    set({"CLOC:MODE USER", "CHAN2:MODE CLOC", "CHAN2:CLOC:FREQ 66.6KHZ", "CHAN3:MODE CLOC",
-         "CHAN3:CLOC:FREQ 66.7KHZ"});
-    EXPECT_EQ(run("SOUR:STAT ON"), "");
-    EXPECT_EQ(errors(), kCannotGenerate);
-    EXPECT_EQ(run("STATE?"), "1\n");
+TEST_F(ObserverTest, EveryBitRateGoesByItsNumberToTheRateItNames) {
+    const std::vector<std::string> mnemonics = MN::UartBaudrate.getNameList(false);
+    ASSERT_EQ(mnemonics.size(), static_cast<size_t>(PSUart::BaudrateCount));
+    for (size_t i = 0; i < mnemonics.size(); ++i) {
+        const std::string rate = std::to_string(PSUart::Baudrates[i]);
+        SCOPED_TRACE(rate);
+        EXPECT_EQ(run("CHAN1:UART:BPS " + mnemonics[i] + ";BPS?"),
+                  run("CHAN1:UART:BPS " + rate + ";BPS?"));
+        EXPECT_EQ(SG::getChannel(0).m_uart.m_baudrate, static_cast<int32_t>(PSUart::Baudrates[i]));
+        EXPECT_EQ(errors(), "");
+    }
+}
+
+// A pass that fails leaves the outputs off and says so; the next change that makes the pattern
+// playable switches the output on again.
+TEST_F(ObserverTest, ImpossiblePatternTurnsTheOutputOffUntilAChangeMakesItPlayable) {
+    storePulseSettings();
+    set({"SOUR:STAT ON"});
+    ASSERT_TRUE(fpga().armed());
+    // At 200 MHz, two clocks whose common period is far beyond 32 bits of ticks.
+    set({"CLOC:MODE USER;:CLOC 200E6", "CHAN2:MODE CLOC", "CHAN2:CLOC:FREQ 66.6KHZ"});
+    EXPECT_EQ(run("CHAN3:MODE CLOC;CLOC:FREQ 66.7KHZ;:STATE?"), "0\n");
+    const char* tooLong = "-220,\"Parameter error;common period 225.1 s needs more than "
+                          "2147483647 ticks\"";
+    EXPECT_EQ(errors(), tooLong);
+    EXPECT_FALSE(fpga().armed());
+    EXPECT_TRUE(fpga().pattern().empty());
     EXPECT_EQ(run("GEN"), "");
-    EXPECT_EQ(errors(), kCannotGenerate);
-    // A change that makes the pattern possible again generates it.
+    EXPECT_EQ(errors(), tooLong);
+    EXPECT_EQ(run("STATE?"), "0\n");
+    // A change that makes the pattern possible again generates it and the state is on again.
     set({"CHAN3:MODE OFF"});
     EXPECT_TRUE(fpga().armed());
     EXPECT_GT(SG::getTransitionlist().transitionCount(), 0);
+    EXPECT_EQ(run("STATE?"), "1\n");
+    // Switched off after a failure, it stays off.
+    EXPECT_EQ(run("CHAN3:MODE CLOC"), "");
+    EXPECT_EQ(errors(), tooLong);
+    set({"SOUR:STAT OFF", "CHAN3:MODE OFF"});
+    EXPECT_EQ(run("STATE?"), "0\n");
+    EXPECT_FALSE(fpga().armed());
+    // Changes while it stays unplayable try again quietly; a preset forgets the failure.
+    set({"SOUR:STAT ON"});
+    EXPECT_EQ(run("CHAN3:MODE CLOC;:STATE?"), "0\n");
+    EXPECT_EQ(errors(), tooLong);
+    set({"CHAN3:CLOC:FREQ 66.8KHZ", "*RST", "CHAN1:MODE PULS"});
+    EXPECT_EQ(run("STATE?"), "0\n");
+    EXPECT_FALSE(fpga().armed());
 }
 
 TEST_F(ObserverTest, DirectProgrammingEmptiesThePatternAndDownloadsItsData) {
@@ -129,7 +197,7 @@ TEST_F(ObserverTest, DirectProgrammingEmptiesThePatternAndDownloadsItsData) {
     EXPECT_EQ(fpga().received('D'), downloads);
     set({"DPR OFF"});
     EXPECT_EQ(run("DPR:DATA 0,1,100"), "");
-    EXPECT_EQ(errors(), kCannotGenerate);
+    EXPECT_EQ(errors(), kDataRefused);
 }
 
 TEST_F(ObserverTest, EventCommandsActOnTheFpga) {

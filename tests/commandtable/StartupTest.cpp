@@ -37,13 +37,18 @@ protected:
         }
     }
     template <typename Fn> void onCpu(Fn fn) { ASSERT_TRUE(m_board->call(fn)); }
-    // Runs one line on a parser of its own on the CPU thread.
+    // Runs one line on a parser of its own on the CPU thread, and lets the main loop run the
+    // generation pass that follows it.
     std::string run(const std::string& line) {
         std::string reply;
         onCpu([&] {
             ScpiParser parser;
             reply = parseLine(parser, ParseTable::commands, line);
         });
+        const uint64_t passes = m_board->cpu().passCount();
+        while (m_board->cpu().passCount() < passes + 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return reply;
     }
 

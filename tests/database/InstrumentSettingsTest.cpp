@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Error.h"
 #include "FPGA.h"
+#include "GenerationPass.h"
 #include "NewProcessFixture.h"
 #include "ParseTable.h"
 #include "SampleDatabase.h"
@@ -27,7 +28,12 @@ struct Instrument {
         ParseTable::bindFormat(parser);
     }
 
-    std::string run(const std::string& line) { return parseLine(parser, *commands, line); }
+    // The line, and the generation pass the main loop runs after it when settings changed.
+    std::string run(const std::string& line) {
+        std::string reply = parseLine(parser, *commands, line);
+        GenerationPass::runPending();
+        return reply;
+    }
 
     // The records of every registered persistent parameter: all stored instances exactly.
     static std::string persistentState() {

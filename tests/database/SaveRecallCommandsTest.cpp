@@ -21,9 +21,9 @@ protected:
         TraceInit();
         FPGA::init();
         SignalGeneration::initialize();
+        Error::clear();
         commands = &startDatabase();
         ParseTable::bindFormat(parser);
-        Error::clear();
     }
 
     // The reply and the errors of a line.
@@ -47,7 +47,7 @@ TEST_F(SaveRecallCommands, WithoutTheEepromBothRaiseAnExecutionError) {
 
 TEST_F(SaveRecallCommands, RecallSaysWhyNothingWasRecalled) {
     startInstrument([](sim::BoardConfig&) {});
-    EXPECT_EQ(run("*RCL"), "-253,\"Corrupt media;Recall storage has wrong format\"")
+    EXPECT_EQ(run("*RCL"), "-250,\"Mass storage error;Recall storage has wrong format\"")
         << "a new EEPROM";
     EXPECT_EQ(run(":CHAN2:MODE PULS;*SAV"), "");
     EXPECT_EQ(run(":CHAN2:MODE OFF;*RCL;:CHAN2:MODE?"), "PULS\n");
@@ -57,6 +57,25 @@ TEST_F(SaveRecallCommands, RecallSaysWhyNothingWasRecalled) {
     chip().load(SavedSettings::copySize + 20, {'#'});
     chip().load(0, {0xCC, 0x6F, 0x34, 0x17});
     EXPECT_EQ(run("*RCL"), "-253,\"Corrupt media;Recall storage damaged\"");
+}
+
+// Both copies with a check code whose checksum does not hold: the start queues the damage, a
+// record of nothing saved (a new EEPROM) queues nothing.
+TEST_F(SaveRecallCommands, DamagedSettingsAtAStartAreQueued) {
+    // Marker, length, text, the check code and a wrong CRC.
+    const std::string record = std::string("\xCC\x6F\x34\x17\x0A\0\0\0", 8) + "3\t1\n0\t6\n" +
+                               std::string("\xF3\xE1\xC7\xA5\0\0\0\0", 8);
+    const std::vector<uint8_t> copy(record.begin(), record.end());
+    chip().load(0, copy);
+    chip().load(SavedSettings::copySize, copy);
+    startInstrument([](sim::BoardConfig&) {});
+    EXPECT_EQ(run(""), "-253,\"Corrupt media;Recall storage damaged\"");
+    EXPECT_EQ(run("SYST:INFO:DEBUG:LEV?"), "INFO\n") << "nothing of the damaged record";
+}
+
+TEST_F(SaveRecallCommands, ANewEepromAtAStartQueuesNothing) {
+    startInstrument([](sim::BoardConfig&) {});
+    EXPECT_EQ(run(""), "");
 }
 
 } // namespace

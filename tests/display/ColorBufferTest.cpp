@@ -54,12 +54,12 @@ TEST_F(ColorBufferTest, FourthColourEvictsTheEntryUsedLongestAgo) {
     EXPECT_TRUE(holds(getColorBuffer(green), green));
 }
 
-// Within one millisecond every entry is equally old: the lowest index goes first, but never the
-// entry just returned, which a text draw still holds as its foreground.
-TEST_F(ColorBufferTest, EqualTicksEvictTheLowerIndexButNeverThePreviousAnswer) {
+// Ages count uses, also within one millisecond: the entry used longest ago goes first (the lowest
+// index among the unused ones of the start), but never the entry just returned, which a text draw
+// still holds as its foreground.
+TEST_F(ColorBufferTest, TheEntryUsedLongestAgoGoesButNeverThePreviousAnswer) {
     const uint16_t colors[] = {0x1111, 0x2222, 0x3333, 0x4444, 0x5555};
     const int expected[] = {0, 1, 2, 0, 1};
-    HAL_Delay(1); // the black entries of the start are older than anything used from now on
     const ColorBufferEntry* previous = nullptr;
     for (int i = 0; i < 5; ++i) {
         const ColorBufferEntry* entry = getColorBuffer(colors[i]);

@@ -16,7 +16,7 @@ TEST(DisplayData, FontsHaveTheirCellsAndRanges) {
     const FontCase cases[] = {
         {"Font_NotoMono16x25", &Font_NotoMono16x25, 16, 25, 1, 95},
         {"Font_11x18", &Font_11x18, 11, 18, 1, 95},
-        {"Symbols_24x24", &Symbols_24x24, 24, 24, 0, 15},
+        {"Symbols_24x24", &Symbols_24x24, 24, 24, 0, 16},
     };
     for (const FontCase& c : cases) {
         SCOPED_TRACE(c.name);

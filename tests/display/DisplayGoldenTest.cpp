@@ -62,7 +62,7 @@ void drawTestPattern() {
         Touchscreen::FontCache font(&Symbols_24x24);
         Touchscreen::ColorCache color(0xFFFF);
         Touchscreen::BgColorCache background(0x4208);
-        Touchscreen::writeString({0, 140, 480, 166}, " !\"#$%&'()*+,-.", ALIGN_HCENTER, {1, 1});
+        Touchscreen::writeString({0, 140, 480, 166}, " !\"#$%&'()*+,-./", ALIGN_HCENTER, {1, 1});
     }
     {
         Touchscreen::FontCache font(&Font_11x18);

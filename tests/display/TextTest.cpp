@@ -73,6 +73,17 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
     for (int i = 0; i < 9; ++i) {
         nine.push_back({16 * i, 0, false});
     }
+    // "AB CD" and "EFGHIJ" below it, E underlined or not.
+    auto wordWrapped = [](bool underlined) {
+        std::vector<Cell> cells;
+        for (int i = 0; i < 5; ++i) {
+            cells.push_back({16 * i, 0, false});
+        }
+        for (int i = 0; i < 6; ++i) {
+            cells.push_back({16 * i, 25, underlined && i == 0});
+        }
+        return cells;
+    };
     auto with = [&](std::vector<Cell> tail) {
         std::vector<Cell> all = nine;
         all.insert(all.end(), tail.begin(), tail.end());
@@ -82,8 +93,9 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
         {"the tenth glyph of 160 pixels wraps", "ABCDEFGHIJ", 100, -1, with({{0, 25, false}})},
         {"a space at the wrap is dropped", "ABCDEFGHI JK", 100, -1,
          with({{0, 25, false}, {16, 25, false}})},
-        {"dropped spaces are not counted by the cursor", "ABCDEFGHI JK", 100, 9,
-         with({{0, 25, true}, {16, 25, false}})},
+        {"a line breaks after the last word that fits", "AB CD EFGHIJ", 100, -1,
+         wordWrapped(false)},
+        {"the cursor counts the glyphs of every line", "AB CD EFGHIJ", 100, 5, wordWrapped(true)},
         {"a wrap that would reach the bottom stops", "ABCDEFGHIJ", 30, -1, nine},
         {"a newline advances even below the area", "A\nB", 30, -1, {{0, 0, false}, {0, 25, false}}},
         {"newlines are not counted by the cursor",
@@ -110,8 +122,22 @@ TEST_F(Text, WrapsDropsSpacesAtAWrapAndUnderlinesTheCursorGlyph) {
 TEST_F(Text, NothingIsDrawnWithoutAFontOrInAnAreaNarrowerThanAGlyph) {
     write({0, 0, 15, 100}, "A", ALIGN_LEFT);
     Touchscreen::writeString({0, 0, 160, 100}, "A", ALIGN_LEFT, {});
-    write({0, 0, 160, 100}, "/", ALIGN_LEFT, {}, &Symbols_24x24); // past the icons
+    write({0, 0, 160, 100}, "0", ALIGN_LEFT, {}, &Symbols_24x24); // past the icons
     EXPECT_EQ(counters().bytes, 0u);
+}
+
+// However wide an area a caller names, a line holds no more glyphs than its buffer: 63.
+TEST_F(Text, AnAreaFarWiderThanThePanelDrawsNoLongerLines) {
+    const std::string text(300, 'W');
+    for (Rect area : {Rect{0, 0, 30000, 30}, Rect{0, 0, 30000, 300}}) {
+        restartLog();
+        write(area, text.c_str(), ALIGN_LEFT + ALIGN_TOP, {}, &Font_11x18);
+        const std::vector<Cell> drawn = cells(18);
+        EXPECT_FALSE(drawn.empty());
+        for (const Cell& cell : drawn) {
+            EXPECT_LT(cell.x, 63 * 11) << "a line of more than 63 glyphs";
+        }
+    }
 }
 
 TEST_F(Text, PlacesTheTextBlockByAlignmentAndOffset) {
@@ -128,14 +154,17 @@ TEST_F(Text, PlacesTheTextBlockByAlignmentAndOffset) {
         {ALIGN_HCENTER + ALIGN_VCENTER, "AB", box, 10 + (190 - 32) / 2, 20 + (80 - 25) / 2},
         {0x00, "AB", box, 10 + (190 - 32) / 2, 20 + (80 - 25) / 2},
         {ALIGN_LEFT, "AB", box, 11, 20 + (80 - 25) / 2},
-        // Wider than the area: two lines, and the start held at the area's left edge.
-        {ALIGN_HCENTER, "ABCDEFGHIJKL", {10, 20, 170, 100}, 10, 20 + (80 - 50) / 2},
-        // Three lines, the longest ended by a newline; what follows the last newline is not
-        // measured.
-        {ALIGN_HCENTER + ALIGN_VCENTER, "AB\nCDEF\nGHIJKLM", box, 10 + (190 - 64) / 2,
+        // Wider than the area: two lines, the block as wide as the longer.
+        {ALIGN_HCENTER,
+         "ABCDEFGHIJKL",
+         {10, 20, 170, 100},
+         10 + (160 - 144) / 2,
+         20 + (80 - 50) / 2},
+        // Three lines ended by newlines or the text's end, the block as wide as the longest.
+        {ALIGN_HCENTER + ALIGN_VCENTER, "AB\nCDEF\nGHIJKLM", box, 10 + (190 - 112) / 2,
          20 + (80 - 75) / 2},
-        // Without a newline the text counts as the lines it wraps into, each as long as all.
-        {ALIGN_HCENTER + ALIGN_TOP, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", {0, 0, 160, 100}, 0, 1},
+        // Lines broken at words: "THE QUICK" is the longest of three.
+        {ALIGN_HCENTER + ALIGN_TOP, "THE QUICK BROWN FOX", {0, 0, 160, 100}, (160 - 144) / 2, 1},
     };
     for (const Case& c : cases) {
         restartLog();

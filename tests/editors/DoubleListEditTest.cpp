@@ -129,6 +129,26 @@ TEST_F(DoubleListEditTest, ALongListEndsAtTheFirstNegativeDurationAndScrolls) {
     EXPECT_EQ(pixel(440, 50), GuiColor::Black) << "no slider for four entries";
 }
 
+// Twelve entries in four rows: the slider's track runs from 0 at y 60 to 8 at y 220, 20 pixels an
+// entry.
+TEST_F(DoubleListEditTest, TheSliderRoundsToTheNearestEntryAndReachesTheLast) {
+    std::vector<double> twelve;
+    for (int i = 1; i <= 12; ++i) {
+        twelve.push_back(i * 1e-3);
+    }
+    openOn(twelve);
+    struct Case {
+        int y;
+        int first;
+    };
+    for (const Case& c : {Case{108, 2}, Case{112, 3}, Case{150, 5}, Case{230, 8}, Case{60, 0}}) {
+        dragSlider(60, c.y);
+        EXPECT_EQ(list().getFirst(), c.first) << "slider at y " << c.y;
+        EXPECT_GT(countColour(0, rowY(3) - 10, 416, rowY(3) + 10, GuiColor::White), 0)
+            << "the bottom row filled at y " << c.y;
+    }
+}
+
 TEST_F(DoubleListEditTest, InsertStopsAtTheBoundOfTheList) {
     openOn(std::vector<double>(DoubleListEditView::kMaxEntries, 1e-3));
     tapOn(kInsert);

@@ -19,24 +19,40 @@ protected:
     bool rowHighlighted(int row) { return pixel(5, rowY(row)) == GuiColor::Grey; }
 };
 
-TEST_F(EnumSelectTest, ALongListStartsOnTheCurrentEntryAndScrollsWithTheSlider) {
+TEST_F(EnumSelectTest, ALongListOpensWithItsRowsFilledAndTheCurrentEntryHighlighted) {
+    struct Case {
+        long current;
+        int first; // the entry in the top row
+    };
+    // Eight entries in five rows: from the top while the current entry is among the first five,
+    // otherwise as far down as the rows stay filled.
+    for (const Case& c : {Case{2, 0}, Case{4, 0}, Case{5, 3}, Case{6, 3}, Case{7, 3}}) {
+        DbUtil::setMnemonicParameterValue(kSelectChannel, c.current);
+        open(EditorScreen::EnumSelect, kSelectChannel, {{kSelectChannel, {0}}}, "Channel");
+        ASSERT_EQ(current(), EditorScreen::EnumSelect);
+        EXPECT_EQ(select().getRows(), 5);
+        EXPECT_EQ(select().getFirst(), c.first) << c.current;
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(rowHighlighted(row), c.first + row == c.current) << c.current << " " << row;
+            EXPECT_GT(countColour(0, 47 + row * 47, 416, 47 + row * 47 + 44, GuiColor::White), 0)
+                << "every row filled: " << c.current << " " << row;
+        }
+        tapOn(kClose);
+    }
+}
+
+TEST_F(EnumSelectTest, TheSliderScrollsAndOnlyTheCurrentEntrysRowIsHighlighted) {
     DbUtil::setMnemonicParameterValue(kSelectChannel, 6);
     open(EditorScreen::EnumSelect, kSelectChannel, {{kSelectChannel, {0}}}, "Channel");
-    ASSERT_EQ(current(), EditorScreen::EnumSelect);
-    EXPECT_EQ(select().getRows(), 5);
-    EXPECT_EQ(select().getFirst(), 6) << "the rows show the seventh and eighth entry";
-    EXPECT_TRUE(rowHighlighted(0));
-    EXPECT_EQ(pixel(414, rowY(0)), GuiColor::Grey);
-    EXPECT_EQ(pixel(418, rowY(0)), GuiColor::Black) << "the rows end left of the slider";
-    EXPECT_EQ(countColour(0, 47 + 2 * 47, 416, 47 + 4 * 47 + 44, GuiColor::White), 0)
-        << "three empty rows";
+    EXPECT_EQ(pixel(414, rowY(3)), GuiColor::Grey);
+    EXPECT_EQ(pixel(418, rowY(3)), GuiColor::Black) << "the rows end left of the slider";
     EXPECT_EQ(pixel(440, 50), GuiColor::Grey) << "the slider";
 
     dragSlider(250, 60);
     EXPECT_EQ(select().getFirst(), 0);
-    EXPECT_TRUE(rowHighlighted(4)) << "the current entry is below the rows";
-    EXPECT_FALSE(rowHighlighted(0));
-    EXPECT_GT(countColour(0, 47 + 4 * 47, 416, 47 + 4 * 47 + 44, GuiColor::White), 0);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_FALSE(rowHighlighted(row)) << "the current entry is below the rows: " << row;
+    }
 
     dragSlider(60, 275);
     EXPECT_EQ(select().getFirst(), 3) << "the slider runs from 0 to 3";

@@ -163,6 +163,43 @@ TEST_F(NumberEditorTest, CloseWritesTheOpeningValueBack) {
     EXPECT_EQ(returned(), EditorValue::Closed);
 }
 
+// A live editor stores every step; close undoes them all, whatever happened in between. The
+// editor's side wins over a remote command that came meanwhile, as a confirm would.
+TEST_F(NumberEditorTest, CloseInALiveEditorRestoresTheOpeningValue) {
+    struct Case {
+        const char* name;
+        bool unitChange;
+        bool remoteChange;
+    };
+    const Case cases[] = {
+        {"a step", false, false},
+        {"a step and a unit change", true, false},
+        {"a step, a unit change and a remote command", true, true},
+    };
+    for (const Case& c : cases) {
+        DbUtil::getParameter<DoubleParameter>(kReal).setUnitOut("Hz");
+        DbUtil::getParameter<DoubleParameter>(kReal).setValue({0}, 1.5, 0);
+        openReal(kReal, 1);
+        press("U");
+        ASSERT_EQ(stored(kReal), 2.5) << c.name << ": stored at once";
+        if (c.unitChange) {
+            tapOn(kUnit);
+            ASSERT_EQ(current(), EditorScreen::EnumSelect) << c.name;
+            tap(200, 47 + 47 + 22, 100); // kHz
+            ASSERT_EQ(current(), EditorScreen::DoubleEdit) << c.name;
+            press("U");
+            ASSERT_NE(stored(kReal), 2.5) << c.name << ": a step in the new unit";
+        }
+        if (c.remoteChange) {
+            DbUtil::getParameter<DoubleParameter>(kReal).setValue({0}, 7, 0);
+        }
+        tapOn(kClose);
+        EXPECT_EQ(current(), 1) << c.name;
+        EXPECT_EQ(stored(kReal), 1.5) << c.name;
+        EXPECT_EQ(returned(), EditorValue::Closed) << c.name;
+    }
+}
+
 TEST_F(NumberEditorTest, DeleteHeldDownDeletesRepeatedly) {
     openReal(kReal);
     press("75555");

@@ -51,8 +51,13 @@ TEST_F(FpgaLink, EveryCommandSendsItsBytesAndGetsItsAcknowledgement) {
         {"bus trigger", [] { return noResult(FPGA::bustrigger); }, "t"},
         {"user trigger", [] { return noResult(FPGA::usertrigger); }, "u"},
     };
+    // A reply is taken as soon as it is there: a command lasts its bytes on the wire both ways
+    // and the polling around them (a few milliseconds at most when interrupts are held back),
+    // not the 20 ms of fixed waits.
     for (const Case& c : cases) {
+        const sim::Nanos start = now();
         EXPECT_TRUE(c.operation()) << c.name;
+        EXPECT_LT(now() - start, 5 * sim::kMillisecond) << c.name;
         EXPECT_EQ(wire(), c.sent) << c.name;
     }
     EXPECT_EQ(consoleCount("Timeout waiting"), 0u);
@@ -185,8 +190,8 @@ TEST_F(FpgaLink, WrongOrLateAcknowledgementsAreRetriedUpToEachCommandsAttempts) 
     const std::vector<Case> cases = {
         {"answer from the 5th attempt", [](sim::Fpga& f) { f.answerFromAttempt('R', 5); },
          FPGA::reset, 'R', true, 5},
-        {"late acknowledgement before the reply", [](sim::Fpga& f) { f.replaceReply('R', "PR"); },
-         FPGA::reset, 'R', true, 2},
+        {"late acknowledgement just before the reply: dropped, the reply taken",
+         [](sim::Fpga& f) { f.replaceReply('R', "PR"); }, FPGA::reset, 'R', true, 1},
         {"a flood longer than the receive buffer",
          [](sim::Fpga& f) { f.replaceReply('R', std::string(300, 'x')); }, FPGA::reset, 'R', true,
          2},

@@ -115,6 +115,24 @@ TEST_F(FrontPanelTest, TriggerStartsThePatternThatTheWaveformAndTheDumpDescribe)
     EXPECT_EQ(post("/api/gate?level=pulse"), 400) << "a gate is held, not pulsed";
 }
 
+// A failed generation pass stops the outputs: the pattern shown last plays no more.
+TEST_F(FrontPanelTest, StoppedOutputsHaveNoWaveformAndNoDump) {
+    bool started = false;
+    board().call([&] {
+        started =
+            FPGA::reset() && FPGA::downloadPulsePattern(tickList({{0x01, 100}})) && FPGA::run();
+    });
+    ASSERT_TRUE(started);
+    EXPECT_EQ(client().Get("/api/waveform")->status, 200);
+    board().call([] { FPGA::stop(); });
+    for (const char* path : {"/api/waveform", "/api/outputs.vcd"}) {
+        auto answer = client().Get(path);
+        ASSERT_TRUE(answer) << path;
+        EXPECT_EQ(answer->status, 404) << path;
+        EXPECT_NE(answer->body.find("the outputs are stopped"), std::string::npos) << path;
+    }
+}
+
 TEST_F(FrontPanelTest, RefusesMalformedInput) {
     const std::pair<const char*, int> cases[] = {
         {"/api/trigger?level=up", 400},

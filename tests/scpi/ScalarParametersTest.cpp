@@ -157,7 +157,7 @@ TEST(MnemonicParameter, OnOffTable) {
     EXPECT_EQ(info.m_text, "Illegal mnemonic");
     EXPECT_EQ(p.getValue(0), 0);
     p.setValue(1, 0);
-    EXPECT_EQ(p.getMnemonic(true), "ON");
+    EXPECT_EQ(p.getMnemonic(true), "On");
     EXPECT_EQ(p.getMnemonic(false), "1");
     p.setValueByMnemonic({0}, "OFF");
     EXPECT_EQ(p.getValue(0), 0);

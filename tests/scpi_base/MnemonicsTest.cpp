@@ -35,7 +35,9 @@ TEST(Mnemonics, LookupAcceptsTheLongAndTheShortFormInAnyCaseOnly) {
         {&MN::UartBaudrate, "BR38", 9},
         {&MN::UartBaudrate, "br38k4", 9},
         {&MN::UartBaudrate, "BR58K6", 10},
-        {&MN::UartBaudrate, "BR57K6", -1},
+        {&MN::UartBaudrate, "BR57K6", 10},
+        {&MN::UartBaudrate, "br57k6", 10},
+        {&MN::UartBaudrate, "57600", -1},
         {&MN::UartBaudrate, "BR38K", -1},
         {&MN::TimeUnitMinHours, "min", 0},
         {&MN::TimeUnitMinHours, "H", 1},
@@ -56,8 +58,8 @@ struct ValueCase {
 
 TEST(Mnemonics, LookupByValueGivesTheFirstRowWithTheValue) {
     const ValueCase cases[] = {
-        {&MN::OnOff, 1, "1", "ON"},
-        {&MN::OnOff, 0, "0", "OFF"},
+        {&MN::OnOff, 1, "1", "On"},
+        {&MN::OnOff, 0, "0", "Off"},
         {&MN::TimeUnitMinHours, 0, "MIN", "min"},
         {&MN::TimeUnitMinHours, 1, "H", "h"},
         {&MN::UartBaudrate, 9, "BR38", "38k4"},

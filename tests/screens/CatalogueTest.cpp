@@ -54,6 +54,46 @@ TEST_F(CatalogueTest, MainMenuEntriesOpenTheirScreens) {
     EXPECT_EQ(DbUtil::getStringParameter(5, {99}), "");
 }
 
+// A set of two screens left on its second opens on its first again, reached by taps from the
+// screen below it.
+TEST_F(CatalogueTest, ASetOfTwoScreensOpensOnItsFirst) {
+    struct Case {
+        const char* name;
+        const char* mode;           // of channel 1
+        tScreenId below;            // the screen the taps start on
+        Touchscreen::rect entrance; // its button that opens the set
+        tScreenId first;
+        const char* caption; // a label of the first screen
+    };
+    const Touchscreen::rect channelsButton{311, 153, 480, 197};
+    const Touchscreen::rect editButton{248, 204, 480, 248};
+    const Case cases[] = {
+        {"channel overview", "OFF", ScreenId::Main, channelsButton, ScreenId::Channels,
+         "Channel 1"},
+        {"double pulse", "DPUL", ScreenId::Channel, editButton, ScreenId::ChannelDPulse, "Delay"},
+        {"UART", "UART", ScreenId::Channel, editButton, ScreenId::ChannelUart, "Baudrate"},
+    };
+    const Touchscreen::rect close{20, 279, 60, 319};
+    const Touchscreen::rect next{120, 279, 160, 319};
+    for (const Case& c : cases) {
+        scpi(std::string(":CHAN1:MODE ") + c.mode);
+        if (c.below == ScreenId::Channel) {
+            open(ScreenId::Channel, NavValue::NoArguments, callArgs("", 2, {0}));
+        }
+        for (int visit = 0; visit < 2; ++visit) {
+            tapOn(c.entrance);
+            ASSERT_EQ(current(), c.first) << c.name << " visit " << visit;
+            RowLabel label(ScreenRow::y(0), c.caption);
+            EXPECT_TRUE(shows(label)) << c.name << " visit " << visit;
+            tapOn(next);
+            ASSERT_EQ(current(), c.first + 1) << c.name;
+            tapOn(close);
+            ASSERT_EQ(current(), c.below) << c.name;
+        }
+        navigate(NavCmd{NAV_HOME, 0, 0, {}});
+    }
+}
+
 // Deep in the GUI: the overview, a channel, its pulse screen and the real-value editor.
 class SystemNavigationTest : public ScreensFixture {
 protected:

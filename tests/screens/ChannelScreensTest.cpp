@@ -13,6 +13,7 @@
 
 #include "Board/Heap.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ constexpr Touchscreen::rect kPrevious{120, 279, 160, 319};
 // The channel screen's rows.
 constexpr Touchscreen::rect kPeriodic{248, 102, 480, 146};
 constexpr Touchscreen::rect kEdit{248, 204, 480, 248};
+// The rows with their labels.
+constexpr Touchscreen::rect kPeriodicRow{0, 102, 480, 146};
+constexpr Touchscreen::rect kEditRow{0, 204, 480, 248};
 // The pulse screen's rows.
 constexpr Touchscreen::rect kDelayField{212, 51, 436, 95};
 constexpr Touchscreen::rect kDelayUnit{438, 51, 480, 95};
@@ -56,13 +60,15 @@ protected:
 
 TEST_F(ChannelScreensTest, AChannelThatIsOffHasNoEditButtonAndAClockNoPeriodicSwitch) {
     openChannel(0);
-    EXPECT_TRUE(isPlain(kEdit, 0x0000));
+    EXPECT_TRUE(isPlain(kEditRow, 0x0000)) << "no button and no label";
     tapOn(kEdit);
     EXPECT_EQ(current(), ScreenId::Channel);
 
     scpi(":CHAN1:MODE CLOC");
-    EXPECT_TRUE(isPlain(kPeriodic, 0x0000)) << "painted over while shown";
+    EXPECT_TRUE(isPlain(kPeriodicRow, 0x0000)) << "painted over with its label while shown";
     EXPECT_TRUE(showsButton(kEdit, "..."));
+    RowLabel edit(ScreenRow::y(3), "Edit");
+    EXPECT_TRUE(shows(edit));
     tapOn(kPeriodic);
     EXPECT_EQ(DbUtil::getMnemonicParameterValue(24, {0}), 1) << "a switch out of sight is deaf";
 
@@ -70,6 +76,8 @@ TEST_F(ChannelScreensTest, AChannelThatIsOffHasNoEditButtonAndAClockNoPeriodicSw
     scpi(":CHAN1:MODE PULS");
     ToggleButton off(0, kPeriodic, "Off", "On", nullptr);
     EXPECT_TRUE(shows(off)) << "back, with the state set while it was hidden";
+    RowLabel periodic(ScreenRow::y(1), "Periodic");
+    EXPECT_TRUE(shows(periodic));
 }
 
 TEST_F(ChannelScreensTest, TheEditButtonOpensTheScreenOfTheChannelsMode) {
@@ -181,6 +189,54 @@ TEST_F(ChannelScreensTest, TheDoublePulseScreensKeepTheirChannelAcrossAnEditor) 
     EXPECT_TRUE(shows(first));
 }
 
+// Whatever returned to the first screen of a set last, its neighbour shows the same channel with
+// every caption.
+TEST_F(ChannelScreensTest, TheScreenBesideOneAnEditorReturnedToShowsItsChannel) {
+    struct Case {
+        const char* name;
+        tScreenId first;
+        Touchscreen::rect row;     // opens the editor
+        Touchscreen::rect leave;   // leaves the editor
+        const char* title;         // of the second screen
+        Touchscreen::rect caption; // a button of the second screen
+        std::function<std::string()> text;
+    };
+    const auto dataBits = [] { return ParseTable::chanuartbits.getMnemonic({3}, true); };
+    const auto pulse2 = [] { return ParseTable::chandpulsepulseunit.getMnemonic({0}, true); };
+    const Touchscreen::rect uartString{254, 102, 480, 146};
+    const Touchscreen::rect baudrate{254, 51, 480, 95};
+    const Touchscreen::rect dataBitsButton{326, 51, 480, 95};
+    const Touchscreen::rect pulse2Unit{438, 51, 480, 95};
+    const Case cases[] = {
+        {"text editor closed", ScreenId::ChannelUart, uartString, kEditorClose, "Channel 4 Uart",
+         dataBitsButton, dataBits},
+        {"text editor confirmed", ScreenId::ChannelUart, uartString, kEditorConfirm,
+         "Channel 4 Uart", dataBitsButton, dataBits},
+        {"selector closed", ScreenId::ChannelUart, baudrate, kEditorClose, "Channel 4 Uart",
+         dataBitsButton, dataBits},
+        {"real-value editor closed", ScreenId::ChannelDPulse, kDelayField, kEditorClose,
+         "Channel 4 DPulse2", pulse2Unit, pulse2},
+    };
+    for (const Case& c : cases) {
+        // Channel 1 first, so that a screen left over from it would show.
+        for (unsigned long channel : {0UL, 3UL}) {
+            openModeScreen(c.first, channel);
+            tapOn(c.row);
+            ASSERT_NE(current(), c.first) << c.name;
+            tapOn(c.leave);
+            ASSERT_EQ(current(), c.first) << c.name;
+            tapOn(kNext);
+            ASSERT_EQ(current(), c.first + 1) << c.name;
+            if (channel == 3) {
+                TitleBar title(c.title);
+                EXPECT_TRUE(shows(title)) << c.name;
+                EXPECT_TRUE(showsButton(c.caption, c.text())) << c.name;
+            }
+            navigate(NavCmd{NAV_HOME, 0, 0, {}});
+        }
+    }
+}
+
 TEST_F(ChannelScreensTest, LsbFirstFlipsItsChannelOnly) {
     openModeScreen(ScreenId::ChannelNumber, 3);
     const Touchscreen::rect lsbFirst{228, 204, 480, 248};
@@ -188,7 +244,7 @@ TEST_F(ChannelScreensTest, LsbFirstFlipsItsChannelOnly) {
     for (unsigned long c = 0; c < 8; ++c) {
         EXPECT_EQ(DbUtil::getMnemonicParameterValue(58, {c}), c == 3 ? 0 : 1) << c;
     }
-    CaptionToggle off(0, lsbFirst, "OFF", "OFF", nullptr);
+    CaptionToggle off(0, lsbFirst, "Off", "Off", nullptr);
     EXPECT_TRUE(shows(off));
 }
 
@@ -249,8 +305,8 @@ TEST_F(ChannelScreensTest, APassAtTheListsCapacityFitsBesideTheTextEditor) {
     scpi(":CHAN3:UART:STR '" + std::string(19, 'U') + "'");
     scpi(":CHAN2:UART:STR '" + std::string(81, 'U') + "'");
     settle();
-    // Channel 2 toggles every bit; channel 3's edges fall on the same bits.
-    EXPECT_EQ(SignalGeneration::getTransitionlist().transitionCount(), 810);
+    // Channel 2 toggles every bit after its idle frame; channel 3's edges fall on the same bits.
+    EXPECT_EQ(SignalGeneration::getTransitionlist().transitionCount(), 811);
     EXPECT_FALSE(sim::HeapMonitor::firstCrossing().happened);
 }
 

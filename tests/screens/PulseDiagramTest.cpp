@@ -30,8 +30,8 @@ TEST(FormatTime, UnitsAndTrailingZeros) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5e-7, "150 ns"},     {2.5e-6, "2.5us"}, {0.002, "2 ms"},    {1.25, "1.25s"},
-        {2.305e-3, "2.305 ms"}, {3, "3s"},         {999e-9, "999 ns"}, {1e-3, "1 ms"},
+        {1.5e-7, "150 ns"},     {2.5e-6, "2.5 us"}, {0.002, "2 ms"},    {1.25, "1.25 s"},
+        {2.305e-3, "2.305 ms"}, {3, "3 s"},         {999e-9, "999 ns"}, {1e-3, "1 ms"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatTime(c.seconds), c.text) << c.seconds;

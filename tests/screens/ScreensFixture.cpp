@@ -3,6 +3,7 @@
 #include "Board/Heap.h"
 #include "Error.h"
 #include "FPGA.h"
+#include "GenerationPass.h"
 #include "MainLoop.h"
 #include "ParseTable.h"
 #include "ScpiLine.h"
@@ -27,8 +28,11 @@ void ScreensFixture::SetUp() {
     settle();
 }
 
+// The line, and the generation pass the main loop runs after the command service.
 std::string ScreensFixture::scpi(const std::string& line) {
-    return parseLine(parser, *commands, line);
+    std::string reply = parseLine(parser, *commands, line);
+    GenerationPass::runPending();
+    return reply;
 }
 
 void ScreensFixture::tapOn(Touchscreen::rect area) {

@@ -4,8 +4,10 @@
 #include "DbUtil.h"
 #include "DeviceIdentity.h"
 #include "Editor.h"
+#include "Error.h"
 #include "ErrorButton.h"
 #include "Fields.h"
+#include "Labels.h"
 #include "Message.h"
 #include "ParseTable.h"
 #include "ScreenParts.h"
@@ -108,7 +110,7 @@ TEST_F(SystemScreensTest, TheScreensaverSwitchWritesTheOppositeAndShowsIt) {
     open(ScreenId::ScreenSettings, 0);
     tapOn({348, 51, 480, 95});
     EXPECT_EQ(DbUtil::getMnemonicParameterValue(7), 0);
-    ToggleButton off(0, {348, 51, 480, 95}, "OFF", "ON", nullptr);
+    ToggleButton off(0, {348, 51, 480, 95}, "Off", "On", nullptr);
     EXPECT_TRUE(shows(off));
     tapOn({348, 102, 436, 146});
     ASSERT_EQ(current(), EditorScreen::DoubleEdit);
@@ -126,14 +128,55 @@ TEST_F(SystemScreensTest, TheScreenAndSaveRecallScreensHaveNoIndicator) {
     }
 }
 
-TEST_F(SystemScreensTest, SaveRecallAndPresetActAtOnce) {
+constexpr Touchscreen::rect kSave{0, 51, 480, 95};
+constexpr Touchscreen::rect kRecall{0, 102, 480, 146};
+constexpr Touchscreen::rect kPreset{0, 153, 480, 197};
+
+TEST_F(SystemScreensTest, SaveAndRecallSayWhatTheyDid) {
+    struct Case {
+        const char* name;
+        Touchscreen::rect button;
+        bool eepromGone; // from this case on the EEPROM answers nothing
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"save", kSave, false, "Settings saved"},
+        {"recall", kRecall, false, "Settings recalled"},
+        {"save without EEPROM", kSave, true, "Settings not saved: see the error list"},
+        {"recall without EEPROM", kRecall, true, "Settings not recalled: see the error list"},
+    };
     open(ScreenId::SaveRecall, 0);
     scpi(":CHAN2:MODE PULS");
-    tapOn({0, 51, 480, 95});
-    scpi(":CHAN2:MODE CLOC");
-    tapOn({0, 102, 480, 146});
+    for (const Case& c : cases) {
+        if (c.eepromGone) {
+            board().eeprom().cutPowerAfter(0);
+        }
+        scpi(":CHAN2:MODE CLOC");
+        tapOn(c.button);
+        Label outcome({0, 204, 480, 230}, c.outcome);
+        EXPECT_TRUE(shows(outcome)) << c.name;
+        EXPECT_EQ(Error::Count(), c.eepromGone ? 1u : 0u) << c.name;
+        Error::clear();
+    }
+    EXPECT_EQ(scpi(":CHAN2:MODE?"), "CLOC\n") << "nothing recalled from an EEPROM that is gone";
+}
+
+TEST_F(SystemScreensTest, PresetAsksOnceBeforeItRestoresTheDefaults) {
+    open(ScreenId::SaveRecall, 0);
+    scpi(":CHAN2:MODE PULS");
+    tapOn(kPreset);
+    EXPECT_EQ(scpi(":CHAN2:MODE?"), "PULS\n") << "the first tap only asks";
+    PushButton confirm(0, kPreset, "Confirm Preset", nullptr);
+    confirm.select();
+    EXPECT_TRUE(shows(confirm));
+
+    tapOn(kSave); // anything else withdraws the question
+    PushButton preset(0, kPreset, "Preset", nullptr);
+    EXPECT_TRUE(shows(preset));
+    tapOn(kPreset);
     EXPECT_EQ(scpi(":CHAN2:MODE?"), "PULS\n");
-    tapOn({0, 153, 480, 197});
+
+    tapOn(kPreset);
     EXPECT_EQ(scpi(":CHAN2:MODE?"), "OFF\n");
     EXPECT_EQ(current(), ScreenId::Main);
 }

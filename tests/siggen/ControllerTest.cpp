@@ -60,6 +60,57 @@ TEST_F(ControllerTest, ClockSearchFindsTheRecordForDivTimesF) {
     EXPECT_EQ(SG::findPllFrequency(120e6, div), 1685);
 }
 
+// A channel's cycle in ticks depends on its period and the clock only: a 100 kHz clock and a
+// double pulse of 1 + 1 + 1 + 2 + 5 us have equal cycles at every clock, and combine.
+TEST_F(ControllerTest, EqualPeriodsSplitDifferentlyGiveEqualCycles) {
+    struct Case {
+        const char* name;
+        SG::tClockMode mode;
+        double clock;
+    };
+    const Case cases[] = {
+        {"AUTO", SG::CLOCK_AUTO, 0},
+        {"DEFault", SG::CLOCK_DEFAULT, 0},
+        {"USER 257.4 MHz", SG::CLOCK_USER, 257.4e6},
+        {"USER 123.45 MHz", SG::CLOCK_USER, 123.45e6},
+        {"USER 77.77 MHz", SG::CLOCK_USER, 77.77e6},
+        {"USER 50.01 MHz", SG::CLOCK_USER, 50.01e6},
+    };
+    SG::setChannelMode(0, PSChannel::CLOCK);
+    SG::setChannelClockFrequency(0, 100e3);
+    SG::setChannelMode(3, PSChannel::DPULSE);
+    SG::setChannelDpulseDelay(3, 1e-6);
+    SG::setChannelDpulsePulse(3, 0, 1e-6);
+    SG::setChannelDpulsePause(3, 0, 1e-6);
+    SG::setChannelDpulsePulse(3, 1, 2e-6);
+    SG::setChannelDpulsePause(3, 1, 5e-6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SG::setClockMode(c.mode);
+        SG::setClock(c.clock);
+        ASSERT_TRUE(SG::generate()) << SG::failureReason();
+        // One cycle of both: the common period is the period itself.
+        const double period = SG::getTransitionlist().gettotalduration() / SG::getActualClock();
+        EXPECT_NEAR(period, 10e-6, 0.5 / SG::getActualClock());
+        EXPECT_LE(SG::getTransitionlist().transitionCount(), 7);
+    }
+}
+
+// Periods commensurate in time stay so in ticks, even where a bit is no whole number of ticks:
+// edges are rounded from their time since the start of the sequence.
+TEST_F(ControllerTest, UartTextsOfDifferentLengthsCombine) {
+    SG::setClockMode(SG::CLOCK_DEFAULT); // 1736.1 ticks a bit at 115 200 baud
+    SG::setChannelMode(0, PSChannel::UART);
+    SG::setChannelUartString(0, "UUUU"); // with the idle frame, 5 frames
+    SG::setChannelMode(1, PSChannel::UART);
+    SG::setChannelUartString(1, "UU"); // 3 frames
+    ASSERT_TRUE(SG::generate()) << SG::failureReason();
+    // The common period of 15 frames, 150 bits.
+    EXPECT_EQ(SG::getTransitionlist().gettotalduration(), 260417);
+    EXPECT_NEAR(SG::getTransitionlist().gettotalduration() / SG::getActualClock(), 150.0 / 115200,
+                0.5 / SG::getActualClock());
+}
+
 TEST_F(ControllerTest, ClockChoiceOfAPass) {
     struct Case {
         const char* name;
@@ -275,41 +326,21 @@ TEST_F(ControllerTest, PatternsBeyondOneChunk) {
     }
 }
 
-// The channel lists of a pass hold kMaxChannelSegments together. A text that needs more is
-// refused by its length before its list is made: a recalled text of 255 characters would
-// otherwise take 40 kB.
-TEST_F(ControllerTest, ChannelListsStayWithinTheirCapacity) {
-    struct Case {
-        size_t first, second; // 'U' characters of channels 1 and 2: ten segments each
-        const char* refused;  // the trace, or none
-    };
-    const Case cases[] = {
-        {60, 40, nullptr},
-        {60, 41, "Channel 2: the channels need more than 1000 segments"},
-        {255, 0, "Channel 1: the channels need more than 1000 segments"},
-    };
-    for (int channel : {0, 1}) {
+// A pass reads the channels' settings segment by segment and merges straight into the chunk:
+// eight UART texts of 255 characters take no heap.
+TEST_F(ControllerTest, APassHoldsNoChannelList) {
+    SG::setClockMode(SG::CLOCK_DEFAULT);
+    for (int channel = 0; channel < SG::kChannels; ++channel) {
         SG::setChannelMode(channel, PSChannel::UART);
+        SG::setChannelUartBaudrate(channel, PSUart::BR921K6);
+        SG::setChannelUartString(channel, std::string(255, 'U'));
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
-        markTraces();
-        SG::setChannelUartString(0, std::string(c.first, 'U'));
-        SG::setChannelUartString(1, std::string(c.second, 'U'));
-        sim::HeapMonitor::resetPeak();
-        const size_t before = sim::HeapMonitor::inUse();
-        EXPECT_EQ(SG::generate(), c.refused == nullptr);
-        if (c.refused == nullptr) {
-            // Both toggle every bit: one segment per bit of the common period of 1 200 bits.
-            EXPECT_EQ(fpga().pattern().size(), 1200u);
-        } else {
-            EXPECT_TRUE(traced(c.refused));
-            EXPECT_EQ(SG::getTransitionlist().transitionCount(), 0);
-            // At most the lists within the capacity, and the small vector that holds them.
-            EXPECT_LT(sim::HeapMonitor::peak() - before,
-                      SG::kMaxChannelSegments * sizeof(PSTransition) + 1024);
-        }
-    }
+    sim::HeapMonitor::resetPeak();
+    const size_t before = sim::HeapMonitor::inUse();
+    ASSERT_TRUE(SG::generate());
+    EXPECT_LT(sim::HeapMonitor::peak() - before, 512u);
+    // All toggle every bit together: the idle frame and one segment per bit of 255 frames.
+    EXPECT_EQ(fpga().pattern().size(), 1u + 255u * 10u);
 }
 
 TEST_F(ControllerTest, OutputDividerBeyondEightBitsFailsThePass) {

@@ -1,16 +1,17 @@
-// Level lists in seconds, as the channel generators build them.
+// Channel patterns as the combination reads them: segments in ticks, each edge at the rounded
+// tick of its time since the start of the cycle.
 #include "FirmwareFixture.h"
 #include "ListMatchers.h"
 #include "PSChannel.h"
 #include "Trace.h"
 
-#include <chrono>
 #include <string>
 
 namespace {
 
 constexpr double ms = 1e-3;
 constexpr double us = 1e-6;
+constexpr double kRate = 100e6; // ticks per second in these cases
 
 class GeneratorTest : public FirmwareFixture {
 protected:
@@ -20,11 +21,13 @@ protected:
         TraceInit();
     }
 
-    PSTransitionlist generate(PSChannel& channel) {
-        PSTransitionlist list;
-        list.m_items.push_back(PSTransition{0xFF, 1.0}); // must be replaced
-        channel.generate(list);
-        return list;
+    // One cycle, with the expected segments given in seconds.
+    void expectCycle(PSChannel& channel, const Segments& seconds, bool periodic) {
+        bool isPeriodic = !periodic;
+        EXPECT_EQ(cycleOf(channel, kRate, &isPeriodic), atEdges(seconds, kRate));
+        if (!seconds.empty()) {
+            EXPECT_EQ(isPeriodic, periodic);
+        }
     }
 };
 
@@ -54,9 +57,7 @@ TEST_F(GeneratorTest, ClockPhasesAndDuties) {
         channel.m_periodic = 0; // a clock is periodic whatever the channel says
         channel.m_clock.m_phase = c.phase;
         channel.m_clock.m_duty = c.duty;
-        PSTransitionlist list = generate(channel);
-        EXPECT_EQ(list.m_periodic, 1);
-        expectSegments(list.m_items, c.expected);
+        expectCycle(channel, c.expected, true);
     }
 }
 
@@ -64,7 +65,7 @@ TEST_F(GeneratorTest, ClockPhaseIsStoredNormalised) {
     PSChannel channel(0);
     channel.m_mode = PSChannel::CLOCK;
     channel.m_clock.m_phase = -90;
-    generate(channel);
+    cycleOf(channel, kRate);
     EXPECT_DOUBLE_EQ(channel.m_clock.m_phase, 270);
 }
 
@@ -91,9 +92,7 @@ TEST_F(GeneratorTest, PulsesWithAndWithoutDelay) {
         channel.m_dpulse.m_delay = c.delay;
         channel.m_dpulse.m_pulse2 = 2 * ms;
         channel.m_dpulse.m_pause2 = 3 * ms;
-        PSTransitionlist list = generate(channel);
-        EXPECT_EQ(list.m_periodic, 0); // keeps the channel's flag
-        expectSegments(list.m_items, c.expected);
+        expectCycle(channel, c.expected, false); // keeps the channel's flag
     }
 }
 
@@ -110,8 +109,8 @@ TEST_F(GeneratorTest, PulseTrains) {
     for (const Case& c : cases) {
         PSChannel channel(3);
         channel.m_mode = PSChannel::PTRAIN;
-        channel.m_pulsetrain.m_durations = std::make_shared<const std::vector<double>>(c.durations);
-        expectSegments(generate(channel).m_items, c.expected);
+        channel.m_pulsetrain.setDurations(std::make_shared<const std::vector<double>>(c.durations));
+        expectCycle(channel, c.expected, true);
     }
     EXPECT_NE(console().find("duration = 0 not allowed inside sequence"), std::string::npos);
 }
@@ -121,27 +120,28 @@ TEST_F(GeneratorTest, PwmDutyFollowsTheSine) {
     channel.m_mode = PSChannel::PWM;
     channel.m_periodic = 0;
     channel.m_pwm.m_frequency = 1000;
-    PSTransitionlist list = generate(channel);
-    EXPECT_EQ(list.m_periodic, 1);
-    ASSERT_EQ(list.m_items.size(), 32u);
-    const double step = 1 * ms / 16;
+    bool periodic = false;
+    const TickSegments cycle = cycleOf(channel, kRate, &periodic);
+    EXPECT_TRUE(periodic);
+    ASSERT_EQ(cycle.size(), 32u);
+    const double step = 1 * ms / 16 * kRate;
     const struct {
         int period;
         double duty;
     } cases[] = {{0, 0.5}, {4, 0.995}, {12, 0.005}};
     for (const auto& c : cases) {
         SCOPED_TRACE("carrier period " + std::to_string(c.period));
-        const PSTransition& high = list.m_items[2 * c.period];
-        const PSTransition& low = list.m_items[2 * c.period + 1];
-        EXPECT_EQ(high.m_state, 1);
-        EXPECT_EQ(low.m_state, 0);
-        EXPECT_NEAR(high.m_duration, step * c.duty, 1e-12);
-        EXPECT_NEAR(low.m_duration, step * (1 - c.duty), 1e-12);
+        const auto& high = cycle[static_cast<size_t>(2 * c.period)];
+        const auto& low = cycle[static_cast<size_t>(2 * c.period + 1)];
+        EXPECT_EQ(high.first, 1);
+        EXPECT_EQ(low.first, 0);
+        EXPECT_NEAR(high.second, step * c.duty, 1);
+        EXPECT_NEAR(low.second, step * (1 - c.duty), 1);
     }
 }
 
+// Each text is led by one frame time of idle (high), so that its first start bit falls.
 TEST_F(GeneratorTest, UartFrames) {
-    const double bit = 1.0 / 115200;
     struct Case {
         const char* name;
         int32_t bits;
@@ -187,10 +187,11 @@ TEST_F(GeneratorTest, UartFrames) {
         channel.m_uart.m_crc = c.crc;
         channel.m_uart.m_text = c.text;
         Segments expected = c.expected;
-        for (auto& segment : expected) {
-            segment.second *= bit;
+        if (!expected.empty()) {
+            const double frame = 1 + c.bits + (c.crc != PSUart::NONE ? 1 : 0) + c.stopbits;
+            expected.insert(expected.begin(), {1, frame});
         }
-        expectSegments(generate(channel).m_items, expected);
+        EXPECT_EQ(cycleOf(channel, kRate), atEdges(expected, kRate / 115200));
     }
 }
 
@@ -204,7 +205,7 @@ TEST_F(GeneratorTest, UartCharFrame) {
 }
 
 TEST_F(GeneratorTest, BitstreamsAndNumbers) {
-    const double bit = 2 * us;
+    const double bit = 2.5 * us;
     struct Case {
         const char* name;
         PSChannel::tMode mode;
@@ -233,18 +234,13 @@ TEST_F(GeneratorTest, BitstreamsAndNumbers) {
         channel.m_number.m_bits = c.count;
         channel.m_number.m_lsbfirst = c.lsbFirst;
         channel.m_number.m_tbit = bit;
-        Segments expected = c.expected;
-        for (auto& segment : expected) {
-            segment.second *= bit;
-        }
-        expectSegments(generate(channel).m_items, expected);
+        EXPECT_EQ(cycleOf(channel, kRate), atEdges(c.expected, bit * kRate));
     }
 }
 
-// Settings recalled from storage are not held to their limits: a bit count of two thousand
-// million costs its runs, not its bits.
-TEST_F(GeneratorTest, HugeRecalledBitCountsAreEncodedByTheirRuns) {
-    const double bit = 1 * us;
+// Settings recalled from storage are not held to their limits: counts far beyond them are held
+// within 16 data bits, 8 stop bits and 64 number bits.
+TEST_F(GeneratorTest, HugeRecalledBitCountsAreHeldWithinAFewDozenBits) {
     constexpr int32_t huge = 2000000000;
     struct Case {
         const char* name;
@@ -254,74 +250,45 @@ TEST_F(GeneratorTest, HugeRecalledBitCountsAreEncodedByTheirRuns) {
         bool lsbFirst;     // number only
         Segments expected; // channel 1, mask 2, in bit times
     };
-    // UART "GG"; number 71 = 0b1000111.
+    // UART "G" after a frame time of idle; number 71 = 0b1000111.
     const Case cases[] = {
         {"UART data bits",
          PSChannel::UART,
          huge,
          1,
          true,
-         {{0, 1},
-          {2, 3},
-          {0, 3},
-          {2, 1},
-          {0, huge - 7.0},
-          {2, 1},
-          {0, 1},
-          {2, 3},
-          {0, 3},
-          {2, 1},
-          {0, huge - 7.0},
-          {2, 1}}},
+         {{2, 18}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 16 - 7.0}, {2, 1}}},
         {"UART stop bits",
          PSChannel::UART,
          8,
          huge,
          true,
-         {{0, 1},
-          {2, 3},
-          {0, 3},
-          {2, 1},
-          {0, 1},
-          {2, huge},
-          {0, 1},
-          {2, 3},
-          {0, 3},
-          {2, 1},
-          {0, 1},
-          {2, huge}}},
+         {{2, 17}, {0, 1}, {2, 3}, {0, 3}, {2, 1}, {0, 1}, {2, 8}}},
         {"number LSB first",
          PSChannel::NUMBER,
          huge,
          0,
          true,
-         {{2, 3}, {0, 3}, {2, 1}, {0, huge - 7.0}}},
+         {{2, 3}, {0, 3}, {2, 1}, {0, 64 - 7.0}}},
         {"number MSB first",
          PSChannel::NUMBER,
          huge,
          0,
          false,
-         {{0, huge - 7.0}, {2, 1}, {0, 3}, {2, 3}}},
+         {{0, 64 - 7.0}, {2, 1}, {0, 3}, {2, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PSChannel channel(1);
         channel.m_mode = c.mode;
-        channel.m_uart.m_text = "GG";
+        channel.m_uart.m_text = "G";
         channel.m_uart.m_bits = c.bits;
         channel.m_uart.m_stopbits = c.stopbits;
         channel.m_uart.m_baudrate = 1000000;
         channel.m_number.m_bits = c.bits;
         channel.m_number.m_lsbfirst = c.lsbFirst;
-        channel.m_number.m_tbit = bit;
-        Segments expected = c.expected;
-        for (auto& segment : expected) {
-            segment.second *= bit;
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const PSTransitionlist list = generate(channel);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-        expectSegments(list.m_items, expected);
+        channel.m_number.m_tbit = 1 * us;
+        EXPECT_EQ(cycleOf(channel, kRate), atEdges(c.expected, 1 * us * kRate));
     }
 }
 
@@ -329,10 +296,9 @@ TEST_F(GeneratorTest, OffAndUnknownModesGiveNothing) {
     for (uint8_t mode : {0, 9, 255}) {
         PSChannel channel(0);
         channel.m_mode = static_cast<PSChannel::tMode>(mode);
-        PSTransitionlist list;
-        list.m_items.push_back(PSTransition{1, 1.0});
-        EXPECT_FALSE(channel.generate(list));
-        EXPECT_TRUE(list.m_items.empty());
+        PSChannelCursor cursor;
+        EXPECT_FALSE(cursor.begin(channel));
+        EXPECT_TRUE(cursor.empty());
     }
 }
 
@@ -341,9 +307,9 @@ TEST_F(GeneratorTest, SettingsOfAllModesStayWhenTheModeChanges) {
     channel.m_mode = PSChannel::PULSE;
     channel.m_pulse.m_pulse = 3 * ms;
     channel.m_mode = PSChannel::CLOCK;
-    generate(channel);
+    cycleOf(channel, kRate);
     channel.m_mode = PSChannel::PULSE;
-    expectSegments(generate(channel).m_items, {{16, 3 * ms}, {0, 9 * ms}});
+    expectCycle(channel, {{16, 3 * ms}, {0, 9 * ms}}, true);
 }
 
 } // namespace

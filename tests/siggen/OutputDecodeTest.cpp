@@ -36,29 +36,50 @@ protected:
     }
 };
 
-TEST_F(OutputDecodeTest, UartChannelDecodesAsTheSentCharacter) {
+// A receiver on an idle line reads every frame from the start of the dump: the pattern leads
+// with a frame time of idle, so that the first start bit falls too.
+TEST_F(OutputDecodeTest, UartChannelsDecodeFromTheirFirstFrame) {
     if (runCommand("command -v sigrok-cli").empty()) {
         GTEST_SKIP() << "sigrok-cli is not installed (scripts/setup.sh installs it)";
     }
+    struct Case {
+        const char* name;
+        PSUart::tBaudrate rate;
+        long dataBits;
+        PSUart::tCRC parity;
+        bool periodic;
+        const char* decoder; // options of sigrok's uart decoder
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one-shot 9600 8N1", PSUart::BR9K6, 8, PSUart::NONE, false, "baudrate=9600",
+         "uart-1: 48\nuart-1: 69\n"},
+        {"periodic 9600 7E1", PSUart::BR9K6, 7, PSUart::EVEN, true,
+         "baudrate=9600:data_bits=7:parity=even",
+         "uart-1: 48\nuart-1: 69\nuart-1: 48\nuart-1: 69\n"},
+        {"periodic 115200 8N1", PSUart::BR115K2, 8, PSUart::NONE, true, "baudrate=115200",
+         "uart-1: 48\nuart-1: 69\nuart-1: 48\nuart-1: 69\n"},
+        {"one-shot 115200 8O1", PSUart::BR115K2, 8, PSUart::ODD, false,
+         "baudrate=115200:parity=odd", "uart-1: 48\nuart-1: 69\n"},
+    };
     SG::setClockMode(SG::CLOCK_DEFAULT); // 200 MHz: every tick on a whole nanosecond
     SG::setChannelMode(0, PSChannel::UART);
-    SG::setChannelUartBaudrate(0, PSUart::BR115K2);
-    SG::setChannelUartString(0, "G");
+    SG::setChannelUartString(0, "Hi");
     const std::string path = stateDir().file("uart.vcd");
-    sim::VcdWriter writer(path, 3);
+    sim::VcdWriter writer(path, 2);
     board().fpga().addRunObserver([&](const sim::Fpga::Run& run) { writer.write(run); });
-    ASSERT_TRUE(SG::generate());
-    const sim::Fpga::Run* run = board().fpga().lastRun();
-    ASSERT_NE(run, nullptr);
-    ASSERT_NE(sim::VcdWriter::render(*run, 3).find("$timescale 1 ns $end"), std::string::npos);
-    // The outputs rest low before a pattern starts, so the first start bit has no falling edge;
-    // the receiver listens from the first stop bit on, as one attached to an idle line would,
-    // and hears the two repetitions after it.
-    const uint64_t listenFrom = run->clock.picosOfTick(run->sequence.lengthTicks() * 9 / 10) / 1000;
-    const std::string decoded =
-        runCommand("sigrok-cli -i " + path + " -I vcd:skip=" + std::to_string(listenFrom) +
-                   " -P uart:rx=ch1:baudrate=115200 -A uart=rx-data 2>&1");
-    EXPECT_EQ(decoded, "uart-1: 47\nuart-1: 47\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SG::setPeriodic(c.periodic);
+        SG::setChannelPeriodic(0, c.periodic);
+        SG::setChannelUartBaudrate(0, c.rate);
+        SG::setChannelUartBits(0, c.dataBits);
+        SG::setChannelUartCrc(0, c.parity);
+        ASSERT_TRUE(SG::generate()) << SG::failureReason();
+        EXPECT_EQ(runCommand("sigrok-cli -i " + path + " -I vcd -P uart:rx=ch1:" + c.decoder +
+                             " -A uart=rx-data:rx-parity-err 2>&1"),
+                  c.expected);
+    }
 }
 
 } // namespace

@@ -108,7 +108,8 @@ SETTINGS = [
 
     # Source and trigger commands.
     Mnemonic("sourstate", ONE, "MN::OnOff", "OFF", id=10, resettable=True,
-             scpi="[:SOURce]:STATe", update=("UPD::updateSourState", None)),
+             scpi="[:SOURce]:STATe", update=("UPD::updateSourState", None),
+             retrieve=("UPD::retrieveSourState", None)),
     Event("sourgenerate", id=11, scpi="[:SOURce]:GENerate", query=False,
           update=("UPD::updateSourGenerate", None)),
     Event("sourrun", id=13, scpi="[:SOURce]:RUN", query=False,
@@ -207,7 +208,7 @@ SETTINGS = [
              scpi="[:SOURce]:CHANnel<chan>:UART:CRC",
              generator=(SG + "setChannelUartCrc", "PSUart::tCRC"),
              row=Row("ChannelUart2", 2, "Parity", "Uart Parity")),
-    text("chanuartstring", CHANNELS, "GG", id=48, persistent=True,
+    text("chanuartstring", CHANNELS, "GG", id=48, persistent=True, capacity="kTextCapacity",
          scpi="[:SOURce]:CHANnel<chan>:UART:STRing",
          generator=(SG + "setChannelUartString", "const std::string&"),
          row=Row("ChannelUart", 1, "String", "Uart String", editor="EditorScreen::TextEdit")),
@@ -218,6 +219,7 @@ SETTINGS = [
                       persistent=True),
             row=Row("ChannelBitstream", 0, "TBit", "Bitstream TBit")),
     text("chanbitstreamstring", CHANNELS, "10110", id=51, persistent=True,
+         capacity="kTextCapacity",
          scpi="[:SOURce]:CHANnel<chan>:BITStream:STRing",
          generator=(SG + "setChannelBitstreamString", "const std::string&"),
          row=Row("ChannelBitstream", 1, "String", "Bitstream String",

@@ -19,8 +19,10 @@ Error::Info setEse(const Params* params, const Index& index, const Args& args);
 Error::Info readEse(const Params* params, const Index& index, const Args& args, std::any& out);
 Error::Info readEsr(const Params* params, const Index& index, const Args& args, std::any& out);
 Error::Info getIdn(const Params* params, const Index& index, const Args& args, std::any& out);
+// *OPC and *OPC? first complete the operations still pending (the hook start-up sets).
 Error::Info setOpc(const Params* params, const Index& index, const Args& args);
 Error::Info readOpc(const Params* params, const Index& index, const Args& args, std::any& out);
+void setPendingOperations(void (*complete)());
 Error::Info readStb(const Params* params, const Index& index, const Args& args, std::any& out);
 Error::Info setSre(const Params* params, const Index& index, const Args& args);
 Error::Info readSre(const Params* params, const Index& index, const Args& args, std::any& out);

@@ -33,7 +33,8 @@ public:
     static void setMnemonicParameterValue(long id, Index index, long value);
     static void setMnemonicParameterValue(const ParamDesc& desc, long value);
 
-    static void setEventParameter(long id);
+    // Fires the event; whether its work succeeded.
+    static bool setEventParameter(long id);
 
     static void addObservers(std::vector<long> ids, ParameterObserver* observer);
     static void removeObservers(std::vector<long> ids, ParameterObserver* observer);

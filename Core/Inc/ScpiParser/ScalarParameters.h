@@ -165,6 +165,9 @@ public:
     std::string getValue(unsigned long flags) { return getValue(Index{0}, flags); }
     std::string getInDelim() const { return m_inDelims; }
     char getOutDelim() const { return m_outDelim; }
+    // Characters a command may set (0: no limit); a longer text is refused with -223.
+    void setCapacity(size_t characters) { m_capacity = characters; }
+    size_t capacity() const { return m_capacity; }
     Error::Info validateAndConvert(std::string_view text, std::string& out) const;
 
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
@@ -175,6 +178,7 @@ private:
     std::string m_inDelims;
     char m_outDelim;
     Validator m_validator;
+    size_t m_capacity = 0;
 };
 
 // Strips matching delimiters and applies the validator: the rule of string values and of
@@ -200,6 +204,7 @@ public:
     long LookupByMnemonic(std::string_view text) const;
     std::string LookupByValue(long value, bool displayText) const;
     std::vector<std::string> getNameList(bool displayText) const;
+    const Mnemonic& table() const { return *m_table; }
     std::vector<long> getIdList() const;
     Error::Info validateAndConvert(std::string_view text, long& out) const;
 
@@ -216,9 +221,10 @@ public:
     static constexpr ParaType kParaType = ParaType::Event;
     explicit EventParameter(Index dimensions);
 
-    // Runs the update function (its result is ignored) and notifies; stores nothing.
-    void setEvent(const Index& index, unsigned long flags);
-    void setEvent(unsigned long flags) { setEvent(Index{0}, flags); }
+    // Runs the update function and notifies; stores nothing. What the update function
+    // returned (the event's work succeeded), false without one.
+    bool setEvent(const Index& index, unsigned long flags);
+    bool setEvent(unsigned long flags) { return setEvent(Index{0}, flags); }
 
     void reset() override {}
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;

@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "ErrorButton.h"
 #include "FatalError.h"
+#include "GenerationPass.h"
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
@@ -67,9 +68,11 @@ void mainLoopPass(Commands& commands) {
     checkRestartButton();
     WatchdogTimer::Refresh();
     serviceRemoteCommands(commands);
+    GenerationPass::runPending();
     serviceRemoteTransmit();
     if (s_screenManager != nullptr) {
         s_screenManager->start();
+        GenerationPass::runPending();
     }
     monitorErrorQueue();
     BUSYTIMER::init(kBusyPeriodSeconds);

@@ -1,13 +1,10 @@
 #include "ParameterObservers.h"
 
+#include "GenerationPass.h"
 #include "ParseTable.h"
 #include "Restart.h"
 
-void ifStateIsOnGenerate() {
-    if (ParseTable::sourstate.getValue(0) != 0) {
-        ParseTable::sourgenerate.setEvent(0);
-    }
-}
+void ifStateIsOnGenerate() { GenerationPass::request(); }
 
 void DPModeObserver::parameterChanged(const Parameter* parameter) {
     const bool on = ObserverDetail::typed<MnemonicParameter>(parameter).getValue(0) != 0;

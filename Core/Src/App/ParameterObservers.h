@@ -1,6 +1,7 @@
 // The observers that copy parameter values into the signal-generation controller. A channel
 // observer copies the values of every channel, not only of the one that changed, and then
-// regenerates once when the output is on. The observers hold no state.
+// marks the pattern stale: the main loop regenerates once (GenerationPass). The observers hold
+// no state.
 #pragma once
 
 #include "ListParameters.h"
@@ -13,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-// Fires [:SOURce]:GENerate when [:SOURce]:STATe is on; otherwise does nothing.
+// Marks the pattern stale; the main loop runs one pass when the output is on.
 void ifStateIsOnGenerate();
 
 // What the observers and update functions ask of the GUI. The screens fill these in; until they

@@ -83,6 +83,7 @@ void bindSettings(AppDatabase* database) {
     PT::bustrigger.setUpdateFunction(UPD::updateBusTrigger, nullptr);
     PT::usbresource.setRetrieveFunction(UPD::retrieveUsbResourceString, nullptr);
     PT::sourstate.setUpdateFunction(UPD::updateSourState, nullptr);
+    PT::sourstate.setRetrieveFunction(UPD::retrieveSourState, nullptr);
     PT::sourgenerate.setUpdateFunction(UPD::updateSourGenerate, nullptr);
     PT::sourrun.setUpdateFunction(UPD::updateSourRun, nullptr);
     PT::sourstop.setUpdateFunction(UPD::updateSourStop, nullptr);

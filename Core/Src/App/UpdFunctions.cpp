@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Error.h"
+#include "GenerationPass.h"
 #include "ParameterObservers.h"
 #include "SignalGeneration.h"
 #include "Usb.h"
@@ -14,27 +15,26 @@ namespace {
 
 Database& database(void* context) { return *static_cast<Database*>(context); }
 
-void signalIfFailed(bool generated) {
-    if (!generated) {
-        Error::Signal(
-            Error::Info(Error::ParameterError, "Cannot generate signal for the given parameters"));
-    }
+// Signals a failure; whether there was none.
+bool succeeded(const Error::Info& info) {
+    Error::Signal(info);
+    return info.m_errnumber == Error::NoError;
 }
 
 } // namespace
 
-// What keeps a save or a recall from happening goes to the error queue.
+// What keeps a save or a recall from happening goes to the error queue; the result says
+// whether it happened (the save and recall screen shows it).
 bool updateSave(Parameter*, std::any, Index, void* context) {
-    Error::Signal(database(context).save());
-    return true;
+    return succeeded(database(context).save());
 }
 
 bool updateRecall(Parameter*, std::any, Index, void* context) {
-    Error::Signal(database(context).recall());
-    return true;
+    return succeeded(database(context).recall());
 }
 
 bool updatePreset(Parameter*, std::any, Index, void* context) {
+    GenerationPass::forget();
     SignalGeneration::reset();
     database(context).reset();
     GuiRequest::returnHome();
@@ -42,32 +42,37 @@ bool updatePreset(Parameter*, std::any, Index, void* context) {
 }
 
 bool retrieveWaveformInfo(Parameter*, Index, void*, std::any& out) {
+    GenerationPass::runPending();
     out = SignalGeneration::getWaveformInfo();
     return true;
 }
 
 bool updateDPData(Parameter*, std::any value, Index, void*) {
     const auto* data = std::any_cast<std::vector<long>>(&value);
-    const bool accepted = data != nullptr && SignalGeneration::setDPTransitions(*data);
-    signalIfFailed(accepted);
-    if (accepted) {
-        ifStateIsOnGenerate();
+    if (data == nullptr || !SignalGeneration::setDPTransitions(*data)) {
+        Error::Signal(Error::Info(Error::ParameterError,
+                                  "direct-programming data refused: DP mode off, or a start "
+                                  "index, state or duration out of range"));
+        return false;
     }
+    ifStateIsOnGenerate();
     return false;
 }
 
 bool updateSourState(Parameter*, std::any value, Index, void*) {
     const auto* state = std::any_cast<long>(&value);
-    if (state != nullptr && *state == 0) {
-        SignalGeneration::stop();
-    } else {
-        signalIfFailed(SignalGeneration::generate());
-    }
+    GenerationPass::switchState(state == nullptr || *state != 0);
     return false;
 }
 
+bool retrieveSourState(Parameter* parameter, Index index, void*, std::any& out) {
+    GenerationPass::runPending();
+    out = static_cast<MnemonicParameter*>(parameter)->getValue(index, ValueFlags::SkipRetrieve);
+    return true;
+}
+
 bool updateSourGenerate(Parameter*, std::any, Index, void*) {
-    signalIfFailed(SignalGeneration::generate());
+    GenerationPass::run();
     return true;
 }
 
@@ -98,6 +103,7 @@ bool updateArmTrigger(Parameter*, std::any, Index, void*) {
 }
 
 bool retrieveSourClockAct(Parameter*, Index, void*, std::any& out) {
+    GenerationPass::runPending();
     out = SignalGeneration::getActualClock();
     return true;
 }

@@ -12,7 +12,8 @@ namespace UPD {
 
 using Index = Parameter::Index;
 
-// Context: the database.
+// Context: the database. Whether the settings were stored (recalled); a failure is queued as
+// error -250.
 bool updateSave(Parameter* parameter, std::any value, Index index, void* context);
 bool updateRecall(Parameter* parameter, std::any value, Index index, void* context);
 bool updatePreset(Parameter* parameter, std::any value, Index index, void* context);
@@ -20,7 +21,10 @@ bool retrieveWaveformInfo(Parameter* parameter, Index index, void* context, std:
 bool updateDPData(Parameter* parameter, std::any value, Index index, void* context);
 
 // No context.
+// Writing ON asks for a pass (run after the command service, or by a query before it), OFF
+// stops the outputs; reading runs the pending pass first.
 bool updateSourState(Parameter* parameter, std::any value, Index index, void* context);
+bool retrieveSourState(Parameter* parameter, Index index, void* context, std::any& out);
 bool updateSourGenerate(Parameter* parameter, std::any value, Index index, void* context);
 bool updateSourRun(Parameter* parameter, std::any value, Index index, void* context);
 bool updateSourStop(Parameter* parameter, std::any value, Index index, void* context);

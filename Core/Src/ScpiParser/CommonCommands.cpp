@@ -105,13 +105,26 @@ Error::Info getIdn(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, std::move(identity));
 }
 
+namespace {
+void (*s_completePending)() = nullptr;
+void completePending() {
+    if (s_completePending != nullptr) {
+        s_completePending();
+    }
+}
+} // namespace
+
+void setPendingOperations(void (*complete)()) { s_completePending = complete; }
+
 // The optional argument is ignored.
 Error::Info setOpc(const Params*, const Index&, const Args&) {
+    completePending();
     ScpiStatus::Esr.SetBit(kOperationCompleteBit, true);
     return Error::Info();
 }
 
 Error::Info readOpc(const Params*, const Index&, const Args&, std::any& out) {
+    completePending();
     return answer(out, 1L);
 }
 

@@ -96,7 +96,7 @@ void DbUtil::setMnemonicParameterValue(const ParamDesc& desc, long value) {
     setMnemonicParameterValue(desc.id, desc.index, value);
 }
 
-void DbUtil::setEventParameter(long id) { parameter<EventParameter>(id).setEvent(0); }
+bool DbUtil::setEventParameter(long id) { return parameter<EventParameter>(id).setEvent(0); }
 
 void DbUtil::addObservers(std::vector<long> ids, ParameterObserver* observer) {
     for (long id : ids) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -126,11 +127,18 @@ Error::Info ListParameter<T>::checkCapacity(const Index& index, size_t elements)
     if (m_capacity == 0 || !computeKey(index, key)) {
         return Error::Info();
     }
+    char text[80];
     if (elements > m_capacity) {
-        return Error::Info(Error::TooMuchData);
+        std::snprintf(text, sizeof text, "list of %lu elements, at most %lu",
+                      static_cast<unsigned long>(elements), static_cast<unsigned long>(m_capacity));
+        return Error::Info(Error::TooMuchData, text);
     }
-    if (elementsExcept(key) + elements > m_capacity) {
-        return Error::Info(Error::OutOfMemory);
+    const size_t others = elementsExcept(key);
+    if (others + elements > m_capacity) {
+        std::snprintf(text, sizeof text, "list of %lu elements beside %lu, at most %lu in all",
+                      static_cast<unsigned long>(elements), static_cast<unsigned long>(others),
+                      static_cast<unsigned long>(m_capacity));
+        return Error::Info(Error::OutOfMemory, text);
     }
     return Error::Info();
 }
@@ -245,7 +253,11 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
     }
     setMoreBytesExpected(announced - static_cast<long>(data.size()));
     if (m_capacity != 0 && static_cast<unsigned long>(announced) / Width > m_capacity) {
-        return Error::Info(Error::TooMuchData);
+        char text[80];
+        std::snprintf(text, sizeof text, "block of %lu elements, at most %lu",
+                      static_cast<unsigned long>(announced) / Width,
+                      static_cast<unsigned long>(m_capacity));
+        return Error::Info(Error::TooMuchData, text);
     }
     if constexpr (Width > 1) {
         if (announced % Width != 0) {
@@ -374,8 +386,7 @@ MnemonicListParameter::MnemonicListParameter(Index dimensions, const Mnemonic* t
 }
 
 Error::Info MnemonicListParameter::validateAndConvert(std::string_view text, long& out) const {
-    out = LookupByMnemonic(text);
-    return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();
+    return m_table->convert(text, out);
 }
 
 long MnemonicListParameter::LookupByMnemonic(std::string_view text) const {

@@ -293,8 +293,8 @@ Error::Info recall(Database& database) {
         return failure(TraceLevel::Error, "Recall storage damaged", Error::CorruptMedia,
                        "Recall storage damaged");
     case Choice::WrongFormat:
-        return failure(TraceLevel::Error, "Recall storage has wrong format", Error::CorruptMedia,
-                       "Recall storage has wrong format");
+        return failure(TraceLevel::Error, "Recall storage has wrong format",
+                       Error::MassStorageError, "Recall storage has wrong format");
     default:
         return readError();
     }

@@ -1,5 +1,7 @@
 #include "ScalarParameters.h"
 
+#include <cstdio>
+
 #include "Blob.h"
 #include "FatalError.h"
 #include "StmAssert.h"
@@ -428,6 +430,13 @@ Error::Info StringParameter::validateAndConvert(std::string_view text, std::stri
 Error::Info StringParameter::setValueParser(const Params*, const Index& index, const Args& args) {
     const std::string* value = nullptr;
     Error::Info info = checkSetArguments(index, args, value);
+    if (info.m_errnumber == 0 && m_capacity != 0 && value->size() > m_capacity) {
+        char text[80];
+        std::snprintf(text, sizeof text, "text of %lu characters, at most %lu",
+                      static_cast<unsigned long>(value->size()),
+                      static_cast<unsigned long>(m_capacity));
+        return Error::Info(Error::TooMuchData, text);
+    }
     if (info.m_errnumber == 0) {
         setValue(index, *value, 0);
     }
@@ -480,8 +489,7 @@ std::vector<std::string> MnemonicParameter::getNameList(bool displayText) const 
 std::vector<long> MnemonicParameter::getIdList() const { return m_table->getIdList(); }
 
 Error::Info MnemonicParameter::validateAndConvert(std::string_view text, long& out) const {
-    out = LookupByMnemonic(text);
-    return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();
+    return m_table->convert(text, out);
 }
 
 Error::Info MnemonicParameter::setValueParser(const Params*, const Index& index, const Args& args) {
@@ -502,9 +510,10 @@ Error::Info MnemonicParameter::getValueParser(const Params*, const Index& index,
 
 EventParameter::EventParameter(Index dimensions) : Parameter(kParaType, std::move(dimensions)) {}
 
-void EventParameter::setEvent(const Index& index, unsigned long flags) {
-    callUpdateFunction(std::any(0), index, flags);
+bool EventParameter::setEvent(const Index& index, unsigned long flags) {
+    const bool done = callUpdateFunction(std::any(0), index, flags);
     notifyUnlessSuppressed(flags);
+    return done;
 }
 
 Error::Info EventParameter::setValueParser(const Params*, const Index& index, const Args& args) {

@@ -226,6 +226,8 @@ Error::Info ScpiParser::holdBlock(const Command* cmd, ByteView arguments) {
     m_blockCommand = cmd;
     m_moreParams = cmd->m_params;
     m_moreIndices = m_indices;
+    // Taken at once, not grown by doubling as the data come.
+    m_blockText.reserve(arguments.size() + m_bytesExpected);
     m_blockText.assign(arguments.begin(), arguments.end());
     return Error::Info();
 }

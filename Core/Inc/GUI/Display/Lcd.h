@@ -34,6 +34,11 @@ void LCD_WriteData(const uint8_t* buffer, uint16_t count);
 void LCD_SetAddressWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1);
 
 void LCD_Fill_Color(uint16_t color);
+// A clear to black that costs only what the next picture does not draw over: the parts of the
+// panel that may show anything but black are blackened just before something is drawn over part
+// of them, and the rest by LCD_FinishClear. Each pixel of the picture is then sent once.
+void LCD_ClearLater();
+void LCD_FinishClear();
 // Drops a pixel outside the panel.
 void LCD_DrawPixel(uint16_t x, uint16_t y, uint16_t color);
 // Draws every point of the list as it is, without a range test.
@@ -48,6 +53,18 @@ void LCD_DrawLine(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t c
 // Corners as Touchscreen::rect: (x1, y1) included, (x2, y2) excluded.
 void LCD_DrawFilledRoundRect(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2, uint16_t radius,
                              uint16_t color);
+// An area of the panel: (x1, y1) included, (x2, y2) excluded.
+struct LcdArea {
+    int16_t x1;
+    int16_t y1;
+    int16_t x2;
+    int16_t y2;
+};
+// The rounded rectangle over the whole of its area, each pixel once: the corners outside the
+// rounding in outside, the rest in fill, but for the holes, which the caller draws itself (the
+// glyph cells of a text). Holes must not overlap each other.
+void LCD_DrawBox(LcdArea box, uint16_t radius, uint16_t fill, uint16_t outside,
+                 const LcdArea* holes, uint8_t holeCount);
 void LCD_DrawFilledCircle(uint16_t cx, uint16_t cy, uint16_t r, uint16_t color);
 
 // Text from (x, y) in an area w x h: glyphs wrap at the area's right edge, and drawing stops

@@ -34,17 +34,19 @@ public:
     void show() override;
 
     void setCaption(const std::string& caption);
-    // The list starts with the current entry unless that is among the first five.
+    // The list starts at the top while the current entry is among the first five, otherwise
+    // with the current entry or as far down as keeps every row filled.
     void setListAndIndex(const std::vector<std::string>& entries, long current);
     long getIndex() const { return index; }
     int getFirst() const { return first; }
     int getRows() const { return rows; }
     const std::vector<std::string>& getItems() const { return items; }
-    // Highlights the row of the current entry (the top or bottom row while it is scrolled out
-    // of view) and gives the rows their captions.
+    // Highlights the row of the current entry (none while it is scrolled out of view) and
+    // gives the rows their captions.
     void update(bool redraw);
     void selectButton();
     void deselectButton();
+    // The row of the current entry, -1 while it is scrolled out of view.
     int selectedButtonIndex() const;
 
 private:

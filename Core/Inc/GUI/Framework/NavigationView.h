@@ -11,6 +11,8 @@ public:
     explicit NavigationView(Screenset* screenset);
 
     // Previous, next and close on TAP_RELEASE only; an empty command for every other widget.
+    // Previous and next hand on the value and arguments the screen was opened with, so that the
+    // screen beside it shows the same instance whatever returned to this one last.
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override;
     // Places and registers the buttons that apply: previous after the first screen of the set
@@ -32,6 +34,5 @@ protected:
     MenuButton closeButton;
     MenuButton prevButton;
     MenuButton nextButton;
-    long setupValue = 0; // the value of the last setup, whatever its sign
     bool noClose = false;
 };

@@ -14,8 +14,8 @@ public:
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override;
     ~View() override = default;
-    // A value > 0 is kept with a copy of args; a value <= 0 (a return from the screen above)
-    // leaves both as they were.
+    // An opening value (> 0, bit 30 clear) is kept with a copy of args; a return from the
+    // screen above (a value <= 0, or one with bit 30 after a close) leaves both as they were.
     virtual void setup(long value, ScreenCallArgs args);
     virtual void teardown() = 0;
     virtual void show() = 0;

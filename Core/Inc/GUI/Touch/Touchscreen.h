@@ -84,6 +84,17 @@ public:
         explicit FontCache(const FontDef* font) : Guard(m_pFont, m_fontStack, font) {}
     };
 
+    // The drawing of one screen's picture. Inside it, fill() in black clears only what the
+    // picture does not draw over by the time the outermost picture ends, so that each pixel of
+    // the new picture is sent once.
+    class Picture {
+    public:
+        Picture() { ++m_pictures; }
+        ~Picture();
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+    };
+
     // Backlight on with a 120 s screensaver time-out, the LCD controller, the touch controller.
     static void init();
 
@@ -93,7 +104,7 @@ public:
     static uint32_t getBackgroundColor() { return m_bgcolor; }
     static const FontDef* getFont() { return m_pFont; }
 
-    // The whole screen in the background colour.
+    // The whole screen in the background colour (inside a Picture, see there).
     static void fill();
     // In the foreground colour.
     static void drawLine(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1);
@@ -102,8 +113,9 @@ public:
     static void drawFilledRoundRect(rect area, uint16_t radius);
     static void drawFilledCircle(uint16_t cx, uint16_t cy, uint16_t r);
     // text in the current font, foreground on background, placed in area by align and offset;
-    // nothing without a font or when the area is narrower than one glyph. The glyph with the
-    // index cursor (counting drawn glyphs) is underlined; -1 underlines none.
+    // nothing without a font or when the area is narrower than one glyph. A text wider than the
+    // area wraps at word boundaries. The glyph with the index cursor (counting drawn glyphs) is
+    // underlined; -1 underlines none.
     static void writeString(rect area, const char* text, unsigned short align, point offset,
                             short scale = 1, short cursor = -1);
 
@@ -123,6 +135,12 @@ public:
     // but press, release, long press, long release and hold reads as TAP_NONE.
     static tTapState tapDetect(unsigned long* x, unsigned long* y);
 
+    // A text in a rounded box: the box over the whole area in fill, its corners in the
+    // background colour, the text as writeString places it in the foreground colour on fill;
+    // each pixel is drawn once.
+    static void drawTextBox(rect area, uint16_t radius, uint16_t fill, const char* text,
+                            unsigned short align, point offset, short cursor = -1);
+
 private:
     static uint32_t m_color;
     static uint32_t m_bgcolor;
@@ -130,6 +148,7 @@ private:
     static SavedValues<uint32_t> m_colorStack;
     static SavedValues<uint32_t> m_bgcolorStack;
     static SavedValues<const FontDef*> m_fontStack;
+    static int m_pictures;
     static bool m_BlOn;
     static bool m_BlTimeoutEnable;
     static uint32_t m_BlTimeoutTicks;

@@ -48,13 +48,20 @@ public:
     void setRect(Touchscreen::rect area) { rect = area; }
     IWidgetCallback* getCallback() const { return callback; }
 
-    // One widget's share of a touch-evaluation pass. While the backlight is off, a touch only
-    // switches it on. An empty result lets the screensaver time-out be checked, so that the
-    // screensaver opens in the next pass.
-    NavCmd testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap);
+    // One widget's share of a touch-evaluation pass, newTick telling whether the pass is the
+    // first of a millisecond tick. While the backlight is off, a touch only switches it on.
+    NavCmd testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                           bool newTick);
     // A tap inside the rectangle goes to handleEvent, then to the callback; without a tap, the
-    // callback gets TAP_TICK once per millisecond tick (counted over all widgets).
+    // callback gets TAP_TICK in the first evaluation of each millisecond tick (counted over all
+    // widgets). The look a release leaves is drawn once the callback has answered, and not at
+    // all when the answer leads to another screen, which covers it anyway.
     NavCmd evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap);
+    // The same, with the tick's news from the caller.
+    NavCmd evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                         bool newTick);
+    // Draws the widget if a release left it to be redrawn and nothing has drawn it since.
+    void refresh();
 
 protected:
     Widget(tWidgetId id, Touchscreen::rect rect, IWidgetCallback* callback)
@@ -65,6 +72,10 @@ protected:
     static void drawTextBox(Touchscreen::rect area, int16_t radius, uint16_t fill,
                             uint16_t textColor, const FontDef* font, const char* text,
                             unsigned short align, short cursor);
+    // The look changes; the touch evaluation draws it once the callback has answered.
+    void redrawLater() { setFlag(FlagRedrawDue, true); }
+    // A draw of the whole widget has made a pending redraw needless.
+    void drawn() { setFlag(FlagRedrawDue, false); }
 
     Touchscreen::rect rect;
     IWidgetCallback* callback;
@@ -75,6 +86,7 @@ private:
         FlagEnabled = 1 << 0,
         FlagSelected = 1 << 1,
         FlagHidden = 1 << 2,
+        FlagRedrawDue = 1 << 3,
     };
     bool hasFlag(Flag flag) const { return (flags & flag) != 0; }
     void setFlag(Flag flag, bool on) {

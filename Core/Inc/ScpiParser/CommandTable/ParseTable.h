@@ -32,13 +32,17 @@ public:
     static constexpr unsigned long kChannels = 8;
     static constexpr unsigned long kPulses = 2;
 
-    // List capacities, chosen so that every list at its capacity, a generation pass and a save
-    // or recall of the settings fit the heap together (bench/memory measures it). Durations of
-    // all eight pulse trains together (a channel may hold them all; their text fits a copy of
-    // the saved settings, SavedSettings::textCapacity); direct-programming data of one write: the
-    // start index and 100 pairs (a pattern of up to 3999 entries is written in appends).
-    static constexpr size_t kPulsetrainCapacity = 128;
+    // Capacities, chosen so that every list and text at its capacity, a generation pass and a
+    // save or recall of the settings fit the heap together (bench/memory measures it).
+    // Durations of all eight pulse trains together (a channel may hold them all): as many as
+    // 8 KiB of saved settings text hold beside the other settings at their longest, 23 bytes
+    // each (a copy of the saved settings holds 16 368, SavedSettings::textCapacity);
+    // direct-programming data of one write: the start index and 100 pairs (a pattern of up to
+    // 3999 entries is written in appends); the characters of a UART text and of a bit string
+    // per channel.
+    static constexpr size_t kPulsetrainCapacity = 180;
     static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
+    static constexpr size_t kTextCapacity = 255;
 
 private:
     // Options of the parameters that their constructors do not take (optional, capacity, id).

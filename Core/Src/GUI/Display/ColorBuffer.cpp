@@ -1,7 +1,5 @@
 #include "ColorBuffer.h"
 
-#include "stm32f4xx_hal.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -18,8 +16,8 @@ ColorBufferEntry* find(uint16_t color) {
     return nullptr;
 }
 
-// The entry used longest ago, by unsigned age so that a wrap of the tick is harmless; spared is
-// never chosen.
+// The entry used longest ago, by unsigned age so that a wrap of the use count is harmless; spared
+// is never chosen.
 ColorBufferEntry* victim(uint32_t now, const ColorBufferEntry* spared) {
     ColorBufferEntry* oldest = nullptr;
     uint32_t oldestAge = 0;
@@ -44,7 +42,9 @@ uint16_t scaleField(uint16_t color, int shift, int max, float factor) {
 
 const ColorBufferEntry* getColorBuffer(uint16_t color) {
     static ColorBufferEntry* lastUsed = nullptr;
-    const uint32_t now = HAL_GetTick();
+    // Counted in uses, not in time: a draw asks for buffers far more often than the tick moves.
+    static uint32_t uses = 0;
+    const uint32_t now = ++uses;
     if (lastUsed == nullptr || lastUsed->color != color) {
         ColorBufferEntry* entry = find(color);
         if (entry == nullptr) {

@@ -8,7 +8,7 @@
 
 struct ColorBufferEntry {
     uint16_t color;             // RGB565
-    uint32_t lastUse;           // millisecond tick
+    uint32_t lastUse;           // the count of uses of the cache then
     uint16_t pixels[kLcdWidth]; // the colour, byte-swapped (high byte first in memory)
 };
 

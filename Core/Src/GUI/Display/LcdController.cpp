@@ -2,6 +2,7 @@
 #include "Lcd.h"
 
 #include "LcdSpi.h"
+#include "PanelTiles.h"
 #include "main.h"
 
 namespace {
@@ -107,6 +108,7 @@ void LCD_Init() {
     setResetLine(GPIO_PIN_SET);
     delay(kResetPulseMs);
     windowKnown = false;
+    PanelTiles::forgetAll();
     for (const InitStep& step : kInitSequence) {
         LCD_WriteCommand(step.command);
         for (uint8_t i = 0; i < step.count; ++i) {
@@ -119,6 +121,7 @@ void LCD_Init() {
 }
 
 void LCD_SetAddressWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1) {
+    PanelTiles::beforeWindow(x0, y0, x1, y1);
     bool sent = false;
     if (!windowKnown || x0 != lastXstart || x1 != lastXend) {
         sendRange(kColumnAddressSet, x0, x1);

@@ -22,26 +22,28 @@ void Lcd_setCommandMode() { HAL_GPIO_WritePin(LCD_DC_GPIO_Port, LCD_DC_Pin, GPIO
 
 void Lcd_setDataMode() { HAL_GPIO_WritePin(LCD_DC_GPIO_Port, LCD_DC_Pin, GPIO_PIN_SET); }
 
-// Straight on the registers: a command byte costs no HAL call. The byte received in exchange is
-// read to leave the receive buffer empty.
-void Spi_transmitByte(uint8_t byte) {
+// Straight on the registers: a byte costs no HAL call, and a short block no DMA set-up. Each
+// byte received in exchange is read to leave the receive buffer empty.
+void Spi_transmitPolled(const uint8_t* buffer, uint16_t count) {
     SPI_TypeDef* spi = hspi2.Instance;
-    chipSelect(true);
     LL_SPI_Enable(spi);
-    while (LL_SPI_IsActiveFlag_TXE(spi) == 0) {
+    for (uint16_t i = 0; i < count; ++i) {
+        while (LL_SPI_IsActiveFlag_TXE(spi) == 0) {
+        }
+        LL_SPI_TransmitData8(spi, buffer[i]);
+        while (LL_SPI_IsActiveFlag_RXNE(spi) == 0) {
+        }
+        LL_SPI_ReceiveData8(spi);
     }
-    LL_SPI_TransmitData8(spi, byte);
     while (LL_SPI_IsActiveFlag_BSY(spi) != 0) {
     }
-    while (LL_SPI_IsActiveFlag_RXNE(spi) == 0) {
-    }
-    chipSelect(false);
-    LL_SPI_ReceiveData8(spi);
 }
+
+void Spi_transmitByte(uint8_t byte) { Spi_transmit(&byte, 1); }
 
 void Spi_transmit(const uint8_t* buffer, uint16_t count) {
     chipSelect(true);
-    HAL_SPI_Transmit(&hspi2, halBuffer(buffer), count, kTransmitTimeoutMs);
+    Spi_transmitPolled(buffer, count);
     chipSelect(false);
 }
 

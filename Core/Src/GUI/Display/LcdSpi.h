@@ -1,6 +1,6 @@
 // The SPI layer of the display: SPI2 as master with its transmit DMA, and the controller's chip
-// select and data/command lines. Commands and single parameter bytes go out one byte at a time,
-// short parameter blocks by a blocking transmit, pixel data by DMA.
+// select and data/command lines. Commands, parameters and short runs of pixels are written
+// straight to the SPI's registers, longer pixel data go by DMA.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,11 @@ extern volatile uint32_t TxCplt;
 
 // One byte framed by chip select; the data/command line is left as the caller set it.
 void Spi_transmitByte(uint8_t byte);
-// count bytes by a blocking transmit (failures and time-outs ignored), framed by chip select.
+// count bytes written straight to the SPI's registers, framed by chip select.
 void Spi_transmit(const uint8_t* buffer, uint16_t count);
+// The same inside a frame the caller holds (see LcdDataFrame): for blocks too short to be worth
+// a DMA burst.
+void Spi_transmitPolled(const uint8_t* buffer, uint16_t count);
 // count bytes by DMA; returns when the burst is out. Chip select is left to the caller, which
 // frames a whole primitive (see LcdDataFrame). A burst that cannot start, or does not complete
 // within the transmit time-out, is abandoned so that a stuck bus cannot hang the firmware; an

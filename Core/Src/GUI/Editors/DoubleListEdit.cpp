@@ -38,7 +38,7 @@ DoubleListEditView::DoubleListEditView(Screenset*)
       closeButton(kCloseId, {20, 279, 60, 319}, "!", "!", this),
       confirmButton(kConfirmId, EditorLayout::bottomButton(120), "#", "#", this),
       insertButton(kInsertId, EditorLayout::bottomButton(220), "+", "+", this),
-      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "&", "&", this),
+      deleteButton(kDeleteId, EditorLayout::bottomButton(320), "/", "/", this),
       editButton(kEditId, EditorLayout::bottomButton(420), "*", "*", this),
       rowButtons{{ListRows::button(0, kRowEnd, this), ListRows::button(1, kRowEnd, this),
                   ListRows::button(2, kRowEnd, this), ListRows::button(3, kRowEnd, this)}},
@@ -205,13 +205,21 @@ void DoubleListEditView::deleteEntry() {
     update(true);
 }
 
+// Only the two rows whose highlight changes are drawn again.
 void DoubleListEditView::selectRow(int row) {
     const int entry = first + row;
-    if (entry != index && entry < entries()) {
-        deselectButton();
-        index = entry;
-        update(true);
+    if (entry == index || entry >= entries()) {
+        return;
     }
+    const bool shown = selectionInView();
+    const int shownRow = index - first;
+    deselectButton();
+    index = entry;
+    selectButton();
+    if (shown) {
+        rowButtons[static_cast<size_t>(shownRow)].draw();
+    }
+    rowButtons[static_cast<size_t>(row)].draw();
 }
 
 NavCmd DoubleListEditPresenter::handleWidgetEvent(unsigned long, unsigned long,

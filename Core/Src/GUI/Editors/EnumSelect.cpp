@@ -29,7 +29,10 @@ void EnumSelectView::setCaption(const std::string& caption) { title.setText(capt
 void EnumSelectView::setListAndIndex(const std::vector<std::string>& entries, long current) {
     items = entries;
     index = current;
-    first = index < kMaxRows ? 0 : static_cast<int>(index);
+    // From the top while the current entry is among the first rows, otherwise from the current
+    // entry, but never so far down that rows stay empty.
+    const int lastFirst = std::max(0, static_cast<int>(items.size()) - kMaxRows);
+    first = index < kMaxRows ? 0 : std::min(static_cast<int>(index), lastFirst);
 }
 
 void EnumSelectView::setup(long value, ScreenCallArgs args) {
@@ -69,12 +72,14 @@ void EnumSelectView::show() {
 }
 
 int EnumSelectView::selectedButtonIndex() const {
-    return std::clamp<int>(static_cast<int>(index - first), 0, std::max(0, rows - 1));
+    const long row = index - first;
+    return row >= 0 && row < rows ? static_cast<int>(row) : -1;
 }
 
 void EnumSelectView::selectButton() {
-    if (rows > 0) {
-        rowButtons[selectedButtonIndex()].select();
+    const int row = selectedButtonIndex();
+    if (row >= 0) {
+        rowButtons[static_cast<size_t>(row)].select();
     }
 }
 

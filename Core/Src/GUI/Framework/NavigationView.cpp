@@ -19,7 +19,6 @@ NavigationView::NavigationView(Screenset* screenset)
 
 void NavigationView::setup(long value, ScreenCallArgs args) {
     View::setup(value, std::move(args));
-    setupValue = value;
     if (hasPrev()) {
         registerWidget(&prevButton);
         nextButton.setRect(kSecondRect);
@@ -57,12 +56,12 @@ NavCmd NavigationView::handleWidgetEvent(unsigned long, unsigned long, Touchscre
     switch (widget->getId()) {
     case kNextId:
         cmd.type = NAV_NEXT;
-        cmd.value = setupValue;
+        cmd.value = value;
         cmd.args = args;
         break;
     case kPrevId:
         cmd.type = NAV_PREV;
-        cmd.value = navValueWithBit31(setupValue);
+        cmd.value = navValueWithBit31(value);
         cmd.args = args;
         break;
     case kCloseId:

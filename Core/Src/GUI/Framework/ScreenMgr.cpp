@@ -1,5 +1,6 @@
 #include "ScreenMgr.h"
 
+#include "Touchscreen.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ void ScreenMgr::open(tScreenId id, long value, ScreenCallArgs args) {
     }
     screen->create();
     screen->setup(value, std::move(args));
+    Touchscreen::Picture picture;
     screen->show();
 }
 

@@ -1,5 +1,6 @@
 #include "View.h"
 
+#include "Editor.h"
 #include "Presenter.h"
 
 #include <utility>
@@ -15,7 +16,7 @@ NavCmd View::handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tT
 }
 
 void View::setup(long newValue, ScreenCallArgs newArgs) {
-    if (newValue > 0) {
+    if (EditorValue::isOpening(newValue)) {
         value = newValue;
         args = std::move(newArgs);
     }

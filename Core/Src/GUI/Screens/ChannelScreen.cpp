@@ -69,27 +69,29 @@ void ViewChannel::show() {
     ErrorButton::Draw(this);
 }
 
-void ViewChannel::setVisible(Widget& widget, bool visible, bool redraw) {
-    if (widget.isHidden() != visible) {
+void ViewChannel::setVisible(Widget& label, Widget& control, bool visible, bool redraw) {
+    if (control.isHidden() != visible) {
         return;
     }
-    widget.setHidden(!visible);
-    widget.setEnabled(visible);
-    if (!redraw) {
-        return;
-    }
-    if (visible) {
-        widget.draw();
-    } else {
-        Touchscreen::ColorCache black(GuiColor::Black);
-        widget.undraw();
+    for (Widget* widget : {&label, &control}) {
+        widget->setHidden(!visible);
+        widget->setEnabled(visible);
+        if (!redraw) {
+            continue;
+        }
+        if (visible) {
+            widget->draw();
+        } else {
+            Touchscreen::ColorCache black(GuiColor::Black);
+            widget->undraw();
+        }
     }
 }
 
 void ViewChannel::setChannelMode(const std::string& mode, bool redraw) {
     modeButton.setText(mode, redraw);
-    setVisible(periodicToggle, mode != "Clock", redraw);
-    setVisible(editButton, mode != "Off", redraw);
+    setVisible(periodicLabel, periodicToggle, mode != "Clock", redraw);
+    setVisible(editLabel, editButton, mode != "Off", redraw);
 }
 
 // A hidden switch keeps its state, to show it right when it comes back.

@@ -24,14 +24,14 @@ public:
 
     void setCaption(const std::string& caption) { title.setText(caption, false); }
     // The mode's display text. A clock is always periodic, so its periodic switch is hidden; a
-    // channel that is off has nothing to edit. A switch that goes out of sight while the screen
-    // is shown is painted over and no longer reacts.
+    // channel that is off has nothing to edit. A control goes out of sight with its label; one
+    // that does so while the screen is shown is painted over and no longer reacts.
     void setChannelMode(const std::string& mode, bool redraw);
     void setChannelPeriodic(long value, bool redraw);
     void setChannelInvert(long value, bool redraw);
 
 private:
-    static void setVisible(Widget& widget, bool visible, bool redraw);
+    static void setVisible(Widget& label, Widget& control, bool visible, bool redraw);
 
     TitleBar title;
     RowLabel modeLabel;

@@ -1,10 +1,12 @@
 #include "FullScreens.h"
 
 #include "DbUtil.h"
+#include "Lcd.h"
 #include "ScreenParts.h"
 
 namespace {
-constexpr Touchscreen::rect kWholePanel{0, 0, 480, 480};
+// The panel itself, so that a caption centres on what the user sees.
+constexpr Touchscreen::rect kWholePanel{0, 0, kLcdWidth, kLcdHeight};
 } // namespace
 
 FullScreenButtonView::FullScreenButtonView(tWidgetId id, const std::string& caption)

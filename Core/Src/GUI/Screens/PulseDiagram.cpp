@@ -70,15 +70,16 @@ std::string timeLabel(int64_t ticks, double ticksPerSecond) {
 
 } // namespace
 
+// The units are the display texts of the time units, after a space as everywhere on the screens.
 std::string formatTime(double seconds) {
     char number[32];
-    const char* unit = "s";
+    const char* unit = " s";
     if (seconds < 1e-6) {
         std::snprintf(number, sizeof number, "%2.0f", seconds * 1e9);
         unit = " ns";
     } else if (seconds < 0.001) {
         std::snprintf(number, sizeof number, "%5.3f", seconds * 1e6);
-        unit = "us";
+        unit = " us";
     } else if (seconds < 1) {
         std::snprintf(number, sizeof number, "%5.3f", seconds * 1000);
         unit = " ms";
@@ -239,6 +240,7 @@ void PresenterPulseDiagram::teardown() {
 
 void PresenterPulseDiagram::parameterChanged(const Parameter*) {
     if (DbUtil::getMnemonicParameterValue(ParamId::dpmode) == 0) {
+        Touchscreen::Picture picture;
         view->show();
     }
 }

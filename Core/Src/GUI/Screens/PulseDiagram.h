@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <string>
 
-// A time for the diagram's labels: ns, us, ms or s, without trailing zeros ("150 ns", "2.5us",
-// "2 ms", "1.25s").
+// A time for the diagram's labels: ns, us, ms or s after a space, without trailing zeros
+// ("150 ns", "2.5 us", "2 ms", "1.25 s").
 std::string formatTime(double seconds);
 
 class ViewPulseDiagram : public View {

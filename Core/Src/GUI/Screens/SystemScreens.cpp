@@ -11,7 +11,7 @@ constexpr int16_t kWidgetX1 = 348;
 ViewScreen::ViewScreen(Screenset* screenset)
     : ScreenView(screenset), RotaryEncoderSupport(this), title("Screen", TitleBar::Automatic),
       stateLabel(ScreenRow::y(0), "Screensaver"),
-      state(kStateId, ScreenRow::area(0, kWidgetX1, 480), "OFF", "ON", this),
+      state(kStateId, ScreenRow::area(0, kWidgetX1, 480), "Off", "On", this),
       timeLabel(ScreenRow::y(1), "-Time"), time(kTimeId, ScreenRow::area(1, kWidgetX1, 436), this),
       unit({438, ScreenRow::y(1), 480, 128}, "") {}
 
@@ -79,7 +79,8 @@ ViewSaveRecall::ViewSaveRecall(Screenset* screenset)
     : ScreenView(screenset), RotaryEncoderSupport(this), title("Save/Recall", TitleBar::Automatic),
       save(kSaveId, ScreenRow::area(0, 0, 480), "Save", this),
       recall(kRecallId, ScreenRow::area(1, 0, 480), "Recall", this),
-      preset(kPresetId, ScreenRow::area(2, 0, 480), "Preset", this) {}
+      preset(kPresetId, ScreenRow::area(2, 0, 480), "Preset", this),
+      outcome({0, ScreenRow::y(3), 480, static_cast<int16_t>(ScreenRow::y(3) + 26)}, "") {}
 
 void ViewSaveRecall::setup(long value, ScreenCallArgs args) {
     ScreenView::setup(value, std::move(args));
@@ -95,6 +96,18 @@ void ViewSaveRecall::show() {
     save.draw();
     recall.draw();
     preset.draw();
+    outcome.draw();
+}
+
+void ViewSaveRecall::showOutcome(const std::string& text) { outcome.setText(text, true); }
+
+void ViewSaveRecall::askForPreset(bool asking) {
+    if (asking) {
+        preset.select();
+    } else {
+        preset.deselect();
+    }
+    preset.setText(asking ? "Confirm Preset" : "Preset", true);
 }
 
 // The update functions of the event parameters do the work; the preset's sends the GUI home.
@@ -103,18 +116,36 @@ NavCmd PresenterSaveRecall::handleWidgetEvent(unsigned long, unsigned long,
     if (!isRelease(tap)) {
         return {};
     }
-    switch (widget->getId()) {
+    auto& screen = *static_cast<ViewSaveRecall*>(view);
+    const tWidgetId id = widget->getId();
+    if (presetAsked && id != ViewSaveRecall::kPresetId) {
+        presetAsked = false;
+        screen.askForPreset(false);
+    }
+    switch (id) {
     case ViewSaveRecall::kSaveId:
-        DbUtil::setEventParameter(ParamId::save);
+        saveOrRecall(ParamId::save, "Settings saved", "Settings not saved: see the error list");
         break;
     case ViewSaveRecall::kRecallId:
-        DbUtil::setEventParameter(ParamId::recall);
+        saveOrRecall(ParamId::recall, "Settings recalled",
+                     "Settings not recalled: see the error list");
         break;
     case ViewSaveRecall::kPresetId:
-        DbUtil::setEventParameter(ParamId::preset);
+        if (presetAsked) {
+            DbUtil::setEventParameter(ParamId::preset);
+            break;
+        }
+        presetAsked = true;
+        screen.askForPreset(true);
+        screen.showOutcome("Every setting back to its default?");
         break;
     default:
         break;
     }
     return {};
+}
+
+void PresenterSaveRecall::saveOrRecall(long event, const char* done, const char* failed) {
+    const bool succeeded = DbUtil::setEventParameter(event);
+    static_cast<ViewSaveRecall*>(view)->showOutcome(succeeded ? done : failed);
 }

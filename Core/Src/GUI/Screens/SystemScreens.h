@@ -51,6 +51,8 @@ private:
 };
 
 // Save and recall the settings, or preset them to their defaults; without confirmation.
+// Save, recall and the factory preset, with a line below the buttons that tells what the last
+// tap did. The preset asks first: its first tap turns it into a confirm button.
 class ViewSaveRecall : public ScreenView, public RotaryEncoderSupport {
 public:
     static constexpr tWidgetId kSaveId = 81;
@@ -62,15 +64,26 @@ public:
     void setup(long value, ScreenCallArgs args) override;
     void show() override;
 
+    // The outcome of the last action, drawn at once.
+    void showOutcome(const std::string& text);
+    // The preset button as the confirm of a pending preset, or back as it was.
+    void askForPreset(bool asking);
+
 private:
     TitleBar title;
     PushButton save;
     PushButton recall;
     PushButton preset;
+    Label outcome;
 };
 
 class PresenterSaveRecall : public Presenter {
 public:
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override;
+
+private:
+    void saveOrRecall(long event, const char* done, const char* failed);
+
+    bool presetAsked = false;
 };

@@ -14,6 +14,7 @@ const FontDef* Touchscreen::m_pFont = nullptr;
 Touchscreen::SavedValues<uint32_t> Touchscreen::m_colorStack;
 Touchscreen::SavedValues<uint32_t> Touchscreen::m_bgcolorStack;
 Touchscreen::SavedValues<const FontDef*> Touchscreen::m_fontStack;
+int Touchscreen::m_pictures = 0;
 bool Touchscreen::m_BlOn = true;
 bool Touchscreen::m_BlTimeoutEnable = true;
 uint32_t Touchscreen::m_BlTimeoutTicks = 10000;
@@ -64,7 +65,19 @@ void Touchscreen::init() {
     tp_init();
 }
 
-void Touchscreen::fill() { LCD_Fill_Color(rgb565(m_bgcolor)); }
+Touchscreen::Picture::~Picture() {
+    if (--m_pictures == 0) {
+        LCD_FinishClear();
+    }
+}
+
+void Touchscreen::fill() {
+    if (m_pictures > 0 && rgb565(m_bgcolor) == 0) {
+        LCD_ClearLater();
+    } else {
+        LCD_Fill_Color(rgb565(m_bgcolor));
+    }
+}
 
 void Touchscreen::drawLine(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1) {
     LCD_DrawLine(x0, y0, x1, y1, rgb565(m_color));

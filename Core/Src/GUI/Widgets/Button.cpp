@@ -45,12 +45,12 @@ bool Button::handleEvent(long, long, Touchscreen::tTapState tap) {
         if (type == BT_TOGGLE) {
             state = state == ON ? OFF : ON;
         }
-        draw();
+        redrawLater();
         break;
     case Touchscreen::TAP_LONGRELEASE:
         pressed = false;
         if (type == BT_PUSH) {
-            draw();
+            redrawLater();
         }
         break;
     default:
@@ -72,6 +72,7 @@ void Button::draw() {
 void Button::drawPushed() { drawFilled(state == ON ? style->pushedColorOn : style->pushedColor); }
 
 void Button::drawFilled(uint16_t fill) {
+    drawn();
     if (isHidden()) {
         return;
     }

@@ -60,7 +60,7 @@ bool CharacterField::handleEvent(long, long, Touchscreen::tTapState tap) {
         pressed = true;
     } else if (tap == Touchscreen::TAP_RELEASE || tap == Touchscreen::TAP_LONGRELEASE) {
         if (pressed) {
-            draw();
+            redrawLater();
         }
         pressed = false;
     }
@@ -80,6 +80,7 @@ void CharacterField::drawPushed() { drawFilled(pushedColor); }
 void CharacterField::undraw() { Touchscreen::drawFilledRectangle(drawnRect()); }
 
 void CharacterField::drawFilled(uint16_t fill) {
+    drawn();
     if (isHidden()) {
         return;
     }

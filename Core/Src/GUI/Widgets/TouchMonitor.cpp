@@ -2,6 +2,7 @@
 
 #include "FatalError.h"
 #include "StmAssert.h"
+#include "main.h"
 
 NavCmd TouchMonitor::m_forceNavigate;
 
@@ -41,12 +42,21 @@ NavCmd TouchMonitor::start() {
         m_forceNavigate.type = NAV_NONE;
         return forced;
     }
+    // The tick is read once a pass: the first widget that can take it gets the tick's news.
+    static uint32_t lastTick = 0;
+    const uint32_t now = HAL_GetTick();
+    bool newTick = now != lastTick;
+    lastTick = now;
     for (int i = 0; i < m_nextWidgetIdx; ++i) {
-        NavCmd cmd = m_widgets[i]->testUserActions(x, y, tap);
+        const bool enabled = m_widgets[i]->isEnabled();
+        NavCmd cmd = m_widgets[i]->testUserActions(x, y, tap, newTick);
+        newTick = newTick && !enabled;
         if (!cmd.isEmpty()) {
             return cmd;
         }
     }
+    // Without a command the screensaver may be due; it opens in the next pass.
+    checkScreensaverTimeout();
     return {};
 }
 

@@ -9,12 +9,10 @@ void Widget::undraw() { Touchscreen::drawFilledRectangle(rect); }
 void Widget::drawTextBox(Touchscreen::rect area, int16_t radius, uint16_t fill, uint16_t textColor,
                          const FontDef* font, const char* text, unsigned short align,
                          short cursor) {
-    Touchscreen::ColorCache color(fill);
-    Touchscreen::drawFilledRoundRect(area, static_cast<uint16_t>(radius));
-    Touchscreen::BgColorCache background(fill);
-    Touchscreen::setColor(textColor);
+    Touchscreen::ColorCache color(textColor);
     Touchscreen::FontCache textFont(font);
-    Touchscreen::writeString(area, text, align, {1, 1}, 1, cursor);
+    Touchscreen::drawTextBox(area, static_cast<uint16_t>(radius), fill, text, align, {1, 1},
+                             cursor);
 }
 
 void Widget::enable() {
@@ -31,7 +29,8 @@ void Widget::disable() {
     }
 }
 
-NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap) {
+NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                               bool newTick) {
     if (!Touchscreen::isBacklightOn()) {
         unsigned long ignoredX = 0;
         unsigned long ignoredY = 0;
@@ -43,11 +42,7 @@ NavCmd Widget::testUserActions(unsigned long x, unsigned long y, Touchscreen::tT
     if (!isEnabled()) {
         return {};
     }
-    NavCmd cmd = evaluateTouch(x, y, tap);
-    if (cmd.isEmpty()) {
-        TouchMonitor::checkScreensaverTimeout();
-    }
-    return cmd;
+    return evaluateTouch(x, y, tap, newTick);
 }
 
 NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap) {
@@ -55,7 +50,11 @@ NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTap
     const uint32_t now = HAL_GetTick();
     const bool newTick = now != lasttick;
     lasttick = now;
+    return evaluateTouch(x, y, tap, newTick);
+}
 
+NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
+                             bool newTick) {
     if (!isEnabled()) {
         return {};
     }
@@ -72,10 +71,24 @@ NavCmd Widget::evaluateTouch(unsigned long x, unsigned long y, Touchscreen::tTap
     }
     if (handleEvent(px, py, tap)) {
         TraceTrace(TraceLevel::Debug, "event consumed");
+        refresh();
         return {};
     }
+    NavCmd cmd;
     if (callback != nullptr) {
-        return callback->handleWidgetEvent(x, y, tap, this);
+        cmd = callback->handleWidgetEvent(x, y, tap, this);
     }
-    return {};
+    if (cmd.isEmpty()) {
+        refresh();
+    } else {
+        drawn(); // the next screen covers it; this one draws it whole when it shows again
+    }
+    return cmd;
+}
+
+void Widget::refresh() {
+    if (hasFlag(FlagRedrawDue)) {
+        draw();
+        drawn();
+    }
 }

@@ -124,6 +124,8 @@ StringParameter ParseTableSettings::waveforminfo{single, kQuotes, '"', nullptr, 
 void ParseTable::configureParameters() {
     optionalintpara.setOptional(true);
     dpdata.setCapacity(kDpDataCapacity);
+    chanuartstring.setCapacity(kTextCapacity);
+    chanbitstreamstring.setCapacity(kTextCapacity);
     chanpulsetraindurations.setCapacity(kPulsetrainCapacity);
     byteorder.setId(ScpiParser::byteOrderId);
     dataformat.setId(ScpiParser::dataFormatId);
