@@ -37,8 +37,8 @@ struct Command {
 class Commands {
 public:
     // Index value a lookup gives for a numeric suffix that names no instance (0, or a number
-    // too large for 32 bits): no parameter has that many instances, so it is out of range.
-    static constexpr unsigned long invalidIndex = static_cast<unsigned long>(-1);
+    // beyond any parameter's instances): it is out of range.
+    static constexpr unsigned long invalidIndex = Parameter::Index::none;
 
     Commands();
 

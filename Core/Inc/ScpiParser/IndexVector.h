@@ -1,6 +1,6 @@
 // The index vector that names one instance of a parameter: one index per axis, counted from 0.
-// A parameter has at most four axes (the bytes of its map key), so the indexes are held in
-// place and naming an instance never allocates.
+// A parameter has at most four axes of at most 255 instances (the bytes of its map key), so the
+// indexes are held in place, a byte each, and naming an instance never allocates.
 #pragma once
 
 #include "FatalError.h"
@@ -8,11 +8,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
 class IndexVector {
 public:
     static constexpr size_t capacity = 4;
+    // An index from here on names no instance of any parameter; larger ones are kept as this.
+    static constexpr unsigned long none = 255;
 
     IndexVector() = default;
     // More than capacity indexes is an authoring fault.
@@ -32,15 +35,14 @@ public:
             StmAssert::Assert(false, "IndexVector", __LINE__, "axes <= capacity",
                               FatalCode::ParameterModel);
         }
-        m_indexes[m_size++] = index;
+        m_indexes[m_size++] = static_cast<uint8_t>(index < none ? index : none);
     }
 
     unsigned long operator[](size_t axis) const { return m_indexes[axis]; }
-    unsigned long& operator[](size_t axis) { return m_indexes[axis]; }
     unsigned long front() const { return m_indexes[0]; }
     unsigned long back() const { return m_indexes[m_size - 1]; }
-    const unsigned long* begin() const { return m_indexes.data(); }
-    const unsigned long* end() const { return m_indexes.data() + m_size; }
+    const uint8_t* begin() const { return m_indexes.data(); }
+    const uint8_t* end() const { return m_indexes.data() + m_size; }
 
     bool operator==(const IndexVector& other) const {
         if (m_size != other.m_size) {
@@ -56,6 +58,6 @@ public:
     bool operator!=(const IndexVector& other) const { return !(*this == other); }
 
 private:
-    std::array<unsigned long, capacity> m_indexes{};
-    size_t m_size = 0;
+    std::array<uint8_t, capacity> m_indexes{};
+    uint8_t m_size = 0;
 };

@@ -15,6 +15,7 @@ public:
                   "one key byte per axis of an index vector, packed into a word");
     // Highest index an axis can hold; the byte holds the index plus 1, 0 marks an absent axis.
     static constexpr unsigned long maxIndex = 254;
+    static_assert(IndexVector::none == maxIndex + 1, "the first index a key cannot hold");
 
     mapkey() = default;
     // From the key text of Parameter::computeIndex ("2,1"). More than keysize components or an
