@@ -15,21 +15,12 @@ constexpr uint16_t kLongestTracedEntry = 99;
 
 void (*s_bindParser)(ScpiParser&) = nullptr;
 
-void append(Reply& reply, Reply&& part) {
-    if (reply.empty()) {
-        reply = std::move(part);
-    } else {
-        reply.insert(reply.end(), part.begin(), part.end());
-    }
-}
-
-Reply continueAnswer(RemoteChannel& channel, Commands& commands) {
+void continueAnswer(RemoteChannel& channel, Commands& commands, Reply& reply) {
     HAL_Delay(1);
     const auto* text = reinterpret_cast<const unsigned char*>(ScpiParser::continuationText);
-    Reply part = channel.getParser().parse(
-        commands, ByteView(text, std::strlen(ScpiParser::continuationText)));
+    channel.getParser().parse(commands, ByteView(text, std::strlen(ScpiParser::continuationText)),
+                              reply);
     channel.setMoreAnswer(channel.getParser().moreAnswer());
-    return part;
 }
 
 // Lines are taken until the reply fills the FIFO; the others wait for the next pass, so that a
@@ -48,7 +39,7 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) 
         if (s_bindParser != nullptr) {
             s_bindParser(parser);
         }
-        append(reply, parser.parse(commands, ByteView(entry->text, entry->length)));
+        parser.parse(commands, ByteView(entry->text, entry->length), reply);
         channel.setMoreAnswer(parser.moreAnswer());
     }
     return reply;
@@ -59,7 +50,7 @@ void serveCommands(RemoteChannel& channel, Commands& commands) {
     if (channel.transmitIdle() && !channel.sendNextPart()) {
         Reply reply;
         if (channel.moreAnswer()) {
-            reply = continueAnswer(channel, commands);
+            continueAnswer(channel, commands, reply);
         }
         reply = parseQueuedLines(channel, commands, std::move(reply));
         if (!reply.empty()) {
