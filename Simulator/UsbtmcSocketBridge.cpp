@@ -23,9 +23,6 @@ constexpr uint8_t kDevDepMsgIn = 2;
 constexpr size_t kHeader = 12;
 // A bulk-IN transfer of the whole transmit FIFO at most.
 constexpr uint32_t kInTransfer = 4096;
-constexpr uint8_t kInitiateClear = 5;
-constexpr uint8_t kCheckClearStatus = 6;
-constexpr uint8_t kStatusPending = 0x02;
 constexpr Nanos kDrainTimeout = 10 * kMillisecond;
 
 void putHeader(std::vector<uint8_t>& transfer, uint8_t id, uint8_t tag, uint32_t size,
@@ -105,7 +102,7 @@ void UsbtmcSocketBridge::serve(int client) {
     }
     stopResponding();
     responder.join();
-    clearFunction();
+    drainResponses();
 }
 
 // Takes each response as it comes and asks for the next one at once.
@@ -146,17 +143,10 @@ void UsbtmcSocketBridge::stopResponding() {
     m_host.cancel(m_pendingIn);
 }
 
-// What a host driver does when its user goes away in the middle of an exchange: clear the
-// function, and take whatever the bulk-IN endpoint still holds.
-void UsbtmcSocketBridge::clearFunction() {
-    m_host.control({0xA1, kInitiateClear, 0, 0, 1});
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        UsbResult status = m_host.control({0xA1, kCheckClearStatus, 0, 0, 2});
-        if (status.status != UsbStatus::Ok || status.data.empty() ||
-            status.data[0] != kStatusPending) {
-            break;
-        }
-    }
+// What a host driver does when its user goes away: take whatever the bulk-IN endpoint still
+// holds for it. The device is not cleared: its error queue, status registers and settings stay
+// for the next client, and so do the lines it has not yet executed.
+void UsbtmcSocketBridge::drainResponses() {
     while (m_host.bulkIn(kBulkIn, kInTransfer, kDrainTimeout).status == UsbStatus::Ok) {
     }
 }

@@ -15,9 +15,9 @@ namespace sim {
 // message a client sends (up to its line feed) goes to the device as one DEV_DEP_MSG_OUT
 // transfer with EOM set; a REQUEST_DEV_DEP_MSG_IN is kept pending on the device at all times, so
 // that responses come back in order through bulk-IN transfers and are written to the client.
-// When a client leaves, the bridge cancels its transfers, clears the function with
-// INITIATE_CLEAR and drains the bulk-IN endpoint, so the next client starts clean. The listening
-// socket stays open across resets, so the port stays the same.
+// When a client leaves, the bridge cancels its transfers and drains the bulk-IN endpoint; it does
+// not clear the device, which keeps its errors, status and settings for the next client. The
+// listening socket stays open across resets, so the port stays the same.
 class UsbtmcSocketBridge {
 public:
     // Listens on 127.0.0.1:port (0: any free port), or takes over the socket kept by the boot
@@ -38,7 +38,7 @@ private:
     void serve(int client);
     void respond(int client);
     void stopResponding();
-    void clearFunction();
+    void drainResponses();
     uint8_t nextTag();
 
     UsbHost& m_host;

@@ -38,8 +38,14 @@ public:
         WIFI = 64,
     };
     static constexpr uint32_t kLineSize = 100;
-    // Lines the command queue must still be able to take while the transport keeps receiving.
-    static constexpr uint32_t kReservedLines = 2;
+    // The most bytes a transport hands over at a time: one full-speed bulk packet.
+    static constexpr uint32_t kPacketSize = 64;
+    // What one packet can complete: every entry but the first (the line begun before it) and
+    // the last (ended by the end of a message) takes at least two of its bytes, a text byte
+    // and a line feed or a block's header digit and data byte. The first holds up to a line,
+    // the others only the packet's bytes, each with its zero byte in the queue.
+    static constexpr uint32_t kEntriesPerPacket = kPacketSize / 2 + 1;
+    static constexpr uint32_t kTextPerPacket = kLineSize + kPacketSize + kEntriesPerPacket;
 
     // Takes ownership of fifo (may be null).
     RemoteChannel(eType type, TransmitFifo* fifo);
@@ -65,10 +71,10 @@ public:
     // Appends reply bytes to the FIFO, which must have room for them.
     virtual void Push(const unsigned char* data, unsigned long len);
     virtual bool isEntry(void* handle) { return handle == m_handle; }
-    // Receive flow control: the line assembler stops the transport while the command queue is
-    // nearly full; the main loop lets it go on once per pass.
+    // Receive flow control. A transport takes the next packet only while canTakePacket(): it
+    // stops receiving (NAKs the host) after a packet that leaves less room, and the main loop's
+    // EnableReceive, once per pass, lets it go on when the queue has room again.
     virtual void EnableReceive() {}
-    virtual void DisableReceive() {}
     virtual bool isOpen() { return m_handle != nullptr; }
     virtual void open(void* handle);
     virtual void close();
@@ -84,23 +90,24 @@ public:
     // Completes the device clears requested since the last call (handleDeviceClear then runs
     // for each) and signals the errors the receive side has raised.
     void serviceReceiveSide();
+    // The command queue has room for everything one more packet can complete.
+    bool canTakePacket() const { return m_queue.canTake(kEntriesPerPacket, kTextPerPacket); }
     // Nothing of an earlier reply is waiting or being sent.
     bool transmitIdle();
-    // The command queue could take kReservedLines more lines.
-    bool queueHasRoom() const { return m_queue.canTake(kReservedLines, kLineSize); }
+    // Bytes of reply the FIFO takes now: all its capacity when the transmission is idle; what is
+    // left behind a reply still waiting to go out, so that lines go on being executed meanwhile;
+    // none while the rest of a long reply waits outside the FIFO, or the transport still reads
+    // an earlier reply from the emptied buffer.
+    uint32_t replyRoom();
     // Sends reply through the FIFO: what fits now, the rest part by part as the FIFO drains
     // (sendNextPart). The last byte ends the response message unless the parser owes further
     // parts of the answer.
     void pushReply(std::vector<unsigned char> reply);
-    // Moves the next part of a reply larger than the FIFO into the drained FIFO; false when no
+    // Moves the next part of a reply larger than the FIFO's room into the FIFO; false when no
     // part is left.
     bool sendNextPart();
     // Forgets the rest of the reply that has not reached the FIFO yet.
     void dropReply();
-    // Largest reply part the empty FIFO takes.
-    uint32_t partSize() const {
-        return m_fifo != nullptr ? m_fifo->capacity() : TransmitFifo::kBufferSize;
-    }
 
     static const char* typeStrOf(eType type);
     const char* getTypeStr() const { return typeStrOf(getType()); }
@@ -131,8 +138,12 @@ private:
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
-    // Pushes what the FIFO takes of length bytes; the bytes pushed.
+    // Pushes what the FIFO takes now of length bytes; the bytes pushed.
     size_t pushPart(const unsigned char* data, size_t length);
+    // Largest reply part the empty FIFO takes.
+    uint32_t partSize() const {
+        return m_fifo != nullptr ? m_fifo->capacity() : TransmitFifo::kBufferSize;
+    }
 
     ScpiParser m_parser;
     uint8_t m_type;

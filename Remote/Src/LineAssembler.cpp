@@ -147,15 +147,12 @@ void RemoteChannel::endLine() {
     m_lineTooLong = false;
 }
 
-// The rest of a packet may still complete an entry of block data and the block's last one: the
-// transport is stopped while the queue could not take two more full lines.
+// The transports take a packet only while the queue has room for all it can complete, so a
+// refusal means a channel fed without that check.
 bool RemoteChannel::pushLine() {
     const bool stored = m_queue.push_back(m_line, m_lineLen);
     if (!stored) {
         m_errors.post(Error::SystemError, "Command queue overrun");
-    }
-    if (!m_queue.canTake(kReservedLines, kLineSize)) {
-        DisableReceive();
     }
     return stored;
 }

@@ -102,6 +102,19 @@ bool RemoteChannel::transmitIdle() {
     return (m_fifo == nullptr || m_fifo->unsentBytes() == 0) && !isSending();
 }
 
+// A reply is appended behind one that waits: the bytes in flight lie in front of the unsent
+// ones and are not touched. Once the FIFO has been emptied, the next reply starts again at its
+// front, which only an idle transport allows.
+uint32_t RemoteChannel::replyRoom() {
+    if (transmitIdle()) {
+        return partSize();
+    }
+    if (m_fifo == nullptr || m_fifo->unsentBytes() == 0 || m_replySent < m_reply.size()) {
+        return 0;
+    }
+    return m_fifo->GetNumEmptyBytes();
+}
+
 // Only the rest of a long reply is kept, in a buffer of its own size: the parser's may have
 // grown to twice the reply, and it is given back at once.
 void RemoteChannel::pushReply(std::vector<unsigned char> reply) {
@@ -124,7 +137,8 @@ bool RemoteChannel::sendNextPart() {
 }
 
 size_t RemoteChannel::pushPart(const unsigned char* data, size_t length) {
-    const size_t part = std::min<size_t>(length, partSize());
+    const size_t part = std::min<size_t>(length, m_fifo != nullptr ? m_fifo->GetNumEmptyBytes()
+                                                                   : TransmitFifo::kBufferSize);
     Push(data, part);
     if (m_fifo != nullptr) {
         m_fifo->setMessageContinues(part < length || m_moreAnswer);

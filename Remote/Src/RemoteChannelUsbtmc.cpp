@@ -20,7 +20,6 @@ RemoteChannelUsbtmc::RemoteChannelUsbtmc() : RemoteChannelUsbtmc(new TransmitFif
 
 RemoteChannelUsbtmc::RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo)
     : RemoteChannel(USBTMC, fifo), m_usbtmcFifo(fifo) {
-    DisableReceive();
     ScpiStatus::registerSrqObserver(this);
     TraceTrace(TraceLevel::Info, "Open %s %d %p", getTypeStr(), getId(), static_cast<void*>(this));
 }
@@ -32,21 +31,7 @@ RemoteChannelUsbtmc* RemoteChannelUsbtmc::registered() {
     return static_cast<RemoteChannelUsbtmc*>(RemoteChannels::getChannels(USBTMC).front());
 }
 
-// The flag is set before the interrupt is unmasked: a handler that disables receiving at once
-// finds it set.
-void RemoteChannelUsbtmc::EnableReceive() {
-    if (!m_receiveEnabled) {
-        m_receiveEnabled = true;
-        Usb::EnableIRQ();
-    }
-}
-
-void RemoteChannelUsbtmc::DisableReceive() {
-    if (m_receiveEnabled) {
-        Usb::DisableIRQ();
-        m_receiveEnabled = false;
-    }
-}
+void RemoteChannelUsbtmc::EnableReceive() { Usb::resumeReceiveUsbtmc(); }
 
 bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
 

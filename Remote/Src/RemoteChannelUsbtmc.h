@@ -1,7 +1,7 @@
 // The USBTMC channel (interface 0 of the composite device): its replies go out in transfers
 // the host requests one at a time, it sends the service requests of the status byte on the
-// interrupt endpoint, and it throttles the host by masking the USB interrupt while its command
-// queue is full.
+// interrupt endpoint, and it holds the host off with NAKs on the bulk-OUT endpoint while its
+// command queue has no room for the next packet (Usb::handleReceiveUsbtmc).
 #pragma once
 
 #include "RemoteChannel.h"
@@ -11,12 +11,10 @@
 
 class RemoteChannelUsbtmc : public RemoteChannel, public ISrqObserver {
 public:
-    // Masks the USB interrupt until the main loop's first EnableReceive.
     RemoteChannelUsbtmc();
     ~RemoteChannelUsbtmc() override;
 
     void EnableReceive() override;
-    void DisableReceive() override;
     bool isOpen() override { return true; }
     bool isSending() override;
     // Answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer.
@@ -39,6 +37,5 @@ private:
     explicit RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo);
 
     UsbtmcBulkInHeader m_inHeader{};
-    bool m_receiveEnabled = true;
     TransmitFifoUsbtmc* m_usbtmcFifo; // owned by the base
 };

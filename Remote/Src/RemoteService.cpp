@@ -32,11 +32,11 @@ Reply continueAnswer(RemoteChannel& channel, Commands& commands) {
     return part;
 }
 
-// Lines are taken until the reply fills the FIFO; the others wait for the next pass, so that a
-// pass never holds more than one FIFO of replies plus the last reply.
-Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) {
+// Lines are taken until the reply fills the room the FIFO has; the others wait for the next
+// pass, so that a pass never holds more than one FIFO of replies plus the last reply.
+Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, uint32_t room) {
     ScpiParser& parser = channel.getParser();
-    while (!channel.moreAnswer() && reply.size() < channel.partSize()) {
+    while (!channel.moreAnswer() && reply.size() < room) {
         const CCommandQueue::Entry* entry = channel.GetCommand();
         if (entry == nullptr) {
             break;
@@ -54,14 +54,16 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) 
     return reply;
 }
 
+// The next part of an answer in parts follows only once the part before it has gone out.
 void serveCommands(RemoteChannel& channel, Commands& commands) {
     channel.serviceReceiveSide();
-    if (channel.transmitIdle() && !channel.sendNextPart()) {
+    const uint32_t room = channel.replyRoom();
+    if (room > 0 && !channel.sendNextPart() && (!channel.moreAnswer() || channel.transmitIdle())) {
         Reply reply;
         if (channel.moreAnswer()) {
             reply = continueAnswer(channel, commands);
         }
-        reply = parseQueuedLines(channel, commands, std::move(reply));
+        reply = parseQueuedLines(channel, commands, std::move(reply), room);
         if (!reply.empty()) {
             channel.pushReply(std::move(reply));
         }

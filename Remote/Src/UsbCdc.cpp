@@ -36,7 +36,7 @@ uint8_t Usb::handleReceiveCdc(const uint8_t* data, uint32_t len) {
         return 1;
     }
     channel->BuildCommand(data, len, false);
-    return channel->receiving() ? 1 : 0;
+    return channel->receiveNext() ? 1 : 0;
 }
 
 // One packet per call, so that the main loop goes on while the host fetches a long reply. Each

@@ -118,6 +118,7 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
     switch (req->bRequest) {
     case InitiateAbortBulkOut:
         resetUsbtmcReceive();
+        restartUsbtmcReceive(true);
         if (channel != nullptr) {
             channel->discardInput();
         }
@@ -137,6 +138,7 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
         // still pending would take the answer to a later one.
         USBD_USBTMC_FlushTransmit(pdev);
         resetUsbtmcReceive();
+        restartUsbtmcReceive(true);
         if (channel != nullptr) {
             channel->SetUsbtmcMsgInHeader(nullptr);
             channel->IOReset();

@@ -127,7 +127,7 @@ class UsbBridges(unittest.TestCase):
         self.assert_back_after_reset(sim, boots)
 
     def test_watchdog_reset_keeps_the_terminal_and_the_port(self):
-        sim = self.start("--hang-after", "7")
+        sim = self.start("--hang-after", "12")  # once start-up (about 8 s) is over
         serial = sim.serial(sim.link)
         self.assertRegex(serial.query("*IDN?"), IDN)
         sim.wait_for_err(r"kelvo-sim: (watchdog reset)", seconds=60)

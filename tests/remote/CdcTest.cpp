@@ -56,6 +56,19 @@ TEST_F(CdcFixture, BlocksAndLongRepliesArriveWhole) {
     EXPECT_EQ(errors(), "");
 }
 
+// 200 queries in one write, about ten to a packet: the host is held off while the queue cannot
+// take a whole packet more, and every line is answered, in order.
+TEST_F(CdcFixture, APipelinedScriptIsAnsweredLineByLine) {
+    std::string script;
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        script += "*ESE " + std::to_string(i % 256) + ";*ESE?\n";
+        expected += std::to_string(i % 256) + "\n";
+    }
+    EXPECT_EQ(cdcQuery(script, expected.size()), expected);
+    EXPECT_EQ(errors(), "");
+}
+
 // A break is the serial port's device clear: it ends a block that would never complete.
 TEST_F(CdcFixture, BreakRecoversTheSerialPort) {
     cdcWrite("DPR:DATA #9999999999\n*ESE?\n");

@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-// A channel of a type no transport serves, which counts the flow-control calls.
+// A channel of a type no transport serves.
 class TestChannel : public RemoteChannel {
 public:
     TestChannel() : RemoteChannel(SOCKET, new TransmitFifo) {}
-    void DisableReceive() override { ++disables; }
     using RemoteChannel::setCarriageReturnEndsLine;
-
-    int disables = 0;
 };
 
 class ChannelFixture : public FirmwareFixture {

@@ -112,15 +112,41 @@ TEST_F(ChannelFixture, TheFortiethLineIsRefusedWithAQueueOverrun) {
     EXPECT_EQ(errors(), "-310,\"System error;Command queue overrun\"");
 }
 
-// The text ring holds 500 bytes: after three entries of 100 block bytes two more full lines no
-// longer fit, and the transport is stopped before any is lost.
-TEST_F(ChannelFixture, BlockDataThatFillTheQueueStopTheTransport) {
-    feed("DPR:DATA #3300" + kBlock300.substr(0, 299));
-    EXPECT_EQ(channel.disables, 0);
-    feed(kBlock300.substr(299, 1));
-    EXPECT_EQ(channel.disables, 1);
-    EXPECT_EQ(entries().size(), 4u);
-    EXPECT_EQ(errors(), "");
+// Packets in a fixed pseudo-random order, some that complete one entry and some that complete as
+// many entries, or as much text, as a packet can: whenever the channel says it takes the next
+// packet, that packet is stored whole, however full the queue is by then.
+TEST_F(ChannelFixture, APacketTheChannelTakesNeverOverrunsTheQueue) {
+    auto times = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    const std::string longLine = repeat('L', 99) + "\n";
+    // Runs of packets that belong together: a line or a block header over two.
+    const std::vector<std::string> runs[] = {
+        {"A" + repeat('\n', 63)},
+        {times("a\n", 32)},
+        {times("#11x", 16)},
+        {longLine.substr(0, 64), longLine.substr(64) + repeat('M', 27) + "\n"},
+        {"\n" + times("#11x", 15) + "z#1", "1y" + times("b\n", 31)},
+    };
+    uint32_t seed = 99;
+    int stored = 0;
+    for (int step = 0; step < 2000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        for (const std::string& packet : runs[(seed >> 16) % std::size(runs)]) {
+            ASSERT_EQ(packet.size(), RemoteChannel::kPacketSize);
+            if (!channel.canTakePacket()) {
+                stored += static_cast<int>(entries().size()); // the main loop makes room
+                ASSERT_TRUE(channel.canTakePacket());
+            }
+            feed(packet);
+            ASSERT_EQ(errors(), "") << "step " << step;
+        }
+    }
+    EXPECT_GT(stored, 20000);
 }
 
 // A device clear in the middle of a block: what follows is text again, and what was queued

@@ -64,6 +64,32 @@ TEST_F(UsbtmcFixture, ATransferCutOffByABusResetDoesNotBeginTheNextMessage) {
     EXPECT_EQ(errors(), "");
 }
 
+// 2 000 lines in one transfer: the rest of the transfer is held off with NAKs while the queue
+// cannot take a whole packet more, and every line runs.
+TEST_F(UsbtmcFixture, ALongScriptInOneTransferRunsEveryLine) {
+    std::string script;
+    for (int i = 0; i < 2000; ++i) {
+        script += "*ESE " + std::to_string(i % 256) + "\n";
+    }
+    ASSERT_EQ(
+        host().bulkOut(usbtmc::kBulkOut, usbtmc::messageOut(script, nextTag()), false, 0).status,
+        UsbStatus::Ok);
+    EXPECT_EQ(query("*ESE?\n"), std::to_string(1999 % 256) + "\n");
+    EXPECT_EQ(errors(), "");
+}
+
+// Messages that follow a query before the host has read its answer run meanwhile; their
+// answers follow it in the same response message.
+TEST_F(UsbtmcFixture, MessagesBehindAnUnreadAnswerRunAndAnswerAfterIt) {
+    ASSERT_EQ(write("*ESE 3;*ESE?\n").status, UsbStatus::Ok);
+    passes();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(write("*SRE?\n" + repeat("*SRE 5", 9, "\n") + "\n").status, UsbStatus::Ok);
+    }
+    EXPECT_EQ(readMessage(), "3\n0\n5\n5\n");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(UsbtmcFixture, ARequestBeforeTheReplyIsAnsweredOnceTheReplyExists) {
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 9)).status, UsbStatus::Ok);
     EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
