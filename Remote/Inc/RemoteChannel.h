@@ -80,6 +80,10 @@ public:
     virtual void close();
     // The transport still reads bytes of an earlier reply from the FIFO's buffer.
     virtual bool isSending() { return false; }
+    // The host does not take the reply that waits, and cannot be expected to before it has
+    // sent more: lines go on running, and a reply that finds no room behind the waiting one is
+    // dropped whole with this error (0: the channel never drops replies).
+    virtual Error::errnumber stalledReplyError() { return Error::NoError; }
     // Main loop, while the FIFO holds unsent bytes: the transport sends what it can of them now.
     // A channel whose bytes are taken from the FIFO by other means does nothing.
     virtual void serviceTransmit() {}
@@ -103,11 +107,13 @@ public:
     // (sendNextPart). The last byte ends the response message unless the parser owes further
     // parts of the answer.
     void pushReply(std::vector<unsigned char> reply);
-    // Moves the next part of a reply larger than the FIFO's room into the FIFO; false when no
-    // part is left.
+    // Moves what the FIFO takes of the rest of a reply larger than its room; false when no rest
+    // is left.
     bool sendNextPart();
     // Forgets the rest of the reply that has not reached the FIFO yet.
     void dropReply();
+    // Main loop: the transport has sent again; traces what was dropped meanwhile.
+    void reportDroppedReplies();
 
     static const char* typeStrOf(eType type);
     const char* getTypeStr() const { return typeStrOf(getType()); }
@@ -138,6 +144,8 @@ private:
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
+    // Drops a reply the host has left no room for; true when it did.
+    bool dropStalledReply(const std::vector<unsigned char>& reply);
     // Pushes what the FIFO takes now of length bytes; the bytes pushed.
     size_t pushPart(const unsigned char* data, size_t length);
     // Largest reply part the empty FIFO takes.
@@ -178,6 +186,8 @@ private:
     unsigned char m_commandText[kLineSize + 1] = {};
     std::vector<unsigned char> m_reply;
     size_t m_replySent = 0;
+    uint32_t m_droppedBytes = 0;
+    uint32_t m_droppedReplies = 0;
 
     static uint16_t curr_id;
 };

@@ -109,15 +109,19 @@ uint32_t RemoteChannel::replyRoom() {
     if (transmitIdle()) {
         return partSize();
     }
-    if (m_fifo == nullptr || m_fifo->unsentBytes() == 0 || m_replySent < m_reply.size()) {
-        return 0;
+    uint32_t room = 0;
+    if (m_fifo != nullptr && m_fifo->unsentBytes() != 0 && m_replySent == m_reply.size()) {
+        room = m_fifo->GetNumEmptyBytes();
     }
-    return m_fifo->GetNumEmptyBytes();
+    return room == 0 && stalledReplyError() != Error::NoError ? partSize() : room;
 }
 
 // Only the rest of a long reply is kept, in a buffer of its own size: the parser's may have
 // grown to twice the reply, and it is given back at once.
 void RemoteChannel::pushReply(std::vector<unsigned char> reply) {
+    if (dropStalledReply(reply)) {
+        return;
+    }
     dropReply();
     const size_t part = pushPart(reply.data(), reply.size());
     if (part < reply.size()) {
@@ -144,6 +148,42 @@ size_t RemoteChannel::pushPart(const unsigned char* data, size_t length) {
         m_fifo->setMessageContinues(part < length || m_moreAnswer);
     }
     return part;
+}
+
+// Whole, so that the host never gets a reply cut off and followed by the next. An answer in parts
+// is given up with its first part.
+bool RemoteChannel::dropStalledReply(const std::vector<unsigned char>& reply) {
+    const uint32_t room =
+        m_fifo != nullptr && m_replySent == m_reply.size() ? m_fifo->GetNumEmptyBytes() : 0;
+    if (reply.size() <= room) {
+        return false;
+    }
+    const Error::errnumber error = stalledReplyError();
+    if (error == Error::NoError) {
+        return false;
+    }
+    if (m_droppedReplies == 0) {
+        TraceTrace(TraceLevel::Error, "%s%d: the host does not take the reply; replies are dropped",
+                   getTypeStr(), m_id);
+    }
+    m_droppedBytes += static_cast<uint32_t>(reply.size());
+    ++m_droppedReplies;
+    Error::Signal(Error::Info(error));
+    if (m_moreAnswer) {
+        m_parser.clearState();
+        m_moreAnswer = false;
+    }
+    return true;
+}
+
+void RemoteChannel::reportDroppedReplies() {
+    if (m_droppedReplies == 0) {
+        return;
+    }
+    TraceTrace(TraceLevel::Error, "%s%d: %u bytes in %u replies dropped", getTypeStr(), m_id,
+               static_cast<unsigned>(m_droppedBytes), static_cast<unsigned>(m_droppedReplies));
+    m_droppedBytes = 0;
+    m_droppedReplies = 0;
 }
 
 void RemoteChannel::dropReply() {

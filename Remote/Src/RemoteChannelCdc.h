@@ -22,6 +22,12 @@ public:
     void endpointArmed() { m_receiving.store(true, std::memory_order_release); }
     // One packet of the reply per call.
     void serviceTransmit() override;
+    // A host that has taken no packet for a second is not reading.
+    Error::errnumber stalledReplyError() override {
+        return m_hostStalled ? Error::QueryInterrupted : Error::NoError;
+    }
+    // Main loop, by the transmit service.
+    void setHostStalled(bool stalled) { m_hostStalled = stalled; }
 
     // The CDC channel registered with RemoteChannels, or null before start-up has added it.
     static RemoteChannelCdc* registered();
@@ -29,4 +35,5 @@ public:
 private:
     // The bulk-OUT endpoint is armed, or about to be.
     std::atomic<bool> m_receiving{true};
+    bool m_hostStalled = false;
 };

@@ -37,6 +37,12 @@ bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
 
 void RemoteChannelUsbtmc::serviceTransmit() { Usb::handleTransmitUsbtmc(); }
 
+Error::errnumber RemoteChannelUsbtmc::stalledReplyError() {
+    const bool requested =
+        withInterruptsMasked([&] { return m_inHeader.msgId() == Usbtmc::RequestDevDepMsgIn; });
+    return !requested && Usb::usbtmcRequestsHeldOff() ? Error::QueryDeadlocked : Error::NoError;
+}
+
 void RemoteChannelUsbtmc::handleDeviceClear() { Error::clear(); }
 
 void RemoteChannelUsbtmc::notifySrq(unsigned char statusByte) {

@@ -19,6 +19,10 @@ public:
     bool isSending() override;
     // Answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer.
     void serviceTransmit() override;
+    // The host cannot send the request for the waiting reply: the device holds off the rest of
+    // the transfer the host is sending, or keeps its next message waiting in the endpoint. The
+    // deadlock is broken as IEEE 488.2 has it: the replies that find no room are dropped.
+    Error::errnumber stalledReplyError() override;
     // The main loop's part of INITIATE_CLEAR: the error queue is emptied too.
     void handleDeviceClear() override;
     void notifySrq(unsigned char statusByte) override;

@@ -54,11 +54,16 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, 
     return reply;
 }
 
-// The next part of an answer in parts follows only once the part before it has gone out.
+// The rest of a long reply goes first, and the next part of an answer in parts follows only once
+// the part before it has gone out, unless the host does not take replies: then lines go on
+// running, and what cannot wait is dropped (RemoteChannel::pushReply).
 void serveCommands(RemoteChannel& channel, Commands& commands) {
     channel.serviceReceiveSide();
     const uint32_t room = channel.replyRoom();
-    if (room > 0 && !channel.sendNextPart() && (!channel.moreAnswer() || channel.transmitIdle())) {
+    const bool dropping = channel.stalledReplyError() != Error::NoError;
+    const bool restWaits = room > 0 && channel.sendNextPart();
+    if (room > 0 && (!restWaits || dropping) &&
+        (!channel.moreAnswer() || channel.transmitIdle() || dropping)) {
         Reply reply;
         if (channel.moreAnswer()) {
             reply = continueAnswer(channel, commands);
@@ -68,7 +73,7 @@ void serveCommands(RemoteChannel& channel, Commands& commands) {
             channel.pushReply(std::move(reply));
         }
     }
-    // Also while a reply is waiting: receiving stays masked only within a pass.
+    // Also while a reply is waiting: receiving stays stopped only until the queue has room.
     channel.EnableReceive();
 }
 

@@ -90,6 +90,27 @@ TEST_F(UsbtmcFixture, MessagesBehindAnUnreadAnswerRunAndAnswerAfterIt) {
     EXPECT_EQ(errors(), "");
 }
 
+// 300 queries in one transfer: the host cannot ask for their answers before the transfer is
+// through, and their answers do not fit the FIFO. The device breaks the deadlock: the answers
+// that find no room are dropped whole, with -430, and the transfer goes through.
+TEST_F(UsbtmcFixture, ADeadlockedTransferGoesThroughAndItsAnswersArriveWhole) {
+    const std::string reply = query("*IDN?;*SRE?\n");
+    ASSERT_EQ(reply.back(), '\n');
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        script += "*IDN?;*SRE?\n";
+    }
+    ASSERT_EQ(
+        host().bulkOut(usbtmc::kBulkOut, usbtmc::messageOut(script, nextTag()), false, 0).status,
+        UsbStatus::Ok);
+    const std::string answers = readMessage();
+    ASSERT_GT(answers.size(), 0u);
+    ASSERT_LT(answers.size(), 300 * reply.size());
+    EXPECT_EQ(answers, repeat(reply, static_cast<int>(answers.size() / reply.size()), ""));
+    EXPECT_EQ(errors(), "-430,\"Query DEADLOCKED\"");
+    EXPECT_EQ(query("*ESE 1;*ESE?\n"), "1\n");
+}
+
 TEST_F(UsbtmcFixture, ARequestBeforeTheReplyIsAnsweredOnceTheReplyExists) {
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 9)).status, UsbStatus::Ok);
     EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
