@@ -1,10 +1,9 @@
 #include "UsbtmcSocketBridge.h"
 
 #include "LoopbackListener.h"
-#include "UsbtmcMessageSplitter.h"
 
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <sys/socket.h>
@@ -21,6 +20,8 @@ constexpr uint8_t kBulkIn = 0x81;
 constexpr uint8_t kDevDepMsgOut = 1;
 constexpr uint8_t kDevDepMsgIn = 2;
 constexpr size_t kHeader = 12;
+constexpr uint8_t kEom = 0x01;
+constexpr size_t kReceiveChunk = 64 * 1024;
 // A bulk-IN transfer of the whole transmit FIFO at most.
 constexpr uint32_t kInTransfer = 4096;
 constexpr Nanos kDrainTimeout = 10 * kMillisecond;
@@ -81,28 +82,64 @@ void UsbtmcSocketBridge::serveClients() {
 
 void UsbtmcSocketBridge::serve(int client) {
     m_clientGone = false;
+    {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        m_owed = 0;
+    }
     // The first request is pending before the first message, so that no response can go out
     // on a request of an earlier client.
     m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
     std::thread responder([this, client] { respond(client); });
 
     UsbtmcMessageSplitter splitter;
-    char buffer[4096];
+    std::vector<char> buffer(kReceiveChunk);
     for (;;) {
-        ssize_t size = recv(client, buffer, sizeof buffer, 0);
+        ssize_t size = recv(client, buffer.data(), buffer.size(), 0);
         if (size < 0 && errno == EINTR) {
             continue;
         }
         if (size <= 0) {
             break;
         }
-        for (const std::string& message : splitter.feed(buffer, static_cast<size_t>(size))) {
-            m_host.bulkOut(kBulkOut, messageOut(nextTag(), message), false, 0);
+        std::string batch;
+        for (const UsbtmcMessageSplitter::Message& message :
+             splitter.feed(buffer.data(), static_cast<size_t>(size))) {
+            if (!batch.empty() && batch.size() + message.text.size() > kMaxTransfer) {
+                sendMessages(batch, false);
+                batch.clear();
+            }
+            batch += message.text;
+            if (message.query) {
+                sendMessages(batch, true);
+                batch.clear();
+            }
+        }
+        if (!batch.empty()) {
+            sendMessages(batch, false);
         }
     }
+    awaitAnswers(kDepartureWait);
     stopResponding();
     responder.join();
     drainResponses();
+}
+
+void UsbtmcSocketBridge::sendMessages(const std::string& messages, bool query) {
+    if (!awaitAnswers(kAnswerPatience)) {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        m_owed = 0; // an erroneous query: no answer comes
+    }
+    if (query) {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        ++m_owed;
+    }
+    m_host.bulkOut(kBulkOut, messageOut(nextTag(), messages), false, 0);
+}
+
+bool UsbtmcSocketBridge::awaitAnswers(Nanos patience) {
+    std::unique_lock<std::mutex> lock(m_answerMutex);
+    return m_answered.wait_for(lock, std::chrono::nanoseconds(patience),
+                               [this] { return m_owed == 0; });
 }
 
 // Takes each response as it comes and asks for the next one at once.
@@ -130,6 +167,13 @@ void UsbtmcSocketBridge::respond(int client) {
                 result.data[4] | result.data[5] << 8 | result.data[6] << 16 | result.data[7] << 24);
             const size_t payload = std::min<size_t>(size, result.data.size() - kHeader);
             sendAll(client, result.data.data() + kHeader, payload);
+            if ((result.data[8] & kEom) != 0) {
+                std::lock_guard<std::mutex> lock(m_answerMutex);
+                if (m_owed > 0) {
+                    --m_owed;
+                }
+                m_answered.notify_all();
+            }
         }
         if (!m_clientGone) {
             m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
