@@ -42,9 +42,10 @@ public:
     static constexpr uint32_t kPacketSize = 64;
     // What one packet can complete: every entry but the first (the line begun before it) and
     // the last (ended by the end of a message) takes at least two of its bytes, a text byte
-    // and a line feed or a block's header digit and data byte. The first holds up to a line,
-    // the others only the packet's bytes, each with its zero byte in the queue.
-    static constexpr uint32_t kEntriesPerPacket = kPacketSize / 2 + 1;
+    // and a line feed or a block's header digit and data byte; a block cut off by the end of
+    // its message adds an empty entry. The first holds up to a line, the others only the
+    // packet's bytes, each with its zero byte in the queue.
+    static constexpr uint32_t kEntriesPerPacket = kPacketSize / 2 + 2;
     static constexpr uint32_t kTextPerPacket = kLineSize + kPacketSize + kEntriesPerPacket;
 
     // Takes ownership of fifo (may be null).
@@ -53,9 +54,15 @@ public:
     RemoteChannel(const RemoteChannel&) = delete;
     RemoteChannel& operator=(const RemoteChannel&) = delete;
 
-    // Receive side (USB interrupt). Feeds received bytes to the line assembler; endOfMessage
-    // ends the line at the last byte.
-    virtual void BuildCommand(const unsigned char* data, unsigned long len, bool endOfMessage);
+    // What the last byte handed to the line assembler ends: nothing, a transfer of the
+    // transport (a host's write), or a whole program message (which ends its transfer too).
+    enum class Ends { Nothing, Transfer, Message };
+    // A block whose data stop coming for this long is given up.
+    static constexpr uint32_t kBlockQuietMs = 2000;
+
+    // Receive side (USB interrupt). Feeds received bytes to the line assembler; the end of a
+    // message ends the line at the last byte.
+    virtual void BuildCommand(const unsigned char* data, unsigned long len, Ends ends);
     // Device clear: the line assembler starts afresh at once; at its next service the main loop
     // drops the queued entries, the reply not yet sent and the parser's block or answer in
     // progress (completeDeviceClear).
@@ -75,6 +82,13 @@ public:
     // stops receiving (NAKs the host) after a packet that leaves less room, and the main loop's
     // EnableReceive, once per pass, lets it go on when the queue has room again.
     virtual void EnableReceive() {}
+    // The transport holds the host off at the moment.
+    virtual bool receiveStopped() { return false; }
+    // Main loop, interrupts masked: input stopped coming in the middle of a transfer or a
+    // block; the transport forgets the transfer, the line assembler the block.
+    virtual void abandonInput() { discardInput(); }
+    // Input has begun that is not complete yet: a block, or a transfer of the transport.
+    virtual bool inputIncomplete() { return m_blockMode; }
     virtual bool isOpen() { return m_handle != nullptr; }
     virtual void open(void* handle);
     virtual void close();
@@ -134,7 +148,8 @@ private:
     // endsMessage: the byte is the last of a message.
     void ProcessBinaryCommand(unsigned char byte, bool endsMessage);
     void processBlockHeader(unsigned char byte, bool endsMessage);
-    void processBlockData(unsigned char byte);
+    void processBlockData(unsigned char byte, bool endsMessage);
+    void traceLineTooLong();
     bool isLineEnd(unsigned char byte) const;
     void append(unsigned char byte);
     void endLine();
@@ -144,6 +159,9 @@ private:
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
+    // Main loop: gives up a block or a transfer after kBlockQuietMs without a byte, while the
+    // host could have sent and everything received has been parsed.
+    void abandonQuietInput();
     // Drops a reply the host has left no room for; true when it did.
     bool dropStalledReply(const std::vector<unsigned char>& reply);
     // Pushes what the FIFO takes now of length bytes; the bytes pushed.
@@ -171,9 +189,11 @@ private:
     bool m_blockMode = false;
     bool m_blockDropped = false; // the block's data are counted and dropped
     bool m_headerTooLong = false;
-    bool m_lineTooLong = false; // "Command too long" traced for this line
-    bool m_discardLine = false; // bytes are dropped up to the end of the line
+    bool m_lineTooLong = false;  // "Command too long" traced for this line
+    bool m_discardLine = false;  // bytes are dropped up to the end of the line
+    bool m_skipTransfer = false; // bytes are dropped up to the end of the transfer
     bool m_crEndsLine = false;
+    std::atomic<uint32_t> m_received{0}; // calls of BuildCommand
     std::atomic<uint32_t> m_clearRequests{0};
     std::atomic<uint32_t> m_clearsDone{0}; // written by the main loop
     DeferredErrors m_errors;
@@ -188,6 +208,8 @@ private:
     size_t m_replySent = 0;
     uint32_t m_droppedBytes = 0;
     uint32_t m_droppedReplies = 0;
+    uint32_t m_receivedSeen = 0;
+    uint32_t m_quietSince = 0;
 
     static uint16_t curr_id;
 };

@@ -26,6 +26,11 @@ public:
     // The host cannot send a request: a message waits in the endpoint's buffer, or the rest of
     // the transfer in progress is held off.
     static bool usbtmcRequestsHeldOff();
+    // The bulk-OUT endpoint was left unarmed: the host is held off.
+    static bool usbtmcReceiveStopped();
+    // Main loop, interrupts masked: the transfer in progress stopped coming; the next packet
+    // starts with a header.
+    static void abandonUsbtmcTransfer();
     static void handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
     // Main loop: answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer from the FIFO.
     static void handleTransmitUsbtmc();
@@ -73,6 +78,7 @@ private:
     static uint32_t m_nBytesExpected;
     static uint32_t m_nBytesReceived;
     static bool m_bPartialMsg;
+    static bool m_bEom; // the transfer's EOM bit: its end ends the message
 
     static uint8_t m_ActiveInterface;
 };

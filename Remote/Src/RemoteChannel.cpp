@@ -2,6 +2,7 @@
 
 #include "CriticalSection.h"
 #include "Trace.h"
+#include "stm32f4xx_hal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,11 +60,45 @@ bool RemoteChannel::deviceClearPending() const {
 }
 
 void RemoteChannel::serviceReceiveSide() {
+    abandonQuietInput();
     m_errors.signalAll();
     const uint32_t requests = m_clearRequests.load(std::memory_order_acquire);
     if (requests != m_clearsDone.load(std::memory_order_relaxed)) {
         completeDeviceClear();
         m_clearsDone.store(requests, std::memory_order_release);
+    }
+}
+
+// Quiet counts from the last byte, or from when the transport last held the host off or the
+// main loop still had entries to parse: a host that could not send is not late.
+void RemoteChannel::abandonQuietInput() {
+    const uint32_t now = HAL_GetTick();
+    bool block = false;
+    const bool abandoned = withInterruptsMasked([&] {
+        const uint32_t received = m_received.load(std::memory_order_acquire);
+        const bool waiting = inputIncomplete() || m_parser.bytesExpected() != 0;
+        block = m_blockMode || m_parser.bytesExpected() != 0;
+        if (!waiting || received != m_receivedSeen || receiveStopped() || !m_queue.empty()) {
+            m_receivedSeen = received;
+            m_quietSince = now;
+            return false;
+        }
+        if (now - m_quietSince < kBlockQuietMs) {
+            return false;
+        }
+        abandonInput();
+        m_quietSince = now;
+        return true;
+    });
+    if (!abandoned) {
+        return;
+    }
+    TraceTrace(TraceLevel::Error, "%s%d: input stopped coming in the middle of a %s; dropped",
+               getTypeStr(), m_id, block ? "block" : "transfer");
+    if (block) {
+        m_parser.clearState();
+        m_moreAnswer = false;
+        Error::Signal(Error::Info(Error::InvalidBlockData, "Block incomplete"));
     }
 }
 

@@ -18,6 +18,7 @@ public:
     // USB interrupt, after a packet: whether the endpoint is to be armed for the next one. When
     // not, receiving stops until EnableReceive finds room.
     bool receiveNext();
+    bool receiveStopped() override { return !m_receiving.load(std::memory_order_acquire); }
     // The class has armed the endpoint itself (its initialisation).
     void endpointArmed() { m_receiving.store(true, std::memory_order_release); }
     // One packet of the reply per call.

@@ -33,6 +33,17 @@ RemoteChannelUsbtmc* RemoteChannelUsbtmc::registered() {
 
 void RemoteChannelUsbtmc::EnableReceive() { Usb::resumeReceiveUsbtmc(); }
 
+bool RemoteChannelUsbtmc::receiveStopped() { return Usb::usbtmcReceiveStopped(); }
+
+bool RemoteChannelUsbtmc::inputIncomplete() {
+    return Usb::usbtmcTransferContinues() || RemoteChannel::inputIncomplete();
+}
+
+void RemoteChannelUsbtmc::abandonInput() {
+    Usb::abandonUsbtmcTransfer();
+    RemoteChannel::abandonInput();
+}
+
 bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
 
 void RemoteChannelUsbtmc::serviceTransmit() { Usb::handleTransmitUsbtmc(); }

@@ -15,6 +15,10 @@ public:
     ~RemoteChannelUsbtmc() override;
 
     void EnableReceive() override;
+    bool receiveStopped() override;
+    // A DEV_DEP_MSG_OUT transfer, too, can stop coming before its TransferSize has arrived.
+    bool inputIncomplete() override;
+    void abandonInput() override;
     bool isOpen() override { return true; }
     bool isSending() override;
     // Answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer.

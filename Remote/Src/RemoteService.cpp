@@ -41,6 +41,11 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, 
         if (entry == nullptr) {
             break;
         }
+        if (entry->length == 1) {
+            // The line assembler's word that the block being received was cut off.
+            parser.clearState();
+            continue;
+        }
         if (entry->length <= kLongestTracedEntry) {
             TraceTrace(TraceLevel::Info, "%s%d: <%s>", channel.getTypeStr(), channel.getId(),
                        reinterpret_cast<const char*>(entry->text));

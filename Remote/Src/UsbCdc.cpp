@@ -35,7 +35,10 @@ uint8_t Usb::handleReceiveCdc(const uint8_t* data, uint32_t len) {
     if (channel == nullptr) {
         return 1;
     }
-    channel->BuildCommand(data, len, false);
+    // A line ends only at its line end; a short packet ends the host's transfer.
+    channel->BuildCommand(data, len,
+                          len < kPacketSize ? RemoteChannel::Ends::Transfer
+                                            : RemoteChannel::Ends::Nothing);
     return channel->receiveNext() ? 1 : 0;
 }
 

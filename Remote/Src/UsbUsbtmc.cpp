@@ -103,6 +103,7 @@ bool Usb::receiveUsbtmcPacket(const uint8_t* data, uint32_t len) {
         }
         m_nBytesExpected = header.transferSize();
         m_nBytesReceived = 0;
+        m_bEom = (header.attributes() & Usbtmc::kEom) != 0;
         message += Usbtmc::kHeaderSize;
         count -= Usbtmc::kHeaderSize;
     }
@@ -110,8 +111,11 @@ bool Usb::receiveUsbtmcPacket(const uint8_t* data, uint32_t len) {
     // message are dropped.
     const uint32_t missing = m_nBytesExpected - m_nBytesReceived;
     const bool complete = count >= missing;
+    // A message a host writes in several transfers ends with the one that has EOM set.
+    RemoteChannel::Ends ends = RemoteChannel::Ends::Nothing;
     if (complete) {
         count = missing;
+        ends = m_bEom ? RemoteChannel::Ends::Message : RemoteChannel::Ends::Transfer;
         resetUsbtmcReceive();
     } else {
         m_nBytesReceived += count;
@@ -120,7 +124,7 @@ bool Usb::receiveUsbtmcPacket(const uint8_t* data, uint32_t len) {
     if (channel == nullptr) {
         return true;
     }
-    channel->BuildCommand(message, count, complete);
+    channel->BuildCommand(message, count, ends);
     return complete || channel->canTakePacket();
 }
 
@@ -148,6 +152,15 @@ bool Usb::usbtmcRequestsHeldOff() {
         [] { return s_heldPacket != nullptr || (s_receiveStopped && m_bPartialMsg); });
 }
 
+bool Usb::usbtmcReceiveStopped() {
+    return withInterruptsMasked([] { return s_receiveStopped; });
+}
+
+void Usb::abandonUsbtmcTransfer() {
+    resetUsbtmcReceive();
+    restartUsbtmcReceive(true);
+}
+
 void Usb::restartUsbtmcReceive(bool arm) {
     withInterruptsMasked([&] {
         s_heldPacket = nullptr;
@@ -160,6 +173,7 @@ void Usb::restartUsbtmcReceive(bool arm) {
 
 void Usb::resetUsbtmcReceive() {
     m_bPartialMsg = false;
+    m_bEom = false;
     m_nBytesReceived = 0;
     m_nBytesExpected = 0;
 }

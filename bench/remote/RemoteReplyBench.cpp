@@ -35,7 +35,7 @@ public:
         for (size_t at = 0; at < bytes.size(); at += 64) {
             const std::string packet = bytes.substr(at, 64);
             m_channel.BuildCommand(reinterpret_cast<const unsigned char*>(packet.data()),
-                                   packet.size(), false);
+                                   packet.size(), RemoteChannel::Ends::Nothing);
             serviceRemoteCommands(m_commands);
         }
     }

@@ -105,13 +105,25 @@ TEST_F(CdcFixture, RepliesAHostDoesNotTakeAreDroppedWhole) {
 
 // A break is the serial port's device clear: it ends a block that would never complete.
 TEST_F(CdcFixture, BreakRecoversTheSerialPort) {
-    cdcWrite("DPR:DATA #9999999999\n*ESE?\n");
+    cdcWrite("DPR:DATA #3100abc");
     passes();
-    EXPECT_EQ(host().bulkInPacket(0x82).status, UsbStatus::Nak);
     const uint8_t toInterface = 0x21;
     const uint8_t sendBreak = 0x23;
     EXPECT_EQ(classRequest(toInterface, sendBreak, 0xFFFF, 1, 0).status, UsbStatus::Ok);
     EXPECT_EQ(classRequest(toInterface, sendBreak, 0, 1, 0).status, UsbStatus::Ok);
+    EXPECT_EQ(cdcQuery("*ESE?\n", 2), "0\n");
+}
+
+// A pseudo-terminal carries no break, so the serial port recovers by itself: a block larger
+// than any command takes is refused at its header with the rest of its transfer, and a block
+// whose data stop coming is given up after a quiet period.
+TEST_F(CdcFixture, BlocksThatNeverCompleteAreGivenUpWithoutABreak) {
+    EXPECT_EQ(cdcWrite("DPR:DATA #9999999999\n*ESE 1\n").status, UsbStatus::Ok);
+    EXPECT_EQ(cdcQuery("*ESE?\n", 2), "0\n");
+    EXPECT_EQ(errors().substr(0, 4), "-223");
+    EXPECT_EQ(cdcWrite("DPR:DATA #3100abcdefghij\n").status, UsbStatus::Ok);
+    waitSimulated(3 * sim::kSecond);
+    EXPECT_EQ(errors().substr(0, 4), "-161");
     EXPECT_EQ(cdcQuery("*ESE?\n", 2), "0\n");
 }
 

@@ -26,9 +26,9 @@ protected:
         Error::clear();
     }
 
-    void feed(const std::string& bytes, bool endOfMessage = false) {
+    void feed(const std::string& bytes, RemoteChannel::Ends ends = RemoteChannel::Ends::Nothing) {
         channel.BuildCommand(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             endOfMessage);
+                             ends);
     }
     // The queued entries, oldest first, without the zero byte that ends each.
     std::vector<std::string> entries() {

@@ -91,9 +91,9 @@ TEST_F(ServiceFixture, DeviceClearDropsTheReplyAndTheAnswerInProgress) {
     EXPECT_EQ(sent(), "0\n");
 }
 
-// A block larger than the parser takes is refused, and the parser drops what it announced;
-// lines sent meanwhile count as block data until a device clear.
-TEST_F(ServiceFixture, DeviceClearEndsTheDiscardingOfAnOversizedBlock) {
+// A block larger than any command takes is refused at its header, and the rest of its transfer
+// is skipped; a device clear ends the skipping too.
+TEST_F(ServiceFixture, DeviceClearEndsTheSkippingOfAnOversizedBlock) {
     feed("DPR:DATA #6100000\n");
     serve();
     EXPECT_EQ(errors().rfind("-223", 0), 0u);

@@ -194,20 +194,53 @@ TEST_F(UsbtmcFixture, InitiateClearDropsAResponseInFlight) {
     EXPECT_EQ(query("*ESE 8;*ESE?\n"), "8\n");
 }
 
-// A block announcing a billion bytes eats everything after it; a device clear ends that. A
-// transfer announcing more than it sends is ended by aborting it.
-TEST_F(UsbtmcFixture, DeviceClearRecoversTheChannel) {
-    write("DPR:DATA #9999999999\n");
-    write("*ESE?\n");
-    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 1)).status, UsbStatus::Ok);
-    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
-    deviceClear();
-    EXPECT_EQ(query("*ESE?\n"), "0\n");
-
-    const Bytes endless = usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u);
+// Input that would keep the channel waiting for good: it recovers without a device clear.
+TEST_F(UsbtmcFixture, BlocksAndTransfersThatNeverCompleteAreGivenUp) {
+    std::string binary(200, '\n');
+    binary.replace(50, 7, "*ESE 1\n");
+    struct Case {
+        const char* what;
+        Bytes transfer;
+        bool quiet; // given up only after a quiet period
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a block larger than any command takes, refused at its header",
+         usbtmc::messageOut("DPR:DATA #9999999999\n", nextTag()), false, "-223"},
+        {"the same with its data in the transfer",
+         usbtmc::messageOut("DPR:DATA #9999999999" + binary, nextTag()), false, "-223"},
+        {"a block cut off by the end of its message",
+         usbtmc::messageOut("DPR:DATA #3100" + binary.substr(0, 10), nextTag()), false, "-161"},
+        {"a transfer announcing more than it sends",
+         usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u), true, ""},
+        {"a block in a transfer announcing more",
+         usbtmc::messageOut("DPR:DATA #3100" + binary.substr(0, 10), nextTag(), 5000), true,
+         "-161"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("*ESE 0\n");
+        ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, c.transfer).status, UsbStatus::Ok);
+        if (c.quiet) {
+            waitSimulated(3 * sim::kSecond);
+        }
+        EXPECT_EQ(query("*ESE?\n"), c.quiet && c.error.empty() ? "2\n" : "0\n");
+        EXPECT_EQ(errors().substr(0, c.error.size()), c.error);
+    }
+    const Bytes endless = usbtmc::messageOut("*ESE 4\n*ESE 5", nextTag(), 0xFFFFFFF0u);
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, endless).status, UsbStatus::Ok);
     EXPECT_EQ(classRequest(kToEndpoint, 1, 0, usbtmc::kBulkOut, 2).data, (Bytes{0x01, 0x00}));
-    EXPECT_EQ(query("*ESE?\n"), "2\n") << "the whole line ran, the cut one is dropped";
+    EXPECT_EQ(query("*ESE?\n"), "4\n") << "an abort ends the transfer at once";
+}
+
+// A message written in two transfers, EOM on the second only, is one message: its line is not
+// cut where the first transfer ends.
+TEST_F(UsbtmcFixture, AMessageOverTwoTransfersEndsWithTheOneThatHasEom) {
+    Bytes first = usbtmc::messageOut("*ESE 1", nextTag());
+    first[8] = 0; // no EOM
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, first).status, UsbStatus::Ok);
+    ASSERT_EQ(write("6;*ESE?\n").status, UsbStatus::Ok);
+    EXPECT_EQ(readMessage(), "16\n");
     EXPECT_EQ(errors(), "");
 }
 
