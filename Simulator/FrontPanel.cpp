@@ -125,7 +125,7 @@ void FrontPanel::stop() {
 }
 
 bool FrontPanel::onBoard(const std::function<void()>& fn) {
-    return !m_feed.stopping() && m_board.call(fn);
+    return !m_feed.stopping() && m_board.inspect(fn);
 }
 
 void FrontPanel::refreshFrame() {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace sim {
 
@@ -21,29 +22,44 @@ bool parseUid(const std::string& text, std::array<uint32_t, 3>& uid) {
 
 Nanos toNanos(double seconds) { return static_cast<Nanos>(std::llround(seconds * kSecond)); }
 
+bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
 } // namespace
+
+std::string defaultStateDir() {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); isAbsolute(state)) {
+        return std::string(state) + "/kelvo";
+    }
+    if (const char* home = std::getenv("HOME"); isAbsolute(home)) {
+        return std::string(home) + "/.local/state/kelvo";
+    }
+    return std::string();
+}
 
 std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
     SimOptions options;
-    options.board.stateDir = "./kelvo-state";
+    options.board.stateDir = defaultStateDir();
     options.board.clock = ClockMode::Real;
     options.board.captureConsole = false;
 
     CLI::App app{"kelvo-sim: the Kelvo pulse and pattern generator on a simulated board"};
     app.option_defaults()->always_capture_default();
-    app.add_option("--state-dir", options.board.stateDir,
-                   "Directory keeping the backup registers and the EEPROM across runs");
+    auto* stateOption =
+        app.add_option("--state-dir", options.board.stateDir,
+                       "Directory keeping the backup registers and the EEPROM across runs");
     std::map<std::string, ClockMode> clocks{{"real", ClockMode::Real},
                                             {"virtual", ClockMode::Virtual}};
-    app.add_option("--clock", options.board.clock,
-                   "real: time follows the host clock; virtual: simulated time only")
-        ->transform(CLI::CheckedTransformer(clocks, CLI::ignore_case))
-        ->default_str("real");
+    auto* clockOption =
+        app.add_option("--clock", options.board.clock,
+                       "real: time follows the host clock; virtual: simulated time only")
+            ->transform(CLI::CheckedTransformer(clocks, CLI::ignore_case))
+            ->default_str("real");
     double runFor = 0;
     auto* runForOption =
         app.add_option("--run-for", runFor, "Power off after this many simulated seconds")
             ->check(CLI::PositiveNumber);
-    app.add_option("--console", options.console, "Debug console output: a file, or - for stdout");
+    auto* consoleOption = app.add_option("--console", options.console,
+                                         "Debug console output: a file, or - for stdout");
     std::string uid;
     app.add_option("--uid", uid, "96-bit unique device ID: 24 hex digits, words 0, 1, 2")
         ->check(CLI::Validator(
@@ -56,22 +72,23 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
                  "Start with the backup domain cleared, as after a power loss");
     app.add_flag("--eeprom-absent", options.board.eepromAbsent,
                  "Run without the EEPROM: nothing answers at its I2C address");
-    auto* vcdOption = app.add_option(
+    app.add_option(
         "--vcd", options.vcd,
         "Write the FPGA's outputs ch1..ch8 and the marker as a value-change dump to this file, "
         "afresh each time a pattern starts");
     app.add_option("--vcd-periods", options.vcdPeriods,
-                   "Sequences of a periodic pattern in the value-change dump")
-        ->check(CLI::Range(1u, 100000u))
-        ->needs(vcdOption);
+                   "Sequences of a periodic pattern in the value-change dumps (--vcd and the "
+                   "front panel's)")
+        ->check(CLI::Range(1u, 100000u));
     app.add_flag("--fpga-absent", options.board.fpgaAbsent,
                  "The FPGA is not fitted: nothing answers on its command link");
     app.add_flag("--touch-absent", options.board.touchAbsent,
                  "The touch controller is not fitted: nothing answers at its I2C address");
-    app.add_option("--http", options.httpPort,
-                   "Serve the front panel on http://127.0.0.1:PORT/ (0: any free port)")
-        ->check(CLI::Range(0, 65535))
-        ->default_str("none");
+    auto* httpOption =
+        app.add_option("--http", options.httpPort,
+                       "Serve the front panel on http://127.0.0.1:PORT/ (0: any free port)")
+            ->check(CLI::Range(0, 65535))
+            ->default_str("none");
     app.add_option("--screenshot", options.screenshot,
                    "Write what the display shows to this PNG file at power-off");
     auto* cdcLinkOption =
@@ -100,6 +117,17 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
         app.add_option("--hang-after", hangAfter,
                        "Test hook: the first boot's main loop hangs after this many seconds")
             ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.script,
+                   "Run the SCPI lines of this file (- for standard input) in virtual time on a "
+                   "fresh instrument, print each answer and error with its line, then power "
+                   "off; exit status 3 when a line raised an error")
+        ->excludes(clockOption)
+        ->excludes(runForOption)
+        ->excludes(httpOption)
+        ->excludes(cdcLinkOption)
+        ->excludes(usbtmcOption)
+        ->excludes(usbipOption)
+        ->excludes(hangOption);
 
     try {
         app.parse(argc, argv);
@@ -128,6 +156,15 @@ std::optional<SimOptions> parseOptions(int argc, char** argv, int& exitStatus) {
     }
     if (!uid.empty()) {
         parseUid(uid, options.board.uid);
+    }
+    if (!options.script.empty()) {
+        // A script checks what the instrument does from the factory, and its answers are the
+        // output: a state directory of the run's own and no console unless asked for.
+        options.board.clock = ClockMode::Virtual;
+        options.scratchState = stateOption->count() == 0;
+        if (consoleOption->count() == 0) {
+            options.console.clear();
+        }
     }
     return options;
 }

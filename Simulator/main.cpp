@@ -3,6 +3,8 @@
 #include "Board/Png.h"
 #include "FrontPanel.h"
 #include "Options.h"
+#include "Readiness.h"
+#include "ScriptRunner.h"
 #include "UsbipServer.h"
 #include "VcdWriter.h"
 
@@ -122,15 +124,23 @@ std::unique_ptr<sim::UsbipServer> startUsbip(sim::Board& board, uint16_t port) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Everything the simulator does on this thread is the board's, except the firmware itself
+    // (runProcess): its options, the bridges, the front panel's routes, the pictures.
+    sim::BoardScope simulator;
     int exitStatus = 0;
     std::optional<sim::SimOptions> options = sim::parseOptions(argc, argv, exitStatus);
     if (!options) {
         return exitStatus;
     }
     sim::BootState boot = sim::BootState::fromEnvironment();
-    options->board.consoleFd = openConsole(options->console, boot.isPowerOn());
-    if (options->board.consoleFd < 0) {
-        return 2;
+    if (!options->console.empty()) {
+        options->board.consoleFd = openConsole(options->console, boot.isPowerOn());
+        if (options->board.consoleFd < 0) {
+            return 2;
+        }
+    }
+    if (options->scratchState) {
+        options->board.stateDir = sim::ScriptRunner::scratchStateDir(boot.isPowerOn());
     }
     // What the command line asks for and cannot be had ends the run before the instrument starts.
     if (!makeStateDirectory(options->board.stateDir)) {
@@ -146,13 +156,24 @@ int main(int argc, char** argv) {
         sim::VcdWriter vcd(options->vcd, options->vcdPeriods);
         board.fpga().addRunObserver([vcd](const sim::Fpga::Run& run) { vcd.write(run); });
     }
-    // The USB port has one host: USB/IP clients, or the simulator's own bridges.
+    // The USB port has one host: a script's runner, USB/IP clients, or the simulator's own
+    // bridges.
+    std::unique_ptr<sim::ScriptRunner> script;
     std::unique_ptr<sim::UsbBridges> usb;
     std::unique_ptr<sim::UsbipServer> usbip;
+    if (!options->script.empty()) {
+        if (!(script = sim::ScriptRunner::load(board, options->script))) {
+            sim::ScriptRunner::removeScratchStateDir(options->board.stateDir);
+            return 1;
+        }
+        script->start();
+    } else {
+        sim::announceReadiness(board);
+    }
     if (options->usbipPort && !(usbip = startUsbip(board, *options->usbipPort))) {
         return 1;
     }
-    if (!usbip) {
+    if (!usbip && !script) {
         usb = std::make_unique<sim::UsbBridges>(board, options->usb);
         if (!usb->ok()) {
             return 1;
@@ -162,6 +183,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, powerOff);
     std::signal(SIGTERM, powerOff);
     exitStatus = board.runProcess(kelvo_firmware_main, argv);
+    if (script && exitStatus == 0) {
+        exitStatus = script->exitStatus();
+    }
+    if (options->scratchState) {
+        sim::ScriptRunner::removeScratchStateDir(options->board.stateDir);
+    }
+    std::fprintf(stderr, "kelvo-sim: firmware heap at power-off: %zu bytes in use, peak %zu\n",
+                 sim::HeapMonitor::inUse(), sim::HeapMonitor::peak());
     if (!options->screenshot.empty() && !sim::writePng(options->screenshot, board.lcd().screen())) {
         exitStatus = 1;
     }

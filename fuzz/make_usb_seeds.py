@@ -46,6 +46,21 @@ SEEDS = {
     + class_request(5) + class_request(6, length=2) + bytes([0x34]),
     "packets": bytes([0x11, 20]) + struct.pack("<BBBBI", 1, 1, 0xFE, 0, 6) + bytes(4)
     + b"*IDN?\n\0\0" + bytes([0x14]) + struct.pack("<H", 64),
+    # Requests the device stalls: a configuration index it does not have, the USB488 requests
+    # without an answer asked for a data stage, unknown USBTMC requests, a data stage longer than
+    # the CDC class's buffer, and the USBTMC function asked while unconfigured.
+    "stalled_descriptor_index": setup(0x80, 6, 0x0201, 0, 255) + setup(0x80, 6, 0x02FF, 0, 9),
+    "stalled_no_answer": class_request(160) + class_request(161) + class_request(162)
+    + class_request(160, length=0) + class_request(99, length=2) + class_request(99, length=0)
+    + class_request(99, length=4, to_host=False) + bytes(4),
+    "stalled_oversized_out_stage": setup(0x21, 0x20, 0, 1, 200, bytes(200))
+    + setup(0x21, 0x00, 0, 1, 65, bytes(65)) + setup(0xA1, 0x21, 0, 1, 7),
+    "stalled_unconfigured": setup(0x00, 9, 0, 0, 0) + setup(0xA1, 7, 0, 0, 24)
+    + setup(0x81, 0, 0, 0, 2) + setup(0x00, 9, 1, 0, 0),
+    # Answered in full: line coding asked with more than its 7 bytes, class requests without a
+    # data stage to the device and to an endpoint.
+    "short_answers": setup(0xA1, 0x21, 0, 1, 64) + setup(0xA1, 0x21, 0, 1, 255)
+    + setup(0x20, 0x22, 3, 0, 0) + setup(0x22, 0x22, 3, 0x02, 0),
 }
 
 os.makedirs(OUT, exist_ok=True)

@@ -70,17 +70,20 @@ def main():
     parser.add_argument("--symbols", type=int, default=20)
     args = parser.parse_args()
 
-    # Berkeley totals count the core-coupled RAM's section as bss: it is taken out here.
-    text, data, bss = (int(v) for v in tool("size", args.image).splitlines()[1].split()[:3])
-    ccm = section_sizes(args.image).get(".ccmram", 0)
-    bss -= ccm
-    flash = text + data
+    # Berkeley totals count the constructors' table (.init_array, in flash) as data and the
+    # core-coupled RAM's section as bss; RAM is taken from the sections themselves here.
+    text, berkeley_data = (int(v) for v in tool("size", args.image).splitlines()[1].split()[:2])
+    sections = section_sizes(args.image)
+    ccm = sections.get(".ccmram", 0)
+    data = sections.get(".data", 0)
+    bss = sections.get(".bss", 0)
+    flash = text + berkeley_data
     assets = asset_bytes(args.image)
     heap = address(args.image, "__heap_end") - address(args.image, "__heap_start")
     stack = address(args.image, "__stack_top") - address(args.image, "__stack_limit")
 
     print(f"{args.image}")
-    print(f"  flash             {kib(flash)}   text {text} + data {data}")
+    print(f"  flash             {kib(flash)}   text {text} + data {berkeley_data}")
     print(f"    fonts, pictures {kib(assets)}")
     print(f"    the rest        {kib(flash - assets)}")
     print(f"  static RAM        {kib(data + bss)}   data {data} + bss {bss}")

@@ -25,6 +25,8 @@ constexpr ERRH_NO CommandTree = 27;
 constexpr ERRH_NO GuiGuardDepth = 28;
 // A view registered more widgets than its touch monitor holds.
 constexpr ERRH_NO GuiWidgets = 29;
+// The main stack grew past the guard below it, into the heap.
+constexpr ERRH_NO StackOverflow = 30;
 } // namespace FatalCode
 
 // Traces the code, records it in scratchpad number 2 and halts until the watchdog resets.

@@ -18,11 +18,20 @@ public:
     };
     static constexpr int kTimeStrSize = 50;
 
+    // The alarm bits seen since start.
     static tALARM m_alarm;
 
     static CalendarTime getCurrentTime();
     // The current time formatted with strftime's format; at most 49 characters. The text stays
-    // valid until the next call.
+    // valid until the next call. Main loop only.
     static const char* getTimeStr(const char* format);
+    // The RTC alarm callbacks' part, in the alarm interrupt: ORs a into m_alarm and records it
+    // for serviceAlarms; nothing is formatted or traced there.
     static void alarm(tALARM a);
+    // Main loop: traces "Alarm <m_alarm> @<time> " once for the alarms recorded since the last
+    // call.
+    static void serviceAlarms();
+
+private:
+    static tALARM s_unreported;
 };

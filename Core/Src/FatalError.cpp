@@ -7,6 +7,7 @@
 void _Error_Handler(ERRH_NO code) {
     TraceTrace(TraceLevel::Error, "Error_Handler (0x%04x)", code);
     TraceFlushMessageQueue();
+    TraceFlushConsole();
     ScratchpadWriteNumber(ScratchpadNumber::FatalCode, code);
     // Interrupts keep running; the watchdog ends the halt.
     for (;;) {

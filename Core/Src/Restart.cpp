@@ -6,12 +6,14 @@
 void Restart() {
     TraceTrace(TraceLevel::Info, "Restart");
     TraceFlushMessageQueue();
+    TraceFlushConsole();
     NVIC_SystemReset();
 }
 
 void Bootloader() {
     TraceTrace(TraceLevel::Info, "Bootloader");
     TraceFlushMessageQueue();
+    TraceFlushConsole();
     GPIO_InitTypeDef init{};
     init.Pin = RESTART_Pin;
     init.Mode = GPIO_MODE_OUTPUT_PP;

@@ -1,11 +1,13 @@
 #include "SntpTime.h"
 
+#include "CriticalSection.h"
 #include "Trace.h"
 #include "main.h"
 
 #include <ctime>
 
 tALARM SNTPTIME::m_alarm = 0;
+tALARM SNTPTIME::s_unreported = 0;
 
 SNTPTIME::CalendarTime SNTPTIME::getCurrentTime() {
     RTC_TimeTypeDef time{};
@@ -35,6 +37,21 @@ const char* SNTPTIME::getTimeStr(const char* format) {
 }
 
 void SNTPTIME::alarm(tALARM a) {
-    m_alarm |= a;
-    TraceTrace(TraceLevel::Info, "Alarm %d @%s ", static_cast<int>(m_alarm), getTimeStr("%T"));
+    withInterruptsMasked([a] {
+        m_alarm |= a;
+        s_unreported |= a;
+    });
+}
+
+void SNTPTIME::serviceAlarms() {
+    tALARM seen = 0;
+    const tALARM unreported = withInterruptsMasked([&seen] {
+        const tALARM taken = s_unreported;
+        s_unreported = 0;
+        seen = m_alarm;
+        return taken;
+    });
+    if (unreported != 0) {
+        TraceTrace(TraceLevel::Info, "Alarm %d @%s ", static_cast<int>(seen), getTimeStr("%T"));
+    }
 }

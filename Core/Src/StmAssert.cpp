@@ -9,6 +9,7 @@ void StmAssert::Assert(bool condition, const char* function, int line, const cha
     if (bEnable && !condition) {
         TraceTrace(TraceLevel::Error, "Assert: %s (%d): %s", function, line, text);
         TraceFlushMessageQueue();
+        TraceFlushConsole();
         _Error_Handler(code);
     }
 }

@@ -16,6 +16,12 @@ constexpr size_t kLineSize = 1024;
 constexpr size_t kQueueSlots = 64;
 constexpr size_t kSlotSize = 10;
 constexpr uint32_t kConsoleTimeoutMs = 100;
+// Lines wait here while the USART3 transmit interrupt sends them: about 180 ms of the console's
+// wire time at 115 200 baud.
+constexpr size_t kRingSize = 2048;
+// A flush waits this long for the piece the interrupt is sending to leave.
+constexpr double kFlushTimeoutMs = 250.0;
+constexpr size_t kDroppedMarkerSize = 40;
 constexpr double kMaxDeltaMs = 9999.999;
 constexpr const char* kErrorColor = "\33[1;31m";
 constexpr const char* kWarningColor = "\33[36m";
@@ -37,7 +43,61 @@ size_t MsgWriteIdx = 0;
 size_t MsgReadIdx = 0;
 bool bMessageQueueFull = false;
 
+// The console ring: lines from the main loop and from handlers, whole and in order. tail..head
+// waits (head == tail: empty); inFlight bytes from tail on are with the UART, which reads them
+// from here until its completion interrupt. Touched with interrupts masked.
+char Ring[kRingSize];
+size_t RingHead = 0;
+size_t RingTail = 0;
+size_t RingInFlight = 0;
+bool RingFlushing = false;
+int DroppedLines = 0;
+
 char* lineBuffer() { return buffers[__get_IPSR() != 0 ? 1 : 0]; }
+
+size_t ringUsed() { return (RingHead + kRingSize - RingTail) % kRingSize; }
+
+// One byte stays free so that a full ring is not taken for an empty one.
+size_t ringFree() { return kRingSize - 1 - ringUsed(); }
+
+void ringPut(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        Ring[RingHead] = text[i];
+        RingHead = (RingHead + 1) % kRingSize;
+    }
+}
+
+// Starts the transmit interrupt on the waiting bytes up to the ring's end, if it is idle.
+void ringSend() {
+    if (RingInFlight != 0 || RingFlushing || RingHead == RingTail) {
+        return;
+    }
+    const size_t piece = RingHead > RingTail ? RingHead - RingTail : kRingSize - RingTail;
+    if (HAL_UART_Transmit_IT(&huart3, reinterpret_cast<const uint8_t*>(Ring + RingTail),
+                             static_cast<uint16_t>(piece)) == HAL_OK) {
+        RingInFlight = piece;
+    }
+}
+
+// A line goes in whole or not at all; after lines were dropped, a marker that says how many
+// goes first, once there is room for it and the line.
+void ringEnqueue(const char* text, size_t length) {
+    char marker[kDroppedMarkerSize];
+    size_t markerLength = 0;
+    if (DroppedLines > 0) {
+        const int n =
+            std::snprintf(marker, sizeof marker, "%d trace lines dropped\r\n", DroppedLines);
+        markerLength = static_cast<size_t>(std::max(n, 0));
+    }
+    if (markerLength + length > ringFree()) {
+        ++DroppedLines;
+        return;
+    }
+    ringPut(marker, markerLength);
+    ringPut(text, length);
+    DroppedLines = 0;
+    ringSend();
+}
 
 void transmit(const char* text, size_t length) {
     if (length > 0) {
@@ -70,11 +130,14 @@ void enqueue(const char* text) {
 }
 
 void emit(const char* text, size_t length, bool direct) {
-    if (!QueueEnabled || direct) {
+    if (direct) {
+        TraceFlushConsole();
         transmit(text, length);
-        return;
+    } else if (QueueEnabled) {
+        withInterruptsMasked([&] { enqueue(text); });
+    } else {
+        withInterruptsMasked([&] { ringEnqueue(text, length); });
     }
-    withInterruptsMasked([&] { enqueue(text); });
 }
 
 // Appends the formatted text at buffer[used], keeping reserve bytes free; the new length.
@@ -178,11 +241,48 @@ void TraceFlushMessageQueue() {
         return;
     }
     while (const char* message = TraceGetMessageFromQueue()) {
+        TraceFlushConsole();
         transmit(message, std::strlen(message));
     }
 }
 
+void TraceConsoleTransmitted() {
+    withInterruptsMasked([] {
+        RingTail = (RingTail + RingInFlight) % kRingSize;
+        RingInFlight = 0;
+        ringSend();
+    });
+}
+
+// With interrupts masked the transmit interrupt cannot run: the piece with the UART is waited
+// for by serving the UART's interrupt here, the rest goes out by blocking writes.
+void TraceFlushConsole() {
+    withInterruptsMasked([] {
+        if (RingHead == RingTail) {
+            return;
+        }
+        RingFlushing = true;
+        const uint64_t start = clockGetCurrentTime();
+        while (RingInFlight != 0 &&
+               clockGetDifftimeMs(clockGetCurrentTime(), start) < kFlushTimeoutMs) {
+            HAL_UART_IRQHandler(&huart3);
+        }
+        if (RingInFlight == 0) {
+            if (RingHead < RingTail) {
+                transmit(Ring + RingTail, kRingSize - RingTail);
+                RingTail = 0;
+            }
+            transmit(Ring + RingTail, RingHead - RingTail);
+        }
+        // A console that does not finish loses what waits; the next lines start afresh.
+        RingHead = RingTail = 0;
+        RingInFlight = 0;
+        RingFlushing = false;
+    });
+}
+
 extern "C" int __io_putchar(int ch) {
+    TraceFlushConsole();
     uint8_t byte = static_cast<uint8_t>(ch);
     (void)HAL_UART_Transmit(&huart3, &byte, 1, 0xFFFF);
     return ch;

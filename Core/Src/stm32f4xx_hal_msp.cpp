@@ -48,6 +48,7 @@ void HAL_UART_MspInit(UART_HandleTypeDef* huart) {
         __HAL_RCC_USART3_CLK_ENABLE();
         initAlternatePins(GPIOB, GPIO_PIN_10, GPIO_MODE_AF_PP, GPIO_NOPULL, GPIO_AF7_USART3);
         initAlternatePins(GPIOC, GPIO_PIN_5, GPIO_MODE_AF_PP, GPIO_NOPULL, GPIO_AF7_USART3);
+        enableInterrupt(USART3_IRQn);
     } else if (huart->Instance == UART4) {
         __HAL_RCC_UART4_CLK_ENABLE();
         initAlternatePins(GPIOC, GPIO_PIN_10 | GPIO_PIN_11, GPIO_MODE_AF_PP, GPIO_NOPULL,

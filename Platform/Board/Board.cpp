@@ -14,8 +14,6 @@ std::unique_ptr<Board> Board::s_board;
 namespace {
 
 constexpr uint32_t kHseHz = 8000000;
-// USART3's vector; the firmware never enables it.
-constexpr IRQn_Type kUsart3Irq = static_cast<IRQn_Type>(39);
 constexpr int kPortA = 0;
 constexpr int kPortB = 1;
 constexpr int kPortC = 2;
@@ -70,7 +68,7 @@ Board::Board(const BoardConfig& config, const BootState& boot)
         std::make_unique<Timer>(m_cpu, m_rcc, 14, SIM_CLK_TIM14, TIM8_TRG_COM_TIM14_IRQn, false),
     };
     m_usarts = {
-        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, kUsart3Irq),
+        std::make_unique<Usart>(m_cpu, 3, SIM_CLK_USART3, m_rcc, USART3_IRQn),
         std::make_unique<Usart>(m_cpu, 4, SIM_CLK_UART4, m_rcc, UART4_IRQn),
     };
     if (!config.eepromAbsent) {
@@ -182,6 +180,13 @@ void Board::pressRestartButton() {
     m_cpu.post([this] { m_gpio.drive(1, 9, true); });
 }
 
+void Board::raiseRtcAlarm(uint32_t flags) {
+    m_cpu.post([this, flags] {
+        m_rtc.raiseAlarm(flags);
+        m_cpu.setPending(RTC_Alarm_IRQn);
+    });
+}
+
 void Board::touch(TouchGesture gesture) {
     m_cpu.post([this, gesture = std::move(gesture)] { m_touch.play(gesture); });
 }
@@ -201,6 +206,7 @@ void Board::PowerSwitch::onDeadline(Nanos deadline) {
 
 int Board::runProcess(const std::function<void()>& entry, char** argv) {
     try {
+        FirmwareScope firmware;
         entry();
         return 0;
     } catch (const CpuStop& stop) {
@@ -260,13 +266,24 @@ void Board::powerOff() {
 }
 
 bool Board::call(const std::function<void()>& fn) {
+    return runOnCpu([fn] {
+        // What a test runs on the CPU thread is firmware work, unlike the models' events.
+        FirmwareScope firmware;
+        fn();
+    });
+}
+
+bool Board::inspect(const std::function<void()>& fn) {
+    return runOnCpu([fn] {
+        BoardScope board;
+        fn();
+    });
+}
+
+bool Board::runOnCpu(const std::function<void()>& fn) {
     auto finished = std::make_shared<bool>(false);
     m_cpu.postFirmwareCall([this, fn, finished] {
-        {
-            // What a test runs on the CPU thread is firmware work, unlike the models' events.
-            FirmwareScope firmware;
-            fn();
-        }
+        fn();
         std::lock_guard<std::mutex> lock(m_stopMutex);
         *finished = true;
         m_stopped.notify_all();

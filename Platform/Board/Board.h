@@ -31,21 +31,21 @@
 namespace sim {
 
 // The firmware's heap on the chip: the RAM between .bss and the main stack, as the cross-build
-// (scripts/target.sh) reports it: 128 KiB of SRAM less 32 432 bytes of .data and .bss (the USB
-// endpoint buffers and the command queues among them) and the 8 KiB main stack. The transmit
-// FIFOs are allocated from it and count as the heap's. The 64 KiB of core-coupled RAM, which
-// neither DMA nor the USB core can reach, hold the combined pattern's chunk (20 000 bytes) and
-// are not part of the heap. The monitor counts the host's bytes,
-// never fewer than the chip's; the GUI's views, widgets and adapters take half as much again on
-// the host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
+// (scripts/target.sh) reports it: 128 KiB of SRAM less 36 552 bytes of .data and .bss (the USB
+// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main
+// stack. The transmit FIFOs are allocated from it and count as the heap's. The 64 KiB of
+// core-coupled RAM, which neither DMA nor the USB core can reach, hold the combined pattern's
+// chunk (20 000 bytes) and are not part of the heap. The monitor counts the host's bytes, never
+// fewer than the chip's; the GUI's views, widgets and adapters take half as much again on the
+// host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
 // holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
 // that difference.
 constexpr size_t kSramBytes = 128 * 1024;
-constexpr size_t kStaticRamBytes = 32432;
+constexpr size_t kStaticRamBytes = 36552;
 constexpr size_t kMainStackBytes = 8 * 1024;
 constexpr size_t kGuiHostInflation = 6 * 1024;
 constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 96 592 bytes
+    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 92 472 bytes
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;
@@ -110,12 +110,16 @@ public:
 
     // The restart request line: PB9 driven high from outside until the next reset.
     void pressRestartButton();
+    // Any thread: the RTC's alarm A (flags bit 0) or B (bit 1) goes off at the CPU's next
+    // interrupt point.
+    void raiseRtcAlarm(uint32_t flags);
     // Any thread: a gesture on the touch panel, played from the CPU's next interrupt point on,
     // after the steps still waiting (Ft6336::play).
     void touch(TouchGesture gesture);
 
-    // Runs the firmware on the calling thread as the simulator's process. A reset re-executes
-    // the process with argv; returns the exit status after a power-off.
+    // Runs the firmware on the calling thread as the simulator's process, as the firmware also
+    // where the caller is in a BoardScope (the simulator runs all of its own work in one). A
+    // reset re-executes the process with argv; returns the exit status after a power-off.
     int runProcess(const std::function<void()>& entry, char** argv);
     // In the simulator's process: runs hook once the CPU has stopped for a reset, just before the
     // process re-executes itself (to close what the next process must not inherit).
@@ -125,17 +129,23 @@ public:
     void powerOn(std::function<void()> entry);
     // Waits up to hostMillis for the CPU thread to stop; the cause, or nothing on time-out.
     std::optional<StopCause> waitForStop(int hostMillis);
+    // Whether the firmware runs on a CPU thread of its own (powerOn).
+    bool running() const { return m_cpuThread.joinable(); }
     // Stops the CPU thread, if it runs, and waits for it.
     void powerOff();
     // Runs fn on the CPU thread as firmware code, at its next interrupt point where an interrupt
     // could run (never inside a critical section or a handler), and waits for it to finish;
     // false when the CPU thread stopped first. What fn allocates counts as the firmware's.
     bool call(const std::function<void()>& fn);
+    // Runs fn on the CPU thread as call does, as the board's own work (the host side reading
+    // a model's state): nothing fn allocates counts as the firmware's.
+    bool inspect(const std::function<void()>& fn);
 
 private:
     Board(const BoardConfig& config, const BootState& boot);
     std::string statePath(const char* name) const;
     void reportHeapCrossing(size_t inUse, size_t size);
+    bool runOnCpu(const std::function<void()>& fn);
     void wirePins();
 
     class PowerSwitch : public TimedDevice {

@@ -11,10 +11,13 @@ namespace sim {
 // peak, and a budget.
 //
 // The board replaces the global operator new and delete. An allocation counts towards the
-// firmware when it is made on the CPU thread outside a BoardScope: the deadlines and posted
-// events the CPU serves, the board's models and the host-side helpers of tests run inside one,
-// the firmware's interrupt handlers outside any. Sizes are those the host's types ask for
-// (64-bit pointers and long), which are never smaller than the chip's.
+// firmware when it is made on the CPU thread outside a BoardScope. The board enters one for all
+// of its own work on that thread: the deadlines and posted events the CPU serves, the bus
+// queues and the devices they deliver to, the host side's reads (Board::inspect), and in
+// kelvo-sim everything main() does but the firmware. The firmware enters a FirmwareScope: its
+// entry (Board::runProcess, powerOn), its interrupt handlers, a test's Board::call. Threads
+// other than the CPU's never count. Sizes are those the build's types ask for: the host's
+// (64-bit pointers and long) or, in the 32-bit build, the chip's.
 class HeapMonitor {
 public:
     static constexpr int kFrames = 32;

@@ -35,12 +35,22 @@ public:
 
     std::tm calendar() const;
 
+    // The alarm flags (bit 0 alarm A, bit 1 alarm B), cleared by taking them. The firmware sets
+    // no alarm; a test raises one as if its time had come (Board::raiseRtcAlarm).
+    void raiseAlarm(uint32_t flags) { m_alarmFlags |= flags; }
+    uint32_t takeAlarmFlags() {
+        const uint32_t flags = m_alarmFlags;
+        m_alarmFlags = 0;
+        return flags;
+    }
+
 private:
     void persist() const;
 
     int m_fd = -1;
     bool m_initialised = false;
     bool m_backupAccess = false;
+    uint32_t m_alarmFlags = 0;
     std::array<uint32_t, kBackupRegisters> m_backup{};
 };
 

@@ -1,5 +1,7 @@
 #include "Spi.h"
 
+#include "Heap.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -26,6 +28,7 @@ size_t Spi::bytesOutWithin(const Transfer& transfer, Nanos elapsed) {
 }
 
 Nanos Spi::enqueue(const Transfer& transfer) {
+    BoardScope board; // the bus's queue, not the firmware's memory
     Transfer queued = transfer;
     queued.start = std::max(m_busyUntil, m_cpu.now());
     queued.hz = clockHz();
@@ -123,6 +126,7 @@ void Spi::restartQueue() {
 void Spi::catchUp() { deliverUpTo(m_cpu.now()); }
 
 void Spi::deliverUpTo(Nanos time) {
+    BoardScope board; // the device keeps what it receives
     while (!m_queue.empty()) {
         Transfer& transfer = m_queue.front();
         if (transfer.dma && m_dmaStalled) {

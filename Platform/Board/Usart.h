@@ -40,6 +40,8 @@ public:
     // Interrupt-driven: the transmission-complete flag and interrupt follow the last byte.
     bool startTransmit(const uint8_t* data, size_t size);
     bool transmissionComplete() const { return m_transmitComplete; }
+    // Nothing on the TX wire and no completion waiting for its interrupt.
+    bool transmitIdle() const { return m_lineFreeAt <= m_cpu.now() && !m_transmitComplete; }
     void clearTransmissionComplete() { m_transmitComplete = false; }
 
     // The far end of the RX wire sends bytes, each taking frame on the wire.

@@ -197,10 +197,10 @@ void UsbOtgFs::setStall(uint8_t address, bool on) {
     if (ep == nullptr) {
         return;
     }
+    // Either way the host's next try of a NAKed transaction gets another answer: the STALL, or
+    // the endpoint's data.
     ep->stall = on;
-    if (!on) {
-        notifyReady(address);
-    }
+    notifyReady(address);
 }
 
 bool UsbOtgFs::stalled(uint8_t address) const {

@@ -89,8 +89,8 @@ public:
     UsbHandshake out(uint8_t address, uint8_t number, const uint8_t* data, size_t size);
     UsbHandshake in(uint8_t address, uint8_t number, std::vector<uint8_t>& packet);
     // Called with an endpoint address (or kAnyEndpoint) when a transaction the device NAKed may
-    // now succeed: the endpoint was armed or its stall cleared, the FIFO drained, or the device
-    // connected.
+    // now be answered otherwise: the endpoint was armed, stalled or its stall cleared, the FIFO
+    // drained, or the device connected.
     void setReadyListener(std::function<void(uint8_t)> listener) {
         m_readyListener = std::move(listener);
     }

@@ -93,4 +93,6 @@ void HAL_NVIC_DisableIRQ(IRQn_Type irq) { board().cpu().enable(irq, false); }
 
 void PLATFORM_EndOfMainLoopPass() { board().cpu().endOfPass(); }
 
+bool PLATFORM_StackGuardIntact() { return true; }
+
 void sim_dbgmcu_freeze_iwdg() { board().iwdg().freezeInDebug(); }

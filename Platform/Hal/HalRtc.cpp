@@ -59,8 +59,15 @@ void HAL_RTCEx_BKUPWrite(RTC_HandleTypeDef*, uint32_t reg, uint32_t value) {
     board().rtc().writeBackup(reg, value);
 }
 
-// The firmware never sets an alarm, so neither alarm flag is ever raised.
-void HAL_RTC_AlarmIRQHandler(RTC_HandleTypeDef*) {}
+void HAL_RTC_AlarmIRQHandler(RTC_HandleTypeDef* hrtc) {
+    const uint32_t flags = board().rtc().takeAlarmFlags();
+    if ((flags & 1U) != 0) {
+        HAL_RTC_AlarmAEventCallback(hrtc);
+    }
+    if ((flags & 2U) != 0) {
+        HAL_RTCEx_AlarmBEventCallback(hrtc);
+    }
+}
 
 __weak void HAL_RTC_MspInit(RTC_HandleTypeDef*) {}
 __weak void HAL_RTC_AlarmAEventCallback(RTC_HandleTypeDef*) {}

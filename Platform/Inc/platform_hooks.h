@@ -5,3 +5,9 @@
 // The last step of every main-loop pass. The simulated board charges the pass and, when nothing
 // is pending, lets an idle host sleep until the next interrupt.
 void PLATFORM_EndOfMainLoopPass();
+
+// Whether the guard below the main stack is as start-up painted it; the main loop checks it
+// every pass and ends in a fatal error when it is not. On the chip the reset handler paints the
+// lowest words of the stack; on the simulated board the stack is the host's and the guard
+// always intact.
+bool PLATFORM_StackGuardIntact();

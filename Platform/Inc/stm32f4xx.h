@@ -23,6 +23,7 @@ enum IRQn_Type : int {
     TIM8_UP_TIM13_IRQn = 44,
     TIM8_TRG_COM_TIM14_IRQn = 45,
     DMA1_Stream4_IRQn = 15,
+    USART3_IRQn = 39,
     UART4_IRQn = 52,
     OTG_FS_IRQn = 67,
 };

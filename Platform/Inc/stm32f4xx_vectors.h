@@ -23,5 +23,6 @@
     X(TIM8_UP_TIM13_IRQHandler, TIM8_UP_TIM13_IRQn)                                                \
     X(TIM8_TRG_COM_TIM14_IRQHandler, TIM8_TRG_COM_TIM14_IRQn)                                      \
     X(TIM5_IRQHandler, TIM5_IRQn)                                                                  \
+    X(USART3_IRQHandler, USART3_IRQn)                                                              \
     X(UART4_IRQHandler, UART4_IRQn)                                                                \
     X(OTG_FS_IRQHandler, OTG_FS_IRQn)

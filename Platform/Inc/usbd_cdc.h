@@ -35,7 +35,8 @@
 #define CDC_CMD_PACKET_SIZE 8U
 #define CDC_DATA_FS_IN_PACKET_SIZE CDC_DATA_FS_MAX_PACKET_SIZE
 #define CDC_DATA_FS_OUT_PACKET_SIZE CDC_DATA_FS_MAX_PACKET_SIZE
-// Longest data stage of a class request the class takes.
+// Longest data stage of a class request the class takes; a longer OUT data stage is stalled, a
+// longer IN data stage cut to this.
 #define CDC_REQ_MAX_DATA_SIZE 64U
 // Configuration descriptor of a device that has only this class: interfaces 0 and 1.
 #define USB_CDC_CONFIG_DESC_SIZ 67U
@@ -66,7 +67,8 @@ struct USBD_CDC_LineCodingTypeDef {
 //  - Control(cmd, pbuf, length): a class request. For a request with an OUT data stage it runs
 //    once the data has arrived (pbuf, length: the data); for an IN data stage it runs before the
 //    answer is sent and may fill pbuf with up to length bytes (GET_LINE_CODING finds the last
-//    line coding there already); without a data stage pbuf holds the setup packet and length 0.
+//    line coding there already, and its answer is at most those 7 bytes); without a data stage
+//    pbuf holds the setup packet and length 0.
 //  - Receive(buf, len): a packet of *len bytes has arrived in buf.
 //  - TransmitCplt(buf, len, epnum): the transfer of *len bytes from buf has completed.
 struct USBD_CDC_ItfTypeDef {

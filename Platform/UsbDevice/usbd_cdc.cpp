@@ -58,11 +58,12 @@ uint8_t classRequest(USBD_HandleTypeDef* pdev, USBD_CDC_HandleTypeDef* hcdc,
         }
         return USBD_OK;
     }
-    const uint16_t length = std::min<uint16_t>(req->wLength, CDC_REQ_MAX_DATA_SIZE);
     if (req->bmRequest & USB_REQ_DIRECTION_IN) {
         std::memset(data, 0, CDC_REQ_MAX_DATA_SIZE);
+        uint16_t length = std::min<uint16_t>(req->wLength, CDC_REQ_MAX_DATA_SIZE);
         if (req->bRequest == CDC_GET_LINE_CODING) {
             std::memcpy(data, hcdc->LineCoding, sizeof hcdc->LineCoding);
+            length = std::min<uint16_t>(length, sizeof hcdc->LineCoding);
         }
         if (fops != nullptr) {
             fops->Control(req->bRequest, data, length);
@@ -70,9 +71,14 @@ uint8_t classRequest(USBD_HandleTypeDef* pdev, USBD_CDC_HandleTypeDef* hcdc,
         USBD_CtlSendData(pdev, data, length);
         return USBD_OK;
     }
+    // Data the class has no room for would never be taken: the host learns so from a stall.
+    if (req->wLength > CDC_REQ_MAX_DATA_SIZE) {
+        USBD_CtlError(pdev, req);
+        return USBD_FAIL;
+    }
     hcdc->CmdOpCode = req->bRequest;
-    hcdc->CmdLength = static_cast<uint8_t>(length);
-    USBD_CtlPrepareRx(pdev, data, length);
+    hcdc->CmdLength = static_cast<uint8_t>(req->wLength);
+    USBD_CtlPrepareRx(pdev, data, req->wLength);
     return USBD_OK;
 }
 

@@ -20,12 +20,18 @@ bool addressedOrConfigured(const USBD_HandleTypeDef* pdev) {
     return pdev->dev_state == USBD_STATE_ADDRESSED || pdev->dev_state == USBD_STATE_CONFIGURED;
 }
 
+// The class answers the request's data stage or stalls it; a request without a data stage that
+// the class has taken gets its status stage here, whatever it addresses.
 USBD_StatusTypeDef classSetup(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
     if (pdev->pClass == nullptr || pdev->pClass->Setup == nullptr) {
         USBD_CtlError(pdev, req);
         return USBD_FAIL;
     }
-    return static_cast<USBD_StatusTypeDef>(pdev->pClass->Setup(pdev, req));
+    const auto result = static_cast<USBD_StatusTypeDef>(pdev->pClass->Setup(pdev, req));
+    if (req->wLength == 0 && result == USBD_OK) {
+        USBD_CtlSendStatus(pdev);
+    }
+    return result;
 }
 
 // The string descriptor of the given index, or null when the device has none.
@@ -58,10 +64,12 @@ uint8_t* stringDescriptor(USBD_HandleTypeDef* pdev, uint8_t index, uint16_t* len
 }
 
 // A full-speed-only device has no other-speed information: the device qualifier and the
-// other-speed configuration exist only at high speed.
-uint8_t* classDescriptor(USBD_HandleTypeDef* pdev, uint8_t type, uint16_t* length) {
+// other-speed configuration exist only at high speed. Configurations are numbered from index 0.
+uint8_t* classDescriptor(USBD_HandleTypeDef* pdev, uint8_t type, uint8_t index, uint16_t* length) {
     const USBD_ClassTypeDef* cls = pdev->pClass;
-    if (cls == nullptr) {
+    const bool configuration =
+        type == USB_DESC_TYPE_CONFIGURATION || type == USB_DESC_TYPE_OTHER_SPEED_CONFIGURATION;
+    if (cls == nullptr || (configuration && index >= USBD_MAX_NUM_CONFIGURATION)) {
         return nullptr;
     }
     const bool high = pdev->dev_speed == USBD_SPEED_HIGH;
@@ -91,7 +99,7 @@ void getDescriptor(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
     } else if (type == USB_DESC_TYPE_STRING) {
         data = stringDescriptor(pdev, LOBYTE(req->wValue), &length);
     } else {
-        data = classDescriptor(pdev, type, &length);
+        data = classDescriptor(pdev, type, LOBYTE(req->wValue), &length);
     }
     if (data == nullptr || length == 0) {
         USBD_CtlError(pdev, req);
@@ -245,11 +253,7 @@ USBD_StatusTypeDef USBD_StdItfReq(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef
         USBD_CtlError(pdev, req);
         return USBD_FAIL;
     }
-    const USBD_StatusTypeDef result = classSetup(pdev, req);
-    if (req->wLength == 0 && result == USBD_OK) {
-        USBD_CtlSendStatus(pdev);
-    }
-    return result;
+    return classSetup(pdev, req);
 }
 
 USBD_StatusTypeDef USBD_StdEPReq(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {

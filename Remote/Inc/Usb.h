@@ -31,7 +31,9 @@ public:
     // Main loop, interrupts masked: the transfer in progress stopped coming; the next packet
     // starts with a header.
     static void abandonUsbtmcTransfer();
-    static void handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
+    // USBD_OK when answered (or acknowledged, without a data stage); USBD_FAIL when the request
+    // is refused, for the class driver to stall.
+    static uint8_t handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
     // Main loop: answers a pending REQUEST_DEV_DEP_MSG_IN with one transfer from the FIFO.
     static void handleTransmitUsbtmc();
     // Sends a two-byte notification on the interrupt endpoint; queued while the endpoint is busy.

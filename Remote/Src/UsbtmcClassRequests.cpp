@@ -7,7 +7,6 @@
 #include "RemoteChannelUsbtmc.h"
 #include "ScpiStatus.h"
 #include "Trace.h"
-#include "usbd_ctlreq.h"
 #include "usbd_ioreq.h"
 #include "usbd_usbtmc.h"
 
@@ -92,26 +91,32 @@ void fillCapabilities(uint8_t* response) {
 
 // The data stage goes to a host that asked for one (direction IN, wLength > 0), cut to what it
 // asked for; any other such request is refused.
-void sendDataStage(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req, const Answer& answer,
-                   const uint8_t* data) {
+uint8_t sendDataStage(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req, const Answer& answer,
+                      const uint8_t* data) {
     if ((req->bmRequest & USB_REQ_DIRECTION_IN) == 0 || req->wLength == 0) {
-        USBD_CtlError(pdev, req);
-        return;
+        return USBD_FAIL;
     }
     const uint32_t length = answer.length < req->wLength ? answer.length : req->wLength;
     if (USBD_CtlSendData(pdev, data, length) == USBD_BUSY) {
         TraceTrace(TraceLevel::Error, "%s", answer.cannotSend);
     }
+    return USBD_OK;
+}
+
+// REN_CONTROL, GO_TO_LOCAL and LOCAL_LOCKOUT have no answer: asked without a data stage they
+// are acknowledged, asked with one they are refused. A request the device does not know is
+// refused.
+uint8_t answerWithoutData(const USBD_SetupReqTypedef* req, const Answer& answer) {
+    return &answer == &kUnknown || req->wLength > 0 ? USBD_FAIL : USBD_OK;
 }
 
 } // namespace
 
 uint8_t UsbHandleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
-    Usb::handleUsbtmcClassRequest(pdev, req);
-    return USBD_OK;
+    return Usb::handleUsbtmcClassRequest(pdev, req);
 }
 
-void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
+uint8_t Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
     ClearResponse();
     const Answer& answer = answerTo(req->bRequest);
     RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered();
@@ -167,7 +172,6 @@ void Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypede
     if (answer.trace != nullptr) {
         TraceTrace(answer.level, "%s", answer.trace);
     }
-    if (answer.length > 0) {
-        sendDataStage(pdev, req, answer, response);
-    }
+    return answer.length > 0 ? sendDataStage(pdev, req, answer, response)
+                             : answerWithoutData(req, answer);
 }

@@ -92,16 +92,18 @@ uint8_t USBD_USBTMC_DeInit(USBD_HandleTypeDef* pdev, uint8_t) {
     return USBD_OK;
 }
 
+// Without a configuration there is nothing to answer with: every request is stalled, as is a
+// class request the message layer refuses.
 uint8_t USBD_USBTMC_Setup(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req) {
     if (state(pdev) == nullptr) {
-        return USBD_FAIL;
+        return refuse(pdev, req);
     }
     switch (req->bmRequest & USB_REQ_TYPE_MASK) {
     case USB_REQ_TYPE_CLASS:
         TraceTrace(TraceLevel::Debug, "USBD_Usbtmc_Setup class request: %d length %d",
                    req->bRequest, req->wLength);
-        UsbHandleUsbtmcClassRequest(pdev, req);
-        return USBD_OK;
+        return UsbHandleUsbtmcClassRequest(pdev, req) == USBD_OK ? uint8_t{USBD_OK}
+                                                                 : refuse(pdev, req);
     case USB_REQ_TYPE_STANDARD:
         return standardRequest(pdev, req);
     default:

@@ -1,14 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A delayed pulse pair on two channels, started by the external trigger input.
 
 Channel 1 gives a 1 us pulse at the trigger edge, channel 2 a 1 us pulse 500 ns later. The
 pattern plays once per rising edge of the trigger input.
 
-    python3 pulse_pair.py TCPIP::127.0.0.1::5025::SOCKET
+    python/examples/pulse_pair.py TCPIP::127.0.0.1::5025::SOCKET
 """
 import argparse
+import os
+import sys
 
-from kelvo import Kelvo
+# The driver of this source tree, installed or not.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kelvo import Kelvo  # noqa: E402
 
 
 def main():

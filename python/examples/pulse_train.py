@@ -1,14 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A pulse train loaded as a binary list and played once on a bus trigger.
 
 The durations (high, low, high, ...) go to the instrument as one block of 64-bit doubles; the
 pattern is armed with the trigger source BUS and started with *TRG.
 
-    python3 pulse_train.py TCPIP::127.0.0.1::5025::SOCKET
+    python/examples/pulse_train.py TCPIP::127.0.0.1::5025::SOCKET
 """
 import argparse
+import os
+import sys
 
-from kelvo import Kelvo
+# The driver of this source tree, installed or not.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kelvo import Kelvo  # noqa: E402
 
 DURATIONS = [1e-6, 0.5e-6, 2e-6, 0.25e-6, 0.25e-6, 1e-6, 3e-6, 2e-6]
 

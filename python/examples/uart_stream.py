@@ -1,11 +1,15 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A UART byte stream on one channel: a text sent again and again at 115200 bit/s, 8N1.
 
-    python3 uart_stream.py TCPIP::127.0.0.1::5025::SOCKET --text "Hello, Kelvo!"
+    python/examples/uart_stream.py TCPIP::127.0.0.1::5025::SOCKET --text "Hello, Kelvo!"
 """
 import argparse
+import os
+import sys
 
-from kelvo import Kelvo
+# The driver of this source tree, installed or not.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kelvo import Kelvo  # noqa: E402
 
 
 def main():

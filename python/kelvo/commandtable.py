@@ -6,7 +6,9 @@ COMMANDS maps each header pattern to the header the driver sends ("send", with
 its suffix placeholders), whether it can be set and queried, the count of each numeric
 suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the
 base unit (reals are in it), default and, for mnemonics, the rows (long form, short
-form, value, screen text). Integers without limits take any 32-bit value. Settings
+form, value, screen text), the aliases accepted besides them and the number each
+row stands for where a client may send one. Integers without limits take any 32-bit
+value. Settings
 tell whether *SAV saves them (saved) and *RST restores their default (reset).
 ERRORS maps each error number to its standard text.
 """
@@ -753,6 +755,8 @@ COMMANDS = {
             "saved": True,
             "reset": True,
             "mnemonics": (("BR50", "BR50", 0, "50"), ("BR110", "BR110", 1, "110"), ("BR150", "BR150", 2, "150"), ("BR300", "BR300", 3, "300"), ("BR1K2", "BR1K2", 4, "1k2"), ("BR2K4", "BR2K4", 5, "2k4"), ("BR4K8", "BR4K8", 6, "4k8"), ("BR9K6", "BR9K6", 7, "9k6"), ("BR19K2", "BR19K2", 8, "19k2"), ("BR38k4", "BR38", 9, "38k4"), ("BR58K6", "BR58K6", 10, "57k6"), ("BR115K2", "BR115K2", 11, "115k2"), ("BR230K4", "BR230K4", 12, "230k4"), ("BR460K8", "BR460K8", 13, "460k8"), ("BR921K6", "BR921K6", 14, "921k6"), ("BR2M", "BR2M", 15, "2M"), ("BR3M", "BR3M", 16, "3M")),
+            "aliases": (("BR57K6", "BR57K6", 10, ""),),
+            "numbers": (50, 110, 150, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600, 2000000, 3000000),
             "default": "BR115K2",
         },
     },

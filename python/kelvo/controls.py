@@ -18,6 +18,19 @@ _REAL_DECIMALS = 9
 
 # The header pattern of every property made here, by property object.
 PATTERNS = {}
+# The header patterns that methods of the driver send, by method name.
+METHOD_PATTERNS = {}
+
+
+def covers(*patterns):
+    """Decorator of a driver method that sends the commands of patterns."""
+    for pattern in patterns:
+        command(pattern)  # KeyError for a header the firmware does not have
+
+    def record(method):
+        METHOD_PATTERNS.setdefault(method.__name__, []).extend(patterns)
+        return method
+    return record
 
 
 def command(pattern):
@@ -64,14 +77,32 @@ def integer_range(value, values):
 
 
 def mnemonic(value, rows):
-    """Validator: the long or short form of one of rows, in any case; returns the short form,
-    which is also what the instrument answers."""
-    if isinstance(value, str):
-        text = value.upper()
-        for long_form, short_form, _, _ in rows:
-            if text in (long_form.upper(), short_form.upper()):
+    """Validator: the long or short form of one of rows, in any case, or the number a row
+    stands for (rows whose first field is a number); returns the row's short form, which is
+    also what the instrument answers."""
+    for long_form, short_form, _, _ in rows:
+        if isinstance(long_form, str):
+            if isinstance(value, str) and value.upper() in (long_form.upper(),
+                                                            short_form.upper()):
                 return short_form
-    raise ValueError("Value of %r is not one of %s" % (value, ", ".join(r[0] for r in rows)))
+        elif not isinstance(value, (str, bool)) and value == long_form:
+            return short_form
+    raise ValueError("Value of %r is not one of %s" % (
+        value, ", ".join(str(r[0]) for r in rows)))
+
+
+def mnemonic_rows(value):
+    """The rows a mnemonic value is validated against: its own, its aliases, and a row per
+    number that a row stands for."""
+    rows = list(value["mnemonics"])
+    answers = {}
+    for row in rows:
+        answers.setdefault(row[2], row[1])
+    for long_form, _, number, text in value.get("aliases", ()):
+        rows.append((long_form, answers[number], number, text))
+    for number, row in zip(value.get("numbers", ()), value["mnemonics"]):
+        rows.append((number, row[1], row[2], row[3]))
+    return rows
 
 
 def quoted_text(value, delimiters):
@@ -99,11 +130,16 @@ def is_on_off(value):
 
 
 def limits_text(value):
-    """The range of a numeric value for a docstring."""
+    """The range, resolution and default of a numeric value for a docstring."""
     if "minimum" not in value:
         return "any 32-bit integer"
     unit = " " + value["unit"] if "unit" in value else ""
-    return "%g to %g%s" % (value["minimum"], value["maximum"], unit)
+    text = "%g to %g%s" % (value["minimum"], value["maximum"], unit)
+    if "resolution" in value:
+        text += ", resolution %g%s" % (value["resolution"], unit)
+    if "default" in value and not isinstance(value["default"], tuple):
+        text += ", default %g%s" % (value["default"], unit)
+    return text
 
 
 def _docs(pattern, docs):
@@ -113,6 +149,9 @@ def _docs(pattern, docs):
         detail = "a boolean"
     elif kind == "mnemonic":
         detail = "one of %s" % ", ".join(r[1] for r in value["mnemonics"])
+        if "numbers" in value:
+            detail += ", or the number one stands for (%s)" % ", ".join(
+                "%g" % n for n in value["numbers"])
     elif kind in ("real", "integer"):
         detail = "a%s %s, %s" % ("n" if kind == "integer" else "", kind,
                                  limits_text(value))
@@ -128,7 +167,7 @@ def _arguments(value):
     if is_on_off(value):
         return dict(validator=strict_discrete_set, values={True: 1, False: 0}, map_values=True)
     if kind == "mnemonic":
-        return dict(validator=mnemonic, values=value["mnemonics"], cast=str)
+        return dict(validator=mnemonic, values=mnemonic_rows(value), cast=str)
     if kind == "real":
         return dict(validator=strict_range, values=(value["minimum"], value["maximum"]),
                     set_process=real_text)

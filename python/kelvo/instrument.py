@@ -16,7 +16,8 @@ import socket
 from pymeasure.instruments import Instrument
 from pyvisa import constants
 
-from .controls import command, control, element_validator, header, measurement, suffix_count
+from .controls import (command, control, covers, element_validator, header, measurement,
+                       suffix_count)
 from .errors import KelvoError, parse_error
 
 _CHANNEL = "[:SOURce]:CHANnel<chan>:"
@@ -40,12 +41,13 @@ def _list_values(pattern, values):
     return [check(v) for v in values]
 
 
-def _action(pattern, docs):
+def _action(name, pattern, docs):
     """A method that sends the command pattern, which takes no value."""
     def act(self):
         self.write(header(pattern))
-    act.__doc__ = docs
-    return act
+    act.__name__ = name
+    act.__doc__ = "%s (%s)" % (docs, pattern)
+    return covers(pattern)(act)
 
 
 class Channel:
@@ -101,6 +103,7 @@ class Channel:
         self._prefix = _RELATIVE.replace("<chan>", str(number))
 
     @property
+    @covers(_PULSE_TRAIN)
     def pulse_train(self):
         """Pulse-train mode: durations in s of alternating segments, the first high (a list of
         floats, each within the command table's limits). Sent and read as binary blocks of
@@ -174,6 +177,12 @@ class Kelvo(Instrument):
                             "OPERation negative transition filter")
     operation_ptr = control("STATus:OPERation:PTRansition",
                             "OPERation positive transition filter")
+    operation_complete = measurement("*OPC", "1 once the commands before it are done")
+    all_errors = measurement("SYSTem:ERRor:ALL",
+                             "Every queued error as one text, oldest first; empties the queue")
+    # The driver reads lists as blocks in normal byte order and sets these itself.
+    data_format = measurement("FORMat:DATA", "How list queries answer on the driver's interface")
+    byte_order = measurement("FORMat:BORDer", "Byte order of blocks on the driver's interface")
 
     def __init__(self, adapter, error_checking=False, **kwargs):
         kwargs.setdefault("visa_library", "@py")
@@ -205,6 +214,7 @@ class Kelvo(Instrument):
                 interface.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     @property
+    @covers("*IDN")
     def id(self):
         """Identification: device name and serial number, firmware version."""
         return self.ask(header("*IDN") + "?").strip().strip('"')
@@ -218,6 +228,7 @@ class Kelvo(Instrument):
         if self.error_checking:
             self.check_errors()
 
+    @covers("SYSTem:ERRor[:NEXT]")
     def read_errors(self):
         """Every queued error as (number, text), oldest first; the queue is then empty."""
         errors = []
@@ -248,24 +259,35 @@ class Kelvo(Instrument):
                                                            is_big_endian=False, container=list)
 
     # Actions.
-    save = _action("*SAV", "Saves the settings; they are recalled at every start.")
-    recall = _action("*RCL", "Recalls the saved settings.")
-    trigger = _action("*TRG", "Bus trigger: starts the armed pattern when the trigger source is "
-                      "BUS.")
-    generate = _action("[:SOURce]:GENerate",
+    clear = _action("clear", "*CLS", "Empties the error queue.")
+    reset = _action("reset", "*RST", "Restores the defaults of the resettable settings.")
+    save = _action("save", "*SAV", "Saves the settings; they are recalled at every start.")
+    recall = _action("recall", "*RCL", "Recalls the saved settings.")
+    trigger = _action("trigger", "*TRG",
+                      "Bus trigger: starts the armed pattern when the trigger source is BUS.")
+    go_to_local = _action("go_to_local", "&GTL", "Go to local; it has no effect.")
+    generate = _action("generate", "[:SOURce]:GENerate",
                        "Runs a generation pass with the current settings and starts the pattern.")
-    run = _action("[:SOURce]:RUN", "Arms the downloaded pattern.")
-    stop = _action("[:SOURce]:STOP", "Stops the pattern.")
-    arm = _action("TRIGger:ARM", "Stops the pattern and arms it for the next trigger.")
+    run = _action("run", "[:SOURce]:RUN", "Arms the downloaded pattern.")
+    stop = _action("stop", "[:SOURce]:STOP", "Stops the pattern.")
+    arm = _action("arm", "TRIGger:ARM", "Stops the pattern and arms it for the next trigger.")
 
+    @covers("STATus:PRESet")
+    def status_preset(self):
+        """STATus:PRESet, accepted for compatibility; it has no effect."""
+        self.write(header("STATus:PRESet") + " 0")
+
+    @covers("SYSTem:RESTart")
     def restart(self):
         """Restarts the instrument; the connection has to be opened again afterwards."""
         super().write(header("SYSTem:RESTart"))
 
+    @covers("SYSTem:FPReset")
     def factory_preset(self):
         """Clears the saved settings and restarts the instrument with every default."""
         super().write(header("SYSTem:FPReset"))
 
+    @covers(_DP_DATA)
     def load_segments(self, segments, start=0):
         """Direct programming: writes (levels, ticks) pairs from segment index start on (0 starts
         a new list, the number of segments loaded so far appends). Bit n of levels is channel
@@ -273,6 +295,7 @@ class Kelvo(Instrument):
         data = [start] + [v for segment in segments for v in segment]
         self.write_block(header(_DP_DATA), _list_values(_DP_DATA, data), "i")
 
+    @covers("SYSTem:HELP:HEADers")
     def header_list(self):
         """Every header pattern the instrument knows, as SYSTem:HELP:HEADers? lists them."""
         block = self.adapter.connection.query_binary_values(

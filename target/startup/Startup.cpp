@@ -1,6 +1,7 @@
 // Start-up code of the images for the chip: the vector table at the start of flash, and the
 // reset handler, which enables the FPU, initialises .data and .bss, runs the constructors of
 // static objects and calls main().
+#include "StackGuard.h"
 #include "stm32f4xx_vectors.h"
 
 #include <array>
@@ -102,6 +103,7 @@ __attribute__((noinline)) void initialiseAndRun() {
 } // namespace
 
 void Reset_Handler() {
+    paintStackGuard();
     cpacr() |= 0xFU << 20;
     __asm volatile("dsb\n\tisb" ::: "memory");
     initialiseAndRun();

@@ -95,6 +95,19 @@ TEST_F(ObserverTest, ChannelSettingsReachTheirOwnChannelOnly) {
     }
 }
 
+TEST_F(ObserverTest, EveryBitRateGoesByItsNumberToTheRateItNames) {
+    const std::vector<std::string> mnemonics = MN::UartBaudrate.getNameList(false);
+    ASSERT_EQ(mnemonics.size(), static_cast<size_t>(PSUart::BaudrateCount));
+    for (size_t i = 0; i < mnemonics.size(); ++i) {
+        const std::string rate = std::to_string(PSUart::Baudrates[i]);
+        SCOPED_TRACE(rate);
+        EXPECT_EQ(run("CHAN1:UART:BPS " + mnemonics[i] + ";BPS?"),
+                  run("CHAN1:UART:BPS " + rate + ";BPS?"));
+        EXPECT_EQ(SG::getChannel(0).m_uart.m_baudrate, static_cast<int32_t>(PSUart::Baudrates[i]));
+        EXPECT_EQ(errors(), "");
+    }
+}
+
 TEST_F(ObserverTest, ImpossiblePatternIsRefusedAndTheStateKeepsItsNewValue) {
     // At 200 MHz, two clocks whose common period needs more segments than the FPGA holds.
     set({"CLOC:MODE USER", "CHAN2:MODE CLOC", "CHAN2:CLOC:FREQ 66.6KHZ", "CHAN3:MODE CLOC",

@@ -1,8 +1,10 @@
 #include "Trace.h"
 #include "FirmwareFixture.h"
+#include "Restart.h"
 #include "StmAssert.h"
 #include "main.h"
 
+#include <iterator>
 #include <regex>
 #include <string>
 
@@ -129,22 +131,67 @@ private:
     sim::Nanos m_at;
 };
 
-TEST_F(TraceTest, TraceFromAnInterruptLeavesTheInterruptedLineIntact) {
+// The main loop's line is on the wire when the handler traces: both arrive whole, in order, and
+// the main loop does not wait for the wire.
+TEST_F(TraceTest, TraceFromAnInterruptWhileALineGoesOutKeepsBothWholeInOrder) {
     sim::Cpu& cpu = board().cpu();
     cpu.setHandler(16 + TIM3_IRQn, traceFromInterrupt);
     cpu.enable(TIM3_IRQn, true);
     Alarm alarm(cpu, cpu.now() + 5 * sim::kMillisecond); // the line takes 20 ms
     cpu.addDevice(&alarm);
     std::string body(200, 'm');
+    const sim::Nanos start = cpu.now();
     TraceTrace(TraceLevel::Info, "%s", body.c_str());
+    EXPECT_LT(cpu.now() - start, sim::kMillisecond) << "the caller waited for the wire";
 
-    std::string text = fresh();
-    EXPECT_EQ(text.find(body), std::string::npos) << "the interrupt did not come mid-line";
-    std::regex interruptLine(
+    const std::regex lines(
+        R"([ 0-9]{6}\.[0-9]{2} ms \([ 0-9]{5}\.[0-9]{2} ms\)  m{200}\r\n)"
         R"([ 0-9]{6}\.[0-9]{2} ms \([ 0-9]{5}\.[0-9]{2} ms\)  from interrupt\r\n)");
-    std::string rest = std::regex_replace(text, interruptLine, "");
-    EXPECT_NE(rest.size(), text.size());
-    EXPECT_NE(rest.find("  " + body + "\r\n"), std::string::npos) << text;
+    const std::string text = fresh();
+    EXPECT_TRUE(std::regex_match(text, lines)) << text;
+}
+
+// More lines than the ring holds: those that do not fit are dropped whole, and a marker says
+// how many before the next line that fits.
+TEST_F(TraceTest, BurstBeyondTheRingDropsWholeLinesAndSaysHowMany) {
+    TraceEnableColors(false);
+    const std::string body(90, 'b');
+    constexpr int kBurst = 60;
+    for (int i = 0; i < kBurst; ++i) {
+        TraceRaw(TraceLevel::Info, false, "%02d %s\r\n", i, body.c_str());
+    }
+    std::string text = fresh();
+    TraceRaw(TraceLevel::Info, false, "after\r\n");
+    text += fresh();
+    std::smatch marker;
+    ASSERT_TRUE(std::regex_search(text, marker,
+                                  std::regex("\r\n([0-9]+) trace lines dropped\r\nafter\r\n$")))
+        << text;
+    const int dropped = std::stoi(marker[1]);
+    const std::regex whole("[0-9]{2} b{90}\r\n");
+    const auto first = std::sregex_iterator(text.begin(), text.end(), whole);
+    const auto kept = std::distance(first, std::sregex_iterator());
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(kept + dropped, kBurst);
+    EXPECT_EQ(text.size(), kept * (body.size() + 5) + marker.length(0) - 2);
+}
+
+// A restart follows the trace at once: what waits for the transmit interrupt goes out first.
+TEST_F(TraceTest, RestartWritesEveryWaitingLineBeforeTheReset) {
+    auto cause = runUntilStop([] {
+        for (int i = 0; i < 10; ++i) {
+            TraceTrace(TraceLevel::Info, "line %d of the last pass", i);
+        }
+        Restart();
+    });
+    ASSERT_EQ(cause, sim::StopCause::SoftwareReset);
+    const std::string text = console();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_NE(text.find("line " + std::to_string(i) + " of the last pass\r\n"),
+                  std::string::npos)
+            << i;
+    }
+    EXPECT_NE(text.find("  Restart\r\n"), std::string::npos);
 }
 
 TEST_F(TraceTest, QueuedMessagesAreCutToTheirSlotAndFlushedInOrder) {

@@ -102,12 +102,9 @@ TEST_F(VcdDump, IsReadBySigrok) {
     EXPECT_EQ(samples.back(), "0,1,0,0,0,0,0,0,0");
 }
 
-TEST(VcdCommandLine, RejectsPeriodsOutOfRangeAndPeriodsWithoutADump) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"--vcd", "x.vcd", "--vcd-periods", "0"},
-                                               {"--vcd", "x.vcd", "--vcd-periods", "many"},
-                                               {"--vcd-periods", "3"},
-                                               {"--vcd"}}) {
+TEST(VcdCommandLine, RejectsPeriodsOutOfRange) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--vcd", "x.vcd", "--vcd-periods", "0"}, {"--vcd-periods", "many"}, {"--vcd"}}) {
         SimResult run = runSim(args);
         EXPECT_EQ(run.exitStatus, 2) << args.back();
         EXPECT_FALSE(run.err.empty()) << args.back();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -188,3 +189,34 @@ TEST_F(CpuTest, PostedEventsRunOnTheCpuThread) {
 }
 
 } // namespace
+
+// Interrupt stress: which interrupt points hold a pending interrupt back follows the seed. A
+// stress run whose seed went unused, or that held nothing back, would stress nothing.
+TEST(CpuStress, SeedDecidesWhichInterruptPointsHoldAPendingInterruptBack) {
+    // For each of 64 interrupts: '1' when it ran at the first point after it became pending,
+    // '0' when it was held back there.
+    auto pattern = [](std::optional<uint64_t> seed) {
+        sim::BoardConfig config;
+        config.irqStressSeed = seed;
+        sim::Cpu& cpu = sim::Board::create(config).cpu();
+        cpu.setHandler(16 + TIM3_IRQn, logA);
+        HAL_NVIC_EnableIRQ(TIM3_IRQn);
+        std::string ranAtOnce;
+        for (int i = 0; i < 64; ++i) {
+            g_log.clear();
+            cpu.setPending(TIM3_IRQn);
+            __NOP();
+            ranAtOnce += g_log.empty() ? '0' : '1';
+            for (int point = 0; point < 8 && g_log.empty(); ++point) {
+                __NOP();
+            }
+            EXPECT_EQ(g_log, "A") << "held back for good";
+        }
+        return ranAtOnce;
+    };
+    EXPECT_EQ(pattern(std::nullopt), std::string(64, '1'));
+    const std::string first = pattern(1);
+    EXPECT_NE(first.find('0'), std::string::npos) << "nothing held back";
+    EXPECT_EQ(pattern(1), first) << "a seed reproduces its run";
+    EXPECT_NE(pattern(2), first) << "the seed is not used";
+}

@@ -3,11 +3,19 @@ import sys
 
 import pytest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "python"))
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", "..", "python"))
+# KELVO_TEST_INSTALLED: the driver as pip installed it, else the one in the source tree.
+if not os.environ.get("KELVO_TEST_INSTALLED"):
+    sys.path.insert(0, SOURCE)
 sys.path.insert(0, os.path.dirname(__file__))
 
+import kelvo  # noqa: E402
 from kelvo import Kelvo  # noqa: E402
 from simulator import BRIDGES, Simulator, has_bridges  # noqa: E402
+
+if os.environ.get("KELVO_TEST_INSTALLED") and \
+        os.path.realpath(kelvo.__file__).startswith(SOURCE + os.sep):
+    raise ImportError("kelvo comes from the source tree, not from the installed package")
 
 
 @pytest.fixture(scope="module")

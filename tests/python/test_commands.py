@@ -41,6 +41,8 @@ def inst():
     (1, "pwm_phase", -90, "CHAN1:PWM:P -90.0"),
     (1, "clock_phase", 1 / 3, "CHAN1:CLOC:PHAS 3.333333333e-01"),
     (2, "uart_baudrate", "br38k4", "CHAN2:UART:BPS BR38"),
+    (2, "uart_baudrate", "BR57K6", "CHAN2:UART:BPS BR58K6"),
+    (2, "uart_baudrate", 57600, "CHAN2:UART:BPS BR58K6"),
     (2, "uart_text", 'say "hi"', "CHAN2:UART:STR 'say \"hi\"'"),
     (2, "number_value", -2**31, "CHAN2:NUMB:VAL -2147483648"),
     (2, "number_lsb_first", False, "CHAN2:NUMB:LSBF 0"),
@@ -57,6 +59,8 @@ def test_settings_send_the_tables_header_and_a_text_the_firmware_reads(inst, tar
     ("mode", "PULSES"),
     ("number_bits", 33),
     ("number_bits", 8.5),
+    ("uart_baudrate", 57601),
+    ("uart_baudrate", True),
     ("uart_text", "line\nfeed"),
 ])
 def test_values_outside_the_table_are_refused_and_nothing_is_sent(inst, name, value):
@@ -87,3 +91,19 @@ def test_checking_reads_the_queue_after_each_write_and_raises_its_first_error(in
     assert (raised.value.number, raised.value.text) == (-224, "Illegal parameter value")
     assert raised.value.errors == [(-224, "Illegal parameter value"), (-113, "Undefined header")]
     assert inst.adapter.sent == ["CHAN1:PULS:DEL 0.001"] + ["SYST:ERR?"] * 3
+
+
+def test_every_command_of_the_table_is_a_property_or_a_method_of_the_driver():
+    from kelvo.commandtable import COMMANDS
+    from kelvo.controls import METHOD_PATTERNS, PATTERNS
+    covered = set(PATTERNS.values())
+    for patterns in METHOD_PATTERNS.values():
+        covered.update(patterns)
+    assert sorted(set(COMMANDS) - covered) == []
+
+
+def test_docstrings_give_units_ranges_and_defaults():
+    from kelvo import Channel
+    doc = Channel.pulse_width.__doc__
+    assert "1.2e-08 to 10 s, resolution 1e-09 s, default 0.0005 s" in doc, doc
+    assert "or the number one stands for (50, 110" in Channel.uart_baudrate.__doc__

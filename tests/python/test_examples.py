@@ -3,7 +3,6 @@ and the driver's direct programming configured: its value-change dump, read with
 
 import os
 import subprocess
-import sys
 import time
 
 import pytest
@@ -15,8 +14,10 @@ EXAMPLES = os.path.join(ROOT, "python", "examples")
 
 
 def run_example(name, resource, *args):
-    env = dict(os.environ, PYTHONPATH=os.path.join(ROOT, "python"))
-    result = subprocess.run([sys.executable, os.path.join(EXAMPLES, name), resource, *args],
+    """Runs an example as a user does, by its own name: its first line names the interpreter,
+    and it finds the driver itself."""
+    env = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+    result = subprocess.run([os.path.join(EXAMPLES, name), resource, *args],
                             env=env, capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stdout + result.stderr
     return result.stdout

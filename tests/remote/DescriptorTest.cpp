@@ -54,6 +54,8 @@ TEST_F(DescriptorFixture, ConfigurationDescriptorOfBothFunctions) {
     };
     ASSERT_EQ(expected.size(), 105u);
     EXPECT_EQ(host().configurationDescriptor(), expected);
+    EXPECT_EQ(host().getDescriptor(2, 1, 255).status, UsbStatus::Stall)
+        << "the one configuration has index 0";
 }
 
 TEST_F(DescriptorFixture, StringDescriptors) {
@@ -108,6 +110,7 @@ TEST_F(DescriptorFixture, SetupRequestsReachTheirFunction) {
         {"the same to interface 2", {0xA1, 6, 0, 2, 2}, {0x00, 0x00}},
         {"the same to the device", {0xA0, 6, 0, 0, 2}, {0x00, 0x00}},
         {"CDC line coding to interface 1", {0xA1, 0x21, 0, 1, 7}, {0x00, 0xC2, 0x01, 0, 0, 0, 8}},
+        {"the same asked with 64", {0xA1, 0x21, 0, 1, 64}, {0x00, 0xC2, 0x01, 0, 0, 0, 8}},
         {"USBTMC endpoint request to 0x81", {0xA2, 3, 0x55, 0x81, 2}, {0x80, 0x55}},
         {"to 0x01", {0xA2, 3, 0x55, 0x01, 2}, {0x80, 0x55}},
         {"to 0x84", {0xA2, 3, 0x55, 0x84, 2}, {0x80, 0x55}},

@@ -262,6 +262,21 @@ TEST_F(UsbtmcFixture, ServiceRequestIsNotifiedOnTheInterruptEndpoint) {
     EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x44})) << "again";
 }
 
+// The first notification still waits on the interrupt endpoint when the second service request
+// comes (the reply of *SRE? sets MAV): each reaches the host with the status byte of its moment.
+TEST_F(UsbtmcFixture, AServiceRequestWhileTheFirstWaitsForTheHostIsNotifiedOnItsOwn) {
+    write("*SRE 4\n");
+    write("FOO\n");
+    passes();
+    write("*SRE?\n");
+    passes();
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x44}));
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt).data, (Bytes{0x81, 0x54}));
+    EXPECT_EQ(host().interruptIn(usbtmc::kInterrupt, 0, 20 * sim::kMillisecond).status,
+              UsbStatus::Timeout)
+        << "nothing more";
+}
+
 TEST_F(UsbtmcFixture, ClassRequestsAnswerTheirDataStages) {
     struct Case {
         const char* what;
@@ -293,14 +308,47 @@ TEST_F(UsbtmcFixture, ClassRequestsAnswerTheirDataStages) {
     }
 }
 
-TEST_F(UsbtmcFixture, RequestsWithoutADataStageGetNoAnswer) {
-    for (uint8_t request : {160, 161, 162, 99}) {
-        SCOPED_TRACE(int{request});
-        EXPECT_EQ(classRequest(kToInterface, request, 0, 0, 1, 50 * sim::kMillisecond).status,
-                  UsbStatus::Timeout);
+// REN_CONTROL, GO_TO_LOCAL and LOCAL_LOCKOUT have no answer: the data stage a host asks for is
+// stalled, and without one the request is acknowledged. A request the device does not know is
+// stalled whatever it asks for. Either way the control transfer ends at once.
+TEST_F(UsbtmcFixture, RequestsWithoutAnAnswerEndInAStallOrTheirStatusStage) {
+    struct Case {
+        const char* what;
+        sim::UsbSetup setup;
+        Bytes data;
+        UsbStatus status;
+    };
+    const Case cases[] = {
+        {"REN_CONTROL", {kToInterface, 160, 1, 0, 1}, {}, UsbStatus::Stall},
+        {"GO_TO_LOCAL", {kToInterface, 161, 0, 0, 1}, {}, UsbStatus::Stall},
+        {"LOCAL_LOCKOUT", {kToInterface, 162, 0, 0, 1}, {}, UsbStatus::Stall},
+        {"REN_CONTROL without a data stage", {kToInterface, 160, 1, 0, 0}, {}, UsbStatus::Ok},
+        {"GO_TO_LOCAL without a data stage", {kToInterface, 161, 0, 0, 0}, {}, UsbStatus::Ok},
+        {"LOCAL_LOCKOUT without a data stage", {kToInterface, 162, 0, 0, 0}, {}, UsbStatus::Ok},
+        {"an unknown request", {kToInterface, 99, 0, 0, 2}, {}, UsbStatus::Stall},
+        {"the same without a data stage", {kToInterface, 99, 0, 0, 0}, {}, UsbStatus::Stall},
+        {"the same with an OUT data stage", {0x21, 99, 0, 0, 4}, Bytes(4, 0x11), UsbStatus::Stall},
+        {"the same to the bulk-IN endpoint", {kToEndpoint, 99, 0, 0x81, 2}, {}, UsbStatus::Stall},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(host().control(c.setup, c.data, 50 * sim::kMillisecond).status, c.status);
     }
     EXPECT_EQ(query("*ESE?\n"), "0\n") << "the device goes on";
     EXPECT_EQ(classRequest(kToInterface, 64, 0, 0, 1).data, Bytes{0x01}) << "and so does EP0";
+}
+
+// Without a configuration the USBTMC function has no state to answer from.
+TEST_F(UsbtmcFixture, RequestsToTheUnconfiguredFunctionAreStalled) {
+    ASSERT_EQ(host().control({0x00, 9, 0, 0, 0}).status, UsbStatus::Ok);
+    EXPECT_EQ(classRequest(kToInterface, 7, 0, 0, 24, 50 * sim::kMillisecond).status,
+              UsbStatus::Stall)
+        << "GET_CAPABILITIES";
+    EXPECT_EQ(host().control({0x81, 0, 0, 0, 2}, {}, 50 * sim::kMillisecond).status,
+              UsbStatus::Stall)
+        << "GET_STATUS of interface 0";
+    ASSERT_EQ(host().control({0x00, 9, 1, 0, 0}).status, UsbStatus::Ok);
+    EXPECT_EQ(classRequest(kToInterface, 7, 0, 0, 24).data.size(), 24u);
 }
 
 // 500 durations as a binary block in one transfer of 4 052 bytes, read back packed (4 007 bytes)

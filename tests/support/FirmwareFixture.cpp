@@ -58,6 +58,16 @@ std::optional<sim::StopCause> FirmwareFixture::runUntilStop(std::function<void()
     return m_board->waitForStop(hostMillis);
 }
 
+std::string FirmwareFixture::console() const {
+    if (!m_board->running()) {
+        sim::Usart& usart = *m_board->usart(USART3);
+        for (int ms = 0; ms < 1000 && !usart.transmitIdle(); ++ms) {
+            m_board->cpu().delay(sim::kMillisecond);
+        }
+    }
+    return m_board->console().text();
+}
+
 bool FirmwareFixture::traced(const std::string& text) const { return tracedCount(text) > 0; }
 
 size_t FirmwareFixture::tracedCount(const std::string& text) const {

@@ -34,7 +34,9 @@ protected:
     std::optional<sim::StopCause> runUntilStop(std::function<void()> fn, int hostMillis = 20000);
     // Waits for text to appear on the console (host time).
     bool waitForConsole(const std::string& text, int hostMillis = 10000);
-    std::string console() const { return m_board->console().text(); }
+    // The console's text; when the test runs the firmware on its own thread, once the trace
+    // lines waiting for USART3's transmit interrupt have gone out.
+    std::string console() const;
     // Traces of one case: markTraces() at its start, then traced and tracedCount look only at
     // what the console got since, so that a case never passes on an earlier case's trace.
     void markTraces() { m_traceMark = console().size(); }

@@ -22,8 +22,8 @@ std::string readFile(const std::string& path) {
 
 } // namespace
 
-SimResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                     int hostSeconds) {
+SimResult runProgram(const std::string& path, const std::vector<std::string>& args, int hostSeconds,
+                     const std::string& input) {
     TempDir output;
     std::string outPath = output.file("out");
     std::string errPath = output.file("err");
@@ -40,7 +40,7 @@ SimResult runProgram(const std::string& path, const std::vector<std::string>& ar
     if (pid == 0) {
         int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = ::open(input.c_str(), O_RDONLY);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);

@@ -10,11 +10,12 @@ struct SimResult {
     std::string err;
 };
 
-// Runs the program at path with args, standard input empty; a run that lasts longer than
-// hostSeconds is killed.
+// Runs the program at path with args, standard input read from the file input (empty by
+// default); a run that lasts longer than hostSeconds is killed.
 SimResult runProgram(const std::string& path, const std::vector<std::string>& args,
-                     int hostSeconds = 60);
+                     int hostSeconds = 60, const std::string& input = "/dev/null");
 // Runs kelvo-sim with args.
-inline SimResult runSim(const std::vector<std::string>& args, int hostSeconds = 60) {
-    return runProgram(KELVO_SIM_PATH, args, hostSeconds);
+inline SimResult runSim(const std::vector<std::string>& args, int hostSeconds = 60,
+                        const std::string& input = "/dev/null") {
+    return runProgram(KELVO_SIM_PATH, args, hostSeconds, input);
 }

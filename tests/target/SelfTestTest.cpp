@@ -26,10 +26,10 @@ std::string runOnHost() {
     return s_hostText;
 }
 
-SimResult runOnQemu() {
-    return runProgram(KELVO_QEMU_ARM, {"-M", "mps2-an386", "-nographic", "-monitor", "none",
-                                       "-serial", "none", "-semihosting-config",
-                                       "enable=on,target=native", "-kernel", KELVO_SELFTEST_IMAGE});
+SimResult runOnQemu(const char* image = KELVO_SELFTEST_IMAGE) {
+    return runProgram(KELVO_QEMU_ARM,
+                      {"-M", "mps2-an386", "-nographic", "-monitor", "none", "-serial", "none",
+                       "-semihosting-config", "enable=on,target=native", "-kernel", image});
 }
 
 } // namespace
@@ -41,4 +41,12 @@ TEST(SelfTestOnCortexM4, RepliesAndCombinedListEqualTheHosts) {
     const SimResult target = runOnQemu();
     EXPECT_EQ(target.exitStatus, 0) << target.err;
     EXPECT_EQ(target.out, host);
+}
+
+// The chip image's stack runs past its 8 KiB: the guard the reset handler painted below it is
+// found broken, which the main loop turns into its fatal code.
+TEST(StackGuardOnCortexM4, OverflowPastTheStackBreaksTheGuard) {
+    const SimResult target = runOnQemu(KELVO_STACKGUARD_IMAGE);
+    EXPECT_EQ(target.exitStatus, 0) << target.err;
+    EXPECT_EQ(target.out, "fatal code before the overflow 0, after it 30\n");
 }

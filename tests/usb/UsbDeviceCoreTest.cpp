@@ -4,6 +4,7 @@
 #include "usbd_cdc.h"
 #include "usbd_core.h"
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -66,6 +67,10 @@ TEST_F(UsbFixture, StandardRequestsAnswerOrStall) {
          UsbStatus::Stall,
          {}},
         {"no other-speed configuration", standard(0x80, 0x06, 0x0700, 0, 9), UsbStatus::Stall, {}},
+        {"one configuration: none at index 1",
+         standard(0x80, 0x06, 0x0201, 0, 255),
+         UsbStatus::Stall,
+         {}},
         {"no string 9", standard(0x80, 0x06, 0x0309, 0x0409, 255), UsbStatus::Stall, {}},
         {"no configuration 2", standard(0x00, 0x09, 2, 0, 0), UsbStatus::Stall, {}},
         {"unknown request", standard(0x80, 0x0C, 0, 0, 2), UsbStatus::Stall, {}},
@@ -159,17 +164,74 @@ TEST_F(UsbFixture, LineCodingIsKeptAndClassRequestsReachTheInterface) {
     EXPECT_EQ(controls[4].command, CDC_SEND_BREAK);
 }
 
-TEST_F(UsbFixture, OversizedClassDataStageIsCutToTheClassBuffer) {
+// GET_LINE_CODING answers its 7 bytes, or fewer when the host asks for fewer: never padding.
+TEST_F(UsbFixture, LineCodingAnswerIsAtMostItsSevenBytes) {
     ASSERT_TRUE(host().enumerate());
-    const Bytes big(200, 0x55);
-    auto result =
-        host().control({0x21, CDC_SET_LINE_CODING, 0, 0, 200}, big, sim::kMillisecond * 50);
-    EXPECT_EQ(result.status, UsbStatus::Timeout) << "the device takes no more than its buffer";
-    auto controls = device([](echo::State& s) { return s.controls; });
-    ASSERT_EQ(controls.size(), 1u);
-    EXPECT_EQ(controls[0].data.size(), CDC_REQ_MAX_DATA_SIZE);
-    EXPECT_EQ(host().control({0xA1, CDC_GET_LINE_CODING, 0, 0, 7}).data, Bytes(7, 0x55))
-        << "a new setup recovers";
+    const Bytes coding = {0x00, 0xC2, 0x01, 0x00, 0, 0, 8};
+    for (uint16_t length : {7, 3, 8, 64, 255}) {
+        SCOPED_TRACE(length);
+        const sim::UsbResult result = host().control({0xA1, CDC_GET_LINE_CODING, 0, 0, length});
+        EXPECT_EQ(result.status, UsbStatus::Ok);
+        EXPECT_EQ(result.data, Bytes(coding.begin(), coding.begin() + std::min<int>(length, 7)));
+    }
+}
+
+// An OUT data stage longer than the class's buffer is stalled before any of it is taken; one
+// that fills the buffer reaches the interface whole.
+TEST_F(UsbFixture, ClassDataStageBeyondTheClassBufferIsStalled) {
+    ASSERT_TRUE(host().enumerate());
+    struct Case {
+        uint16_t length;
+        UsbStatus status;
+        size_t callsSoFar;
+    };
+    const Case cases[] = {
+        {CDC_REQ_MAX_DATA_SIZE, UsbStatus::Ok, 1},
+        {CDC_REQ_MAX_DATA_SIZE + 1, UsbStatus::Stall, 1},
+        {200, UsbStatus::Stall, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const UsbSetup setup{0x21, CDC_SEND_ENCAPSULATED_COMMAND, 0, 0, c.length};
+        const sim::UsbResult result =
+            host().control(setup, Bytes(c.length, 0x55), 50 * sim::kMillisecond);
+        EXPECT_EQ(result.status, c.status);
+        auto controls = device([](echo::State& s) { return s.controls; });
+        ASSERT_EQ(controls.size(), c.callsSoFar);
+        EXPECT_EQ(controls[0].data.size(), CDC_REQ_MAX_DATA_SIZE);
+    }
+    EXPECT_EQ(host().control({0xA1, CDC_GET_LINE_CODING, 0, 0, 7}).status, UsbStatus::Ok)
+        << "the next request is answered";
+}
+
+// The status stage of a class request without a data stage comes whatever the request
+// addresses.
+TEST_F(UsbFixture, ClassRequestWithoutADataStageIsAcknowledgedWhateverItAddresses) {
+    ASSERT_TRUE(host().enumerate());
+    const std::pair<const char*, UsbSetup> cases[] = {
+        {"an interface", {0x21, CDC_SET_CONTROL_LINE_STATE, 3, 0, 0}},
+        {"the device", {0x20, CDC_SET_CONTROL_LINE_STATE, 3, 0, 0}},
+        {"an endpoint", {0x22, CDC_SET_CONTROL_LINE_STATE, 3, 0x02, 0}},
+    };
+    for (const auto& [what, setup] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(host().control(setup, {}, 50 * sim::kMillisecond).status, UsbStatus::Ok);
+    }
+    EXPECT_EQ(device([](echo::State& s) { return s.controls.size(); }), 3u);
+}
+
+// A host that was answered NAK tries again: a stall set meanwhile is what it gets.
+TEST_F(UsbFixture, AnEndpointStalledWhileTheHostWaitsAnswersStall) {
+    ASSERT_TRUE(host().enumerate());
+    std::promise<sim::UsbResult> waiting;
+    sim::UsbTransfer read;
+    read.endpoint = 0x82;
+    read.length = 64;
+    host().submit(read, [&](const sim::UsbResult& r) { waiting.set_value(r); });
+    ASSERT_EQ(host().control(standard(0x80, 0x00, 0, 0, 2)).status, UsbStatus::Ok)
+        << "meanwhile the read has been answered NAK";
+    board().call([] { USBD_LL_StallEP(&echo::state().device, 0x82); });
+    EXPECT_EQ(waiting.get_future().get().status, UsbStatus::Stall);
 }
 
 TEST_F(UsbFixture, BulkEchoEndsWholePacketsWithZeroLengthPacket) {

@@ -164,7 +164,10 @@ const std::vector<Group>& groups() {
         {{"[:SOURce]:"},
          "Source",
          "Generation, the sample clock and direct programming. SOURce is optional in every "
-         "header of this chapter and the next."},
+         "header of this chapter and the next. While generation is on, a line that changes a "
+         "setting of this chapter, the next or the trigger runs a generation pass; settings "
+         "that make the pattern impossible raise -220 with the reason (see [How the signal is "
+         "generated](#how-the-signal-is-generated))."},
         {{"[:SOURce]:CHANnel"},
          "Channels",
          "Settings of the eight outputs. Each mode keeps its own settings, so switching back "
@@ -203,75 +206,6 @@ std::vector<std::string> describedPatterns() {
         patterns.push_back(entry.first);
     }
     return patterns;
-}
-
-const char* syntaxSection() {
-    return R"(## Syntax
-
-- A program message is one line, ended by a line feed; it holds up to 100 bytes. Longer
-  lines are refused with -102 "Command too long".
-- Headers are written in their short form (the upper-case part of the mnemonic) or their long
-  form, in any case; no form in between is accepted. Elements in square brackets may be left
-  out. A numeric suffix selects the instance (`CHAN3`); a header without digits means 1.
-- Several commands are separated by `;`. A header without a leading `:` hangs below the parent
-  of the last absolute one: `CHAN1:PULS:DEL 1US;PULS 20NS` sets the delay and the width of
-  channel 1. Execution stops at the first command that fails.
-- A query is the header followed by `?`. The answers of all queries of a line come back as one
-  line, separated by `,` and ended by a line feed. A query that fails still answers an empty
-  line.
-- Integers are decimal, `#H` hexadecimal or `#B` binary. Reals are decimal with an optional
-  fraction and exponent (`20E-9`, `0.5`), followed by an optional unit suffix (`20NS`, `2.5KHZ`);
-  without a suffix the value is in the base unit. `MIN`, `MAX` and `DEF` stand for the limits
-  and the default where a command lists them, in settings and as the argument of the query.
-- Strings are enclosed in double or single quotes and are answered in double quotes.
-- Mnemonics are accepted in their short and long form in any case and are answered in their
-  short form.
-- Lists are comma-separated values, or one definite-length block (`#`, a digit n, n digits of
-  the byte count, the bytes) of 32-bit integers or 64-bit IEEE doubles, least significant byte
-  first unless FORMat:BORDer is SWAPped. A block may be longer than a line; it ends the
-  message. List queries answer ASCII or, after `FORMat:DATA PACKed`, one block.
-- Real answers are fixed-point with six decimals (`200000000.000000`) where that form holds the
-  value exactly; other values are answered with the digits they need (`2e-08`).
-- Errors go to one queue shared by both interfaces; read it with SYSTem:ERRor[:NEXT]?.
-)";
-}
-
-const char* statusSection() {
-    return R"(## Status registers
-
-The status byte (`*STB?`) summarises the other registers; an enabled bit (`*SRE`) makes the
-USBTMC interface send a service request.
-
-| Status byte bit | Meaning |
-|---|---|
-| 1 | DEVice summary: an enabled DEVice event is set |
-| 2 | the error queue is not empty |
-| 4 | message available: a reply waits to be read |
-| 5 | standard event summary: an enabled bit of `*ESR?` is set |
-| 6 | request service (in the byte a service request carries) |
-| 7 | OPERation summary: an enabled OPERation event is set |
-
-| Register | Bit | Meaning |
-|---|---|---|
-| standard event status (`*ESR?`) | 0 | operation complete (`*OPC`) |
-| DEVice condition | 2 | the last start followed a watchdog reset |
-| DEVice condition | 3 | start-up flag kept across restarts |
-| DEVice event | 6 | set at every start |
-
-The DEVice and OPERation registers start with every positive transition enabled
-(PTRansition 65535), no negative transition (NTRansition 0) and no event enabled. The
-OPERation condition stays 0.
-)";
-}
-
-const char* errorsIntro() {
-    return R"(## Errors
-
-SYSTem:ERRor[:NEXT]? answers an entry as `<number>,"<text>"`, or `<number>,"<text>;<info>"`
-when the instrument adds information, such as the header it did not find. The queue holds ten
-errors; the eleventh becomes -350 "Queue overflow" and later errors are lost. A repeated error
-is queued once. The numbers and their texts:
-)";
 }
 
 } // namespace scpiref

@@ -24,9 +24,4 @@ const char* descriptionOf(const std::string& pattern);
 // Every pattern that has a description.
 std::vector<std::string> describedPatterns();
 
-// Markdown sections around the commands.
-const char* syntaxSection();
-const char* statusSection();
-const char* errorsIntro();
-
 } // namespace scpiref

@@ -128,6 +128,18 @@ std::vector<MnemonicRow> describeMnemonics(const MnemonicParameter& parameter) {
     return rows;
 }
 
+void describeAliases(const Mnemonic& table, ValueInfo& info) {
+    const MnemonicAliases& aliases = table.aliases();
+    for (unsigned i = 0; i < aliases.keywordCount; ++i) {
+        const MnemonicEntry& row = aliases.keywords[i];
+        info.aliases.push_back(
+            {row.mnemonic, Mnemonic::ShortForm(row.mnemonic), row.value, row.text});
+    }
+    if (aliases.numbers != nullptr) {
+        info.numbers.assign(aliases.numbers, aliases.numbers + info.mnemonics.size());
+    }
+}
+
 template <typename P> void describeNumeric(const P& parameter, ValueInfo& info) {
     info.minimum = static_cast<double>(parameter.getMin());
     info.maximum = static_cast<double>(parameter.getMax());
@@ -169,6 +181,7 @@ ValueInfo describeValue(Parameter* parameter, const Database& database) {
         auto& p = *static_cast<MnemonicParameter*>(parameter);
         info.kind = ValueKind::Mnemonic;
         info.mnemonics = describeMnemonics(p);
+        describeAliases(p.table(), info);
         info.textDefault = p.LookupByValue(p.getDefault(), false);
         break;
     }

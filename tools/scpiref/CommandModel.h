@@ -57,7 +57,10 @@ struct ValueInfo {
     // Units from the largest to the smallest; empty when values take no suffix.
     std::vector<UnitSuffix> units;
     std::vector<MnemonicRow> mnemonics;
-    std::string delimiters; // strings: accepted quotes
+    // Mnemonics: what a client may also send; never answered.
+    std::vector<MnemonicRow> aliases;
+    std::vector<double> numbers; // the number each row stands for; empty: none
+    std::string delimiters;      // strings: accepted quotes
     char answerDelimiter = '"';
 };
 

@@ -85,6 +85,11 @@ std::string numberFields(const ValueInfo& value) {
     return text;
 }
 
+std::string mnemonicRow(const MnemonicRow& row) {
+    return "(" + quoted(row.mnemonic) + ", " + quoted(row.shortForm) + ", " +
+           std::to_string(row.value) + ", " + quoted(row.text) + ")";
+}
+
 std::string valueFields(const ValueInfo& value) {
     std::string text = field("kind", quoted(kindName(value.kind)));
     if (value.setting) {
@@ -98,10 +103,13 @@ std::string valueFields(const ValueInfo& value) {
         text += field("optional", boolean(value.optional)) + numberFields(value);
         break;
     case ValueKind::Mnemonic:
-        text += field("mnemonics", tuple(value.mnemonics, [](const MnemonicRow& row) {
-                          return "(" + quoted(row.mnemonic) + ", " + quoted(row.shortForm) + ", " +
-                                 std::to_string(row.value) + ", " + quoted(row.text) + ")";
-                      }));
+        text += field("mnemonics", tuple(value.mnemonics, mnemonicRow));
+        if (!value.aliases.empty()) {
+            text += field("aliases", tuple(value.aliases, mnemonicRow));
+        }
+        if (!value.numbers.empty()) {
+            text += field("numbers", tuple(value.numbers, integerText));
+        }
         text += field("default", quoted(value.textDefault));
         break;
     case ValueKind::String:
@@ -142,7 +150,9 @@ std::string pythonTable(const std::vector<CommandInfo>& commands,
         "its suffix placeholders), whether it can be set and queried, the count of each numeric\n"
         "suffix, and its value: kind, limits, resolution, unit suffixes (largest first), the\n"
         "base unit (reals are in it), default and, for mnemonics, the rows (long form, short\n"
-        "form, value, screen text). Integers without limits take any 32-bit value. Settings\n"
+        "form, value, screen text), the aliases accepted besides them and the number each\n"
+        "row stands for where a client may send one. Integers without limits take any 32-bit\n"
+        "value. Settings\n"
         "tell whether *SAV saves them (saved) and *RST restores their default (reset).\n"
         "ERRORS maps each error number to its standard text.\n"
         "\"\"\"\n\n";

@@ -6,6 +6,7 @@
 #include "CommandModel.h"
 #include "CommandTableBindings.h"
 #include "DeviceIdentity.h"
+#include "ManualRun.h"
 #include "MarkdownWriter.h"
 #include "ParseTable.h"
 #include "PythonWriter.h"
@@ -78,8 +79,13 @@ int main(int argc, char** argv) {
                  "firmware's command table"};
     std::string markdown;
     std::string python;
+    std::string sim;
+    std::string manual;
     bool check = false;
-    app.add_option("--markdown", markdown, "Programming reference to write (Markdown)");
+    app.add_option("--markdown", markdown, "Programming manual to write (Markdown)");
+    app.add_option("--sim", sim, "kelvo-sim, which runs the manual's exchanges");
+    app.add_option("--manual", manual,
+                   "Directory of the manual's chapters and its script of exchanges");
     app.add_option("--python", python, "Python command table to write");
     app.add_flag("--check", check, "Compare with the files instead of writing them");
     CLI11_PARSE(app, argc, argv);
@@ -100,7 +106,21 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     if (!markdown.empty()) {
-        ok = emit(markdown, scpiref::markdownReference(described, getFWVersion()), check) && ok;
+        std::vector<scpiref::Probe> probes;
+        for (const scpiref::CommandInfo& command : described) {
+            const std::vector<scpiref::Probe> refusals = scpiref::probesOf(command);
+            probes.insert(probes.end(), refusals.begin(), refusals.end());
+        }
+        scpiref::ManualRun run;
+        std::string text;
+        if (sim.empty() || manual.empty() ||
+            !run.run(sim, manual + "/examples.scpi", probes, error) ||
+            !scpiref::markdownReference(described, getFWVersion(), run, manual, text, error)) {
+            std::cerr << "kelvo-scpiref: "
+                      << (error.empty() ? "the manual needs --sim and --manual" : error) << "\n";
+            return 1;
+        }
+        ok = emit(markdown, text, check) && ok;
     }
     if (!python.empty()) {
         ok = emit(python, scpiref::pythonTable(described, getFWVersion()), check) && ok;

@@ -190,6 +190,7 @@ public:
     long LookupByMnemonic(const std::string& text) const;
     std::string LookupByValue(long value, bool displayText) const;
     std::vector<std::string> getNameList(bool displayText) const;
+    const Mnemonic& table() const { return *m_table; }
     std::vector<long> getIdList() const;
     Error::Info validateAndConvert(const std::string& text, long& out) const;
 

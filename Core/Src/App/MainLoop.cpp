@@ -4,10 +4,12 @@
 #include "Clock.h"
 #include "Error.h"
 #include "ErrorButton.h"
+#include "FatalError.h"
 #include "Led.h"
 #include "RemoteService.h"
 #include "Restart.h"
 #include "ScreenMgr.h"
+#include "SntpTime.h"
 #include "Trace.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -55,8 +57,12 @@ void monitorErrorQueue() {
 }
 
 void mainLoopPass(Commands& commands) {
+    if (!PLATFORM_StackGuardIntact()) {
+        _Error_Handler(FatalCode::StackOverflow);
+    }
     clockUpdate();
     TraceFlushMessageQueue();
+    SNTPTIME::serviceAlarms();
     pulseLED();
     checkRestartButton();
     WatchdogTimer::Refresh();

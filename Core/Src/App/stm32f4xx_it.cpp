@@ -3,6 +3,7 @@
 #include "BusyTimer.h"
 #include "FT6336.h"
 #include "SntpTime.h"
+#include "Trace.h"
 #include "Uart.h"
 #include "main.h"
 
@@ -35,6 +36,8 @@ void TIM8_TRG_COM_TIM14_IRQHandler() { HAL_TIM_IRQHandler(&htim14); }
 
 void RTC_Alarm_IRQHandler() { HAL_RTC_AlarmIRQHandler(&hrtc); }
 
+void USART3_IRQHandler() { HAL_UART_IRQHandler(&huart3); }
+
 void UART4_IRQHandler() { HAL_UART_IRQHandler(&huart4); }
 
 void DMA1_Stream4_IRQHandler() { HAL_DMA_IRQHandler(&hdma_spi2_tx); }
@@ -66,7 +69,9 @@ void HAL_UART_RxCpltCallback(UART_HandleTypeDef* huart) {
 }
 
 void HAL_UART_TxCpltCallback(UART_HandleTypeDef* huart) {
-    if (Uart* uart = Uart::getObject(huart)) {
+    if (huart == &huart3) {
+        TraceConsoleTransmitted();
+    } else if (Uart* uart = Uart::getObject(huart)) {
         uart->HandleTransmit();
     }
 }

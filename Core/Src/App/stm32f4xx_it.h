@@ -12,6 +12,7 @@ void TIM4_IRQHandler();
 void TIM8_UP_TIM13_IRQHandler();
 void TIM8_TRG_COM_TIM14_IRQHandler();
 void RTC_Alarm_IRQHandler();
+void USART3_IRQHandler();
 void OTG_FS_IRQHandler();
 void DMA1_Stream4_IRQHandler();
 void EXTI9_5_IRQHandler();

@@ -366,8 +366,7 @@ MnemonicListParameter::MnemonicListParameter(Index dimensions, const Mnemonic* t
 }
 
 Error::Info MnemonicListParameter::validateAndConvert(const std::string& text, long& out) const {
-    out = LookupByMnemonic(text);
-    return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();
+    return m_table->convert(text, out);
 }
 
 long MnemonicListParameter::LookupByMnemonic(const std::string& text) const {

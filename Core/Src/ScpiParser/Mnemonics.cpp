@@ -39,6 +39,13 @@ template <size_t N> constexpr Mnemonic table(const MnemonicEntry (&rows)[N]) {
     return Mnemonic(rows, static_cast<unsigned>(N));
 }
 
+// A table whose rows also go by the keywords of aliases and by numbers, one per row.
+template <size_t N, size_t K>
+constexpr Mnemonic table(const MnemonicEntry (&rows)[N], const MnemonicEntry (&keywords)[K],
+                         const double (&numbers)[N]) {
+    return Mnemonic(rows, static_cast<unsigned>(N), {keywords, static_cast<unsigned>(K), numbers});
+}
+
 } // namespace
 
 std::string Mnemonic::ShortForm(std::string mnemonic) {
@@ -46,15 +53,46 @@ std::string Mnemonic::ShortForm(std::string mnemonic) {
     return mnemonic;
 }
 
-long Mnemonic::LookupByMnemonic(const std::string& text) const {
-    for (const MnemonicEntry* row = m_entries; row != m_entries + m_count; ++row) {
-        size_t length = std::strlen(row->mnemonic);
-        if (equalsIgnoringCase(text, row->mnemonic, length) ||
-            equalsIgnoringCase(text, row->mnemonic, shortLength(row->mnemonic, length))) {
+namespace {
+
+bool namesRow(const std::string& text, const MnemonicEntry& row) {
+    const size_t length = std::strlen(row.mnemonic);
+    return equalsIgnoringCase(text, row.mnemonic, length) ||
+           equalsIgnoringCase(text, row.mnemonic, shortLength(row.mnemonic, length));
+}
+
+long lookup(const std::string& text, const MnemonicEntry* rows, unsigned count) {
+    for (const MnemonicEntry* row = rows; row != rows + count; ++row) {
+        if (namesRow(text, *row)) {
             return row->value;
         }
     }
     return -1;
+}
+
+} // namespace
+
+long Mnemonic::LookupByMnemonic(const std::string& text) const {
+    const long value = lookup(text, m_entries, m_count);
+    return value >= 0 ? value : lookup(text, m_aliases.keywords, m_aliases.keywordCount);
+}
+
+Error::Info Mnemonic::convert(const std::string& text, long& value) const {
+    value = LookupByMnemonic(text);
+    if (value >= 0) {
+        return Error::Info();
+    }
+    double number = 0;
+    if (m_aliases.numbers == nullptr || !isFloat(text, &number)) {
+        return Error::Info(Error::SyntaxError, "Illegal mnemonic");
+    }
+    for (unsigned i = 0; i < m_count; ++i) {
+        if (m_aliases.numbers[i] == number) {
+            value = m_entries[i].value;
+            return Error::Info();
+        }
+    }
+    return Error::Info(Error::IllegalParameterValue, "No such value in the table");
 }
 
 std::string Mnemonic::LookupByValue(long value, bool displayText) const {
@@ -153,6 +191,10 @@ constexpr MnemonicEntry kUartBaudrate[] = {
     {9, "BR38k4", "38k4"},    {10, "BR58K6", "57k6"},   {11, "BR115K2", "115k2"},
     {12, "BR230K4", "230k4"}, {13, "BR460K8", "460k8"}, {14, "BR921K6", "921k6"},
     {15, "BR2M", "2M"},       {16, "BR3M", "3M"}};
+constexpr MnemonicEntry kUartBaudrateKeywords[] = {{10, "BR57K6", ""}};
+constexpr double kUartBaudrateNumbers[] = {50,     110,    150,    300,     1200,   2400,
+                                           4800,   9600,   19200,  38400,   57600,  115200,
+                                           230400, 460800, 921600, 2000000, 3000000};
 
 } // namespace
 
@@ -174,6 +216,6 @@ const Mnemonic ClockMode = table(kClockMode);
 const Mnemonic EditChannel = table(kEditChannel);
 const Mnemonic UartDataBits = table(kUartDataBits);
 const Mnemonic UartStopBits = table(kUartStopBits);
-const Mnemonic UartBaudrate = table(kUartBaudrate);
+const Mnemonic UartBaudrate = table(kUartBaudrate, kUartBaudrateKeywords, kUartBaudrateNumbers);
 
 } // namespace MN

@@ -444,8 +444,7 @@ std::vector<std::string> MnemonicParameter::getNameList(bool displayText) const 
 std::vector<long> MnemonicParameter::getIdList() const { return m_table->getIdList(); }
 
 Error::Info MnemonicParameter::validateAndConvert(const std::string& text, long& out) const {
-    out = LookupByMnemonic(text);
-    return out < 0 ? Error::Info(Error::SyntaxError, "Illegal mnemonic") : Error::Info();
+    return m_table->convert(text, out);
 }
 
 Error::Info MnemonicParameter::setValueParser(const Params*, const Index& index, const Args& args) {
