@@ -24,7 +24,11 @@ constexpr uint8_t kEom = 0x01;
 constexpr size_t kReceiveChunk = 64 * 1024;
 // A bulk-IN transfer of the whole transmit FIFO at most.
 constexpr uint32_t kInTransfer = 4096;
-constexpr Nanos kDrainTimeout = 10 * kMillisecond;
+constexpr uint8_t kToEndpoint = 0xA2;
+constexpr uint8_t kInitiateAbortBulkIn = 3;
+constexpr uint8_t kCheckAbortBulkInStatus = 4;
+constexpr uint8_t kSuccess = 0x01;
+constexpr uint8_t kPending = 0x02;
 
 void putHeader(std::vector<uint8_t>& transfer, uint8_t id, uint8_t tag, uint32_t size,
                uint8_t attributes) {
@@ -88,7 +92,7 @@ void UsbtmcSocketBridge::serve(int client) {
     }
     // The first request is pending before the first message, so that no response can go out
     // on a request of an earlier client.
-    m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+    request();
     std::thread responder([this, client] { respond(client); });
 
     UsbtmcMessageSplitter splitter;
@@ -121,7 +125,13 @@ void UsbtmcSocketBridge::serve(int client) {
     awaitAnswers(kDepartureWait);
     stopResponding();
     responder.join();
-    drainResponses();
+    abortResponse();
+}
+
+void UsbtmcSocketBridge::request() {
+    const uint8_t tag = nextTag();
+    m_requestTag = tag;
+    m_host.bulkOut(kBulkOut, requestIn(tag, kInTransfer - kHeader), false, 0);
 }
 
 void UsbtmcSocketBridge::sendMessages(const std::string& messages, bool query) {
@@ -176,7 +186,7 @@ void UsbtmcSocketBridge::respond(int client) {
             }
         }
         if (!m_clientGone) {
-            m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+            request();
         }
     }
 }
@@ -187,11 +197,22 @@ void UsbtmcSocketBridge::stopResponding() {
     m_host.cancel(m_pendingIn);
 }
 
-// What a host driver does when its user goes away: take whatever the bulk-IN endpoint still
-// holds for it. The device is not cleared: its error queue, status registers and settings stay
-// for the next client, and so do the lines it has not yet executed.
-void UsbtmcSocketBridge::drainResponses() {
-    while (m_host.bulkIn(kBulkIn, kInTransfer, kDrainTimeout).status == UsbStatus::Ok) {
+// What a host driver does when a read gives up: abort the bulk-IN transfer of its last request,
+// and wait until the device has dropped the rest of the reply. The device is not cleared: its
+// error queue, status registers and settings stay for the next client, and so do the lines it
+// has not yet executed.
+void UsbtmcSocketBridge::abortResponse() {
+    const UsbResult initiate =
+        m_host.control({kToEndpoint, kInitiateAbortBulkIn, m_requestTag, kBulkIn, 2});
+    if (initiate.status != UsbStatus::Ok || initiate.data.empty() || initiate.data[0] != kSuccess) {
+        return;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const UsbResult status =
+            m_host.control({kToEndpoint, kCheckAbortBulkInStatus, 0, kBulkIn, 8});
+        if (status.status != UsbStatus::Ok || status.data.empty() || status.data[0] != kPending) {
+            return;
+        }
     }
 }
 

@@ -25,10 +25,10 @@ namespace sim {
 // client's read would time out.
 //
 // When a client leaves, the answers still owed to it are taken (up to kDepartureWait, for a
-// device still starting) and thrown away, its transfers are cancelled and the bulk-IN endpoint
-// is drained: the next client gets no answer that was not its own. The device is not cleared:
-// its error queue, status registers and settings stay for the next client, and the lines it has
-// not yet executed still run. The listening socket stays open across resets, so the port stays
+// device still starting) and thrown away, and the bulk-IN transfer of its last request is
+// aborted: the next client gets no answer that was not its own. The device is not cleared: its
+// error queue, status registers and settings stay for the next client, and the lines it has not
+// yet executed still run. The listening socket stays open across resets, so the port stays
 // the same.
 class UsbtmcSocketBridge {
 public:
@@ -55,7 +55,9 @@ private:
     void serve(int client);
     void respond(int client);
     void stopResponding();
-    void drainResponses();
+    // Keeps a REQUEST_DEV_DEP_MSG_IN pending on the device.
+    void request();
+    void abortResponse();
     // Sends the messages as one transfer, once the answers owed before it have come.
     void sendMessages(const std::string& messages, bool query);
     // Waits up to patience (host time, in simulated units) for the answers owed; false when
@@ -67,6 +69,7 @@ private:
     int m_listener = -1;
     uint16_t m_port = 0;
     std::atomic<unsigned> m_tags{0};
+    std::atomic<uint8_t> m_requestTag{0}; // of the last request
     std::atomic<bool> m_clientGone{false};
     std::mutex m_pendingMutex;
     UsbHost::UrbId m_pendingIn = 0;

@@ -69,6 +69,11 @@ public:
     void IOReset();
     // True until the main loop has completed every device clear requested.
     bool deviceClearPending() const;
+    // Receive side: the host gives up the reply it is reading; at its next service the main
+    // loop drops what is left of it, in the FIFO and beyond, and an answer still owed in parts.
+    void abortReply();
+    // True until the main loop has dropped every reply aborted.
+    bool replyAbortPending() const;
     // Receive side: drops the line being assembled and a block being received (an aborted
     // transfer); the queue is not touched.
     void discardInput();
@@ -159,6 +164,7 @@ private:
     // Leaves block mode with an error; restOfLine: drop the bytes up to the end of the line.
     void rejectBlock(Error::errnumber number, const char* text, bool restOfLine);
     void completeDeviceClear();
+    void dropReplyInProgress();
     // Main loop: gives up a block or a transfer after kBlockQuietMs without a byte, while the
     // host could have sent and everything received has been parsed.
     void abandonQuietInput();
@@ -196,6 +202,8 @@ private:
     std::atomic<uint32_t> m_received{0}; // calls of BuildCommand
     std::atomic<uint32_t> m_clearRequests{0};
     std::atomic<uint32_t> m_clearsDone{0}; // written by the main loop
+    std::atomic<uint32_t> m_replyAborts{0};
+    std::atomic<uint32_t> m_replyAbortsDone{0}; // written by the main loop
     DeferredErrors m_errors;
 
     // Main loop.

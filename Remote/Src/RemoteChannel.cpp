@@ -54,6 +54,16 @@ void RemoteChannel::IOReset() {
     });
 }
 
+void RemoteChannel::abortReply() {
+    m_replyAborts.store(m_replyAborts.load(std::memory_order_relaxed) + 1,
+                        std::memory_order_release);
+}
+
+bool RemoteChannel::replyAbortPending() const {
+    return m_replyAborts.load(std::memory_order_acquire) !=
+           m_replyAbortsDone.load(std::memory_order_acquire);
+}
+
 bool RemoteChannel::deviceClearPending() const {
     return m_clearRequests.load(std::memory_order_acquire) !=
            m_clearsDone.load(std::memory_order_acquire);
@@ -62,6 +72,11 @@ bool RemoteChannel::deviceClearPending() const {
 void RemoteChannel::serviceReceiveSide() {
     abandonQuietInput();
     m_errors.signalAll();
+    const uint32_t aborts = m_replyAborts.load(std::memory_order_acquire);
+    if (aborts != m_replyAbortsDone.load(std::memory_order_relaxed)) {
+        dropReplyInProgress();
+        m_replyAbortsDone.store(aborts, std::memory_order_release);
+    }
     const uint32_t requests = m_clearRequests.load(std::memory_order_acquire);
     if (requests != m_clearsDone.load(std::memory_order_relaxed)) {
         completeDeviceClear();
@@ -104,13 +119,20 @@ void RemoteChannel::abandonQuietInput() {
 
 void RemoteChannel::completeDeviceClear() {
     m_queue.drop();
+    dropReplyInProgress();
+    m_parser.clearState();
+    handleDeviceClear();
+}
+
+void RemoteChannel::dropReplyInProgress() {
     dropReply();
     if (m_fifo != nullptr) {
         m_fifo->Reset();
     }
-    m_parser.clearState();
-    m_moreAnswer = false;
-    handleDeviceClear();
+    if (m_moreAnswer) {
+        m_parser.clearState();
+        m_moreAnswer = false;
+    }
 }
 
 void RemoteChannel::Push(const unsigned char* data, unsigned long len) {

@@ -74,7 +74,19 @@ bool RemoteChannelUsbtmc::takeMsgInRequest(UsbtmcBulkInHeader& request) {
             return false;
         }
         request = m_inHeader;
+        m_sendingTag = request.bTag();
         m_inHeader = UsbtmcBulkInHeader{};
         return true;
     });
+}
+
+bool RemoteChannelUsbtmc::abortBulkIn(uint8_t tag) {
+    const bool pending =
+        m_inHeader.msgId() == Usbtmc::RequestDevDepMsgIn && m_inHeader.bTag() == tag;
+    if (!pending && !(Usbtmc_Transmit_GetState() && m_sendingTag == tag)) {
+        return false;
+    }
+    m_inHeader = UsbtmcBulkInHeader{};
+    abortReply();
+    return true;
 }

@@ -33,8 +33,13 @@ public:
 
     // USB interrupt: the pending REQUEST_DEV_DEP_MSG_IN (replacing one still pending), or none.
     void SetUsbtmcMsgInHeader(const UsbtmcBulkInHeader* header);
-    // Main loop: takes the pending request, if there is one.
+    // Main loop: takes the pending request, if there is one; its bTag is that of the transfer
+    // that answers it.
     bool takeMsgInRequest(UsbtmcBulkInHeader& request);
+    // USB interrupt, INITIATE_ABORT_BULK_IN: when tag names the request pending or the transfer
+    // in flight, the request is forgotten and the reply aborted (the caller flushes the
+    // endpoint); false when no such transfer is in progress.
+    bool abortBulkIn(uint8_t tag);
 
     TransmitFifoUsbtmc& fifo() { return *m_usbtmcFifo; }
 
@@ -45,5 +50,6 @@ private:
     explicit RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo);
 
     UsbtmcBulkInHeader m_inHeader{};
+    uint8_t m_sendingTag = 0;         // of the transfer last started
     TransmitFifoUsbtmc* m_usbtmcFifo; // owned by the base
 };

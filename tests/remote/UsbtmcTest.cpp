@@ -244,6 +244,28 @@ TEST_F(UsbtmcFixture, AMessageOverTwoTransfersEndsWithTheOneThatHasEom) {
     EXPECT_EQ(errors(), "");
 }
 
+// A host whose read gave up aborts the bulk-IN transfer it names: the transfer is flushed, the
+// rest of its reply dropped, and the next query gets its own answer. The errors stay.
+TEST_F(UsbtmcFixture, AbortBulkInDropsTheReplyInProgress) {
+    write("FOO\nSYST:HELP:HEAD?\n");
+    const uint8_t tag = nextTag();
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, tag)).status, UsbStatus::Ok);
+    passes();
+    EXPECT_EQ(classRequest(kToEndpoint, 3, tag, usbtmc::kBulkIn, 2).data, (Bytes{0x01, tag}));
+    Bytes status;
+    for (int i = 0; i < 100; ++i) {
+        status = classRequest(kToEndpoint, 4, 0, usbtmc::kBulkIn, 8).data;
+        if (status.empty() || status[0] != 0x02) {
+            break;
+        }
+        passes(1);
+    }
+    EXPECT_EQ(status, (Bytes{0x01, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+    EXPECT_EQ(errors().substr(0, 4), "-113");
+}
+
 TEST_F(UsbtmcFixture, ReadStatusByteAnswersOnTheInterruptEndpoint) {
     write("FOO\n");
     passes();
