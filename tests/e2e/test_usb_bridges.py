@@ -73,6 +73,19 @@ class UsbBridges(unittest.TestCase):
             self.assertRegex(answers[0], IDN)
             self.assertEqual(inst.query("SYST:ERR?"), '"0,"No error""')
 
+    def test_a_slow_reader_of_the_serial_port_loses_nothing(self):
+        """More answers than the bridge holds for the terminal, read a listing every 0.2 s: the
+        device waits for the reader and drops nothing."""
+        sim = self.start()
+        serial = sim.serial()
+        serial.write("SYST:HELP:HEAD?")
+        listing = read_block(serial)
+        serial.write_raw(b"SYST:HELP:HEAD?\n" * 40)
+        for _ in range(40):
+            time.sleep(0.2)
+            self.assertEqual(read_block(serial), listing)
+        self.assertEqual(serial.query("SYST:ERR?"), '"0,"No error""')
+
     def test_a_client_leaving_the_socket_leaves_its_errors_and_settings(self):
         sim = self.start()
         first = sim.socket()
