@@ -4,7 +4,9 @@
 //
 // Contexts: the receive side (BuildCommand, IOReset) runs in the USB interrupt; everything
 // else runs in the main loop. Between the two there are only single-writer indices and
-// counters: the command queue, the errors of the receive side, and the count of device clears.
+// counters: the command queue, the errors of the receive side, and the counts of device clears,
+// reply aborts and received packets. Where the main loop acts on the receive side itself (a
+// packet held back for room, input that stopped coming) it does so with interrupts masked.
 #pragma once
 
 #include "CommandQueue.h"
@@ -110,8 +112,9 @@ public:
     // Main loop. The oldest queued entry, copied out of the queue (its text ends with the zero
     // byte counted in its length), or null when the queue is empty.
     const CCommandQueue::Entry* GetCommand();
-    // Completes the device clears requested since the last call (handleDeviceClear then runs
-    // for each) and signals the errors the receive side has raised.
+    // Gives up input that stopped coming, completes the reply aborts and device clears requested
+    // since the last call (handleDeviceClear then runs for each) and signals the errors the
+    // receive side has raised.
     void serviceReceiveSide();
     // The command queue has room for everything one more packet can complete.
     bool canTakePacket() const { return m_queue.canTake(kEntriesPerPacket, kTextPerPacket); }
