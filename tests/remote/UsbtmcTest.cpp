@@ -103,7 +103,11 @@ TEST_F(UsbtmcFixture, ADeadlockedTransferGoesThroughAndItsAnswersArriveWhole) {
     ASSERT_EQ(
         host().bulkOut(usbtmc::kBulkOut, usbtmc::messageOut(script, nextTag()), false, 0).status,
         UsbStatus::Ok);
-    const std::string answers = readMessage();
+    // Once the transfer is through, the lines still queued answer as usual.
+    std::string answers;
+    for (passes(); (statusByte() & 0x10) != 0; passes()) {
+        answers += readMessage();
+    }
     ASSERT_GT(answers.size(), 0u);
     ASSERT_LT(answers.size(), 300 * reply.size());
     EXPECT_EQ(answers, repeat(reply, static_cast<int>(answers.size() / reply.size()), ""));
