@@ -23,14 +23,19 @@ void continueAnswer(RemoteChannel& channel, Commands& commands, Reply& reply) {
     channel.setMoreAnswer(channel.getParser().moreAnswer());
 }
 
-// Lines are taken until the reply fills the FIFO; the others wait for the next pass, so that a
-// pass never holds more than one FIFO of replies plus the last reply.
-Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) {
+// Lines are taken until the reply fills the room the FIFO has; the others wait for the next
+// pass, so that a pass never holds more than one FIFO of replies plus the last reply.
+Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, uint32_t room) {
     ScpiParser& parser = channel.getParser();
-    while (!channel.moreAnswer() && reply.size() < channel.partSize()) {
+    while (!channel.moreAnswer() && reply.size() < room) {
         const CCommandQueue::Entry* entry = channel.GetCommand();
         if (entry == nullptr) {
             break;
+        }
+        if (entry->length == 1) {
+            // The line assembler's word that the block being received was cut off.
+            parser.clearState();
+            continue;
         }
         if (entry->length <= kLongestTracedEntry) {
             TraceTrace(TraceLevel::Info, "%s%d: <%s>", channel.getTypeStr(), channel.getId(),
@@ -45,19 +50,26 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) 
     return reply;
 }
 
+// The rest of a long reply goes first, and the next part of an answer in parts follows only once
+// the part before it has gone out, unless the host does not take replies: then lines go on
+// running, and what cannot wait is dropped (RemoteChannel::pushReply).
 void serveCommands(RemoteChannel& channel, Commands& commands) {
     channel.serviceReceiveSide();
-    if (channel.transmitIdle() && !channel.sendNextPart()) {
+    const uint32_t room = channel.replyRoom();
+    const bool dropping = channel.stalledReplyError() != Error::NoError;
+    const bool restWaits = room > 0 && channel.sendNextPart();
+    if (room > 0 && (!restWaits || dropping) &&
+        (!channel.moreAnswer() || channel.transmitIdle() || dropping)) {
         Reply reply;
         if (channel.moreAnswer()) {
             continueAnswer(channel, commands, reply);
         }
-        reply = parseQueuedLines(channel, commands, std::move(reply));
+        reply = parseQueuedLines(channel, commands, std::move(reply), room);
         if (!reply.empty()) {
             channel.pushReply(std::move(reply));
         }
     }
-    // Also while a reply is waiting: receiving stays masked only within a pass.
+    // Also while a reply is waiting: receiving stays stopped only until the queue has room.
     channel.EnableReceive();
 }
 
