@@ -54,11 +54,26 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// A reset unplugs the device: what the client wrote and the bridge had not yet taken, and what
+// the boot before wrote and the client has not yet read, go with it, as they go with a ttyACM
+// port that disappears. The client's side is flushed through a descriptor of its own.
+void discardPending(int master) {
+    tcflush(master, TCIFLUSH);
+    const char* name = ptsname(master);
+    const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_NONBLOCK) : -1;
+    if (terminal >= 0) {
+        tcflush(terminal, TCIFLUSH);
+        close(terminal);
+    }
+}
+
 } // namespace
 
 CdcPtyBridge::CdcPtyBridge(UsbHost& host, bool powerOn) : m_host(host) {
     m_master = keptDescriptor(kVariable, powerOn);
-    if (m_master < 0) {
+    if (m_master >= 0) {
+        discardPending(m_master);
+    } else {
         m_master = openTerminal();
     }
     if (m_master < 0) {

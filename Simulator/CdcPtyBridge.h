@@ -13,7 +13,8 @@ namespace sim {
 // The CDC function of the instrument on a pseudo-terminal: what a client writes to the terminal
 // goes to the device as bulk-OUT transfers on 0x02; the bulk-IN endpoint 0x82 is kept polled and
 // its data written to the terminal. The terminal is raw (no echo, no line editing, no CR/LF
-// translation). The master side stays open across resets, so the path stays the same.
+// translation). The master side stays open across resets, so the path stays the same; a reset
+// is an unplug, so what was pending in either direction at the reset is discarded.
 //
 // As a host's serial driver does, the bridge keeps a bulk-IN transfer pending all the time: the
 // next one is submitted from the completion of the last, on the CPU thread, so the device never

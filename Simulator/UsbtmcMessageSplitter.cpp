@@ -2,26 +2,23 @@
 
 namespace sim {
 
-std::vector<std::string> UsbtmcMessageSplitter::feed(const char* data, size_t size) {
-    std::vector<std::string> messages;
+std::vector<UsbtmcMessageSplitter::Message> UsbtmcMessageSplitter::feed(const char* data,
+                                                                        size_t size) {
+    std::vector<Message> messages;
     for (size_t i = 0; i < size; ++i) {
         const char c = data[i];
-        m_message.push_back(c);
+        m_message.text.push_back(c);
         if (m_blockData > 0) {
             --m_blockData;
         } else if (c == '\n') {
-            m_quote = 0;
-            m_blockStart = false;
-            m_headerDigits = 0;
             messages.push_back(std::move(m_message));
-            m_message.clear();
+            *this = UsbtmcMessageSplitter{};
             continue;
         } else {
             scan(c);
         }
-        if (m_message.size() >= kMaxMessage) {
+        if (m_message.text.size() >= kMaxMessage) {
             messages.push_back(std::move(m_message));
-            m_message.clear();
             *this = UsbtmcMessageSplitter{};
         }
     }
@@ -56,6 +53,8 @@ void UsbtmcMessageSplitter::scan(char c) {
         m_quote = c;
     } else if (c == '#') {
         m_blockStart = true;
+    } else if (c == '?') {
+        m_message.query = true;
     }
 }
 

@@ -15,13 +15,22 @@ class UsbtmcMessageSplitter {
 public:
     static constexpr size_t kMaxMessage = 1 << 20;
 
+    struct Message {
+        std::string text;
+        // A '?' outside strings and block data: the message may be answered.
+        bool query = false;
+        bool operator==(const Message& other) const {
+            return text == other.text && query == other.query;
+        }
+    };
+
     // Appends bytes; returns the messages they completed, in order.
-    std::vector<std::string> feed(const char* data, size_t size);
+    std::vector<Message> feed(const char* data, size_t size);
 
 private:
     void scan(char c);
 
-    std::string m_message;
+    Message m_message;
     char m_quote = 0;          // the open quote character, or 0
     size_t m_headerDigits = 0; // digits of a block's length still to come
     bool m_blockStart = false; // just after '#': the next byte tells the length's digits

@@ -1,10 +1,9 @@
 #include "UsbtmcSocketBridge.h"
 
 #include "LoopbackListener.h"
-#include "UsbtmcMessageSplitter.h"
 
 #include <cerrno>
-#include <condition_variable>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <sys/socket.h>
@@ -21,12 +20,15 @@ constexpr uint8_t kBulkIn = 0x81;
 constexpr uint8_t kDevDepMsgOut = 1;
 constexpr uint8_t kDevDepMsgIn = 2;
 constexpr size_t kHeader = 12;
+constexpr uint8_t kEom = 0x01;
+constexpr size_t kReceiveChunk = 64 * 1024;
 // A bulk-IN transfer of the whole transmit FIFO at most.
 constexpr uint32_t kInTransfer = 4096;
-constexpr uint8_t kInitiateClear = 5;
-constexpr uint8_t kCheckClearStatus = 6;
-constexpr uint8_t kStatusPending = 0x02;
-constexpr Nanos kDrainTimeout = 10 * kMillisecond;
+constexpr uint8_t kToEndpoint = 0xA2;
+constexpr uint8_t kInitiateAbortBulkIn = 3;
+constexpr uint8_t kCheckAbortBulkInStatus = 4;
+constexpr uint8_t kSuccess = 0x01;
+constexpr uint8_t kPending = 0x02;
 
 void putHeader(std::vector<uint8_t>& transfer, uint8_t id, uint8_t tag, uint32_t size,
                uint8_t attributes) {
@@ -84,28 +86,70 @@ void UsbtmcSocketBridge::serveClients() {
 
 void UsbtmcSocketBridge::serve(int client) {
     m_clientGone = false;
+    {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        m_owed = 0;
+    }
     // The first request is pending before the first message, so that no response can go out
     // on a request of an earlier client.
-    m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+    request();
     std::thread responder([this, client] { respond(client); });
 
     UsbtmcMessageSplitter splitter;
-    char buffer[4096];
+    std::vector<char> buffer(kReceiveChunk);
     for (;;) {
-        ssize_t size = recv(client, buffer, sizeof buffer, 0);
+        ssize_t size = recv(client, buffer.data(), buffer.size(), 0);
         if (size < 0 && errno == EINTR) {
             continue;
         }
         if (size <= 0) {
             break;
         }
-        for (const std::string& message : splitter.feed(buffer, static_cast<size_t>(size))) {
-            m_host.bulkOut(kBulkOut, messageOut(nextTag(), message), false, 0);
+        std::string batch;
+        for (const UsbtmcMessageSplitter::Message& message :
+             splitter.feed(buffer.data(), static_cast<size_t>(size))) {
+            if (!batch.empty() && batch.size() + message.text.size() > kMaxTransfer) {
+                sendMessages(batch, false);
+                batch.clear();
+            }
+            batch += message.text;
+            if (message.query) {
+                sendMessages(batch, true);
+                batch.clear();
+            }
+        }
+        if (!batch.empty()) {
+            sendMessages(batch, false);
         }
     }
+    awaitAnswers(kDepartureWait);
     stopResponding();
     responder.join();
-    clearFunction();
+    abortResponse();
+}
+
+void UsbtmcSocketBridge::request() {
+    const uint8_t tag = nextTag();
+    m_requestTag = tag;
+    m_host.bulkOut(kBulkOut, requestIn(tag, kInTransfer - kHeader), false, 0);
+}
+
+void UsbtmcSocketBridge::sendMessages(const std::string& messages, bool query) {
+    if (!awaitAnswers(kAnswerPatience)) {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        m_owed = 0; // an erroneous query: no answer comes
+    }
+    if (query) {
+        std::lock_guard<std::mutex> lock(m_answerMutex);
+        ++m_owed;
+    }
+    m_host.bulkOut(kBulkOut, messageOut(nextTag(), messages), false, 0);
+}
+
+bool UsbtmcSocketBridge::awaitAnswers(Nanos patience) {
+    std::unique_lock<std::mutex> lock(m_answerMutex);
+    return m_answered.wait_for(lock, std::chrono::nanoseconds(patience),
+                               [this] { return m_owed == 0; });
 }
 
 // Takes each response as it comes and asks for the next one at once.
@@ -133,9 +177,16 @@ void UsbtmcSocketBridge::respond(int client) {
                 result.data[4] | result.data[5] << 8 | result.data[6] << 16 | result.data[7] << 24);
             const size_t payload = std::min<size_t>(size, result.data.size() - kHeader);
             sendAll(client, result.data.data() + kHeader, payload);
+            if ((result.data[8] & kEom) != 0) {
+                std::lock_guard<std::mutex> lock(m_answerMutex);
+                if (m_owed > 0) {
+                    --m_owed;
+                }
+                m_answered.notify_all();
+            }
         }
         if (!m_clientGone) {
-            m_host.bulkOut(kBulkOut, requestIn(nextTag(), kInTransfer - kHeader), false, 0);
+            request();
         }
     }
 }
@@ -146,18 +197,22 @@ void UsbtmcSocketBridge::stopResponding() {
     m_host.cancel(m_pendingIn);
 }
 
-// What a host driver does when its user goes away in the middle of an exchange: clear the
-// function, and take whatever the bulk-IN endpoint still holds.
-void UsbtmcSocketBridge::clearFunction() {
-    m_host.control({0xA1, kInitiateClear, 0, 0, 1});
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        UsbResult status = m_host.control({0xA1, kCheckClearStatus, 0, 0, 2});
-        if (status.status != UsbStatus::Ok || status.data.empty() ||
-            status.data[0] != kStatusPending) {
-            break;
-        }
+// What a host driver does when a read gives up: abort the bulk-IN transfer of its last request,
+// and wait until the device has dropped the rest of the reply. The device is not cleared: its
+// error queue, status registers and settings stay for the next client, and so do the lines it
+// has not yet executed.
+void UsbtmcSocketBridge::abortResponse() {
+    const UsbResult initiate =
+        m_host.control({kToEndpoint, kInitiateAbortBulkIn, m_requestTag, kBulkIn, 2});
+    if (initiate.status != UsbStatus::Ok || initiate.data.empty() || initiate.data[0] != kSuccess) {
+        return;
     }
-    while (m_host.bulkIn(kBulkIn, kInTransfer, kDrainTimeout).status == UsbStatus::Ok) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const UsbResult status =
+            m_host.control({kToEndpoint, kCheckAbortBulkInStatus, 0, kBulkIn, 8});
+        if (status.status != UsbStatus::Ok || status.data.empty() || status.data[0] != kPending) {
+            return;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // libFuzzer entry point: the recall of the instrument's settings over arbitrary EEPROM contents
 // and arbitrary settings texts. Bit 0 of the first byte chooses: clear, the rest is the
 // settings text as a recall reads it from behind a valid header; set, the rest is the EEPROM
-// image from address 0, read through the simulated bus. With bit 1 set, the recalled values
-// then drive the channel generators and the combination of a generation pass (without the
-// FPGA link, which only adds time). The recalled settings must survive being written and read
-// again unchanged, and the heap must stay within its budget.
+// image, read through the simulated bus: from address 0, or with bit 2 set its first half at
+// the start of each of the two copies of the saved settings, so that checksums, check codes
+// and the second copy meet every kind of damage. With bit 1 set, the recalled values then
+// drive the channel generators and the combination of a generation pass (without the FPGA
+// link, which only adds time). The recalled settings must survive being written and read again
+// unchanged, and the heap must stay within its budget.
 #include "AppDatabase.h"
 #include "Blob.h"
 #include "Board/Board.h"
@@ -14,6 +16,7 @@
 #include "PSTOOLS.h"
 #include "ParseTable.h"
 #include "QuietFirmware.h"
+#include "SavedSettings.h"
 #include "SignalGeneration.h"
 #include "SignalGenerationProbe.h"
 #include "WatchdogTimer.h"
@@ -46,12 +49,12 @@ struct Harness {
     // The records of every persistent parameter: all stored instances exactly.
     std::string persistentState() {
         sim::BoardScope harness;
-        Blob::m_data.clear();
-        Blob blob;
+        StringStorage text;
+        Blob blob(text);
         for (Parameter* p : persistent) {
             p->Serialize(blob);
         }
-        return Blob::m_data;
+        return text.text();
     }
 
     // Factory defaults, the trace level included.
@@ -70,21 +73,28 @@ Harness& harness() {
     return *instance;
 }
 
-// The EEPROM image of an input whose bit 0 is set: the rest from address 0.
+// The EEPROM image of an input whose bit 0 is set: the rest from address 0, or with bit 2 the
+// rest's halves at the two copies.
 std::vector<uint8_t> image(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(EEPROM::size(), 0xFF);
-    std::copy(data + 1, data + std::min<size_t>(size, EEPROM::size() + 1), bytes.begin());
+    const uint8_t* rest = data + 1;
+    const size_t length = std::min<size_t>(size - 1, EEPROM::size());
+    if ((data[0] & 4) == 0) {
+        std::copy(rest, rest + length, bytes.begin());
+        return bytes;
+    }
+    const size_t first = (length + 1) / 2;
+    const size_t copy = SavedSettings::copySize;
+    std::copy(rest, rest + std::min(first, copy), bytes.begin());
+    std::copy(rest + first, rest + std::min(length, first + copy), bytes.begin() + copy);
     return bytes;
 }
 
 // What recall does once storage has delivered the text.
 void readRecords(Harness& h, const std::string& text) {
-    Blob::m_data = text;
-    Blob blob;
-    for (Parameter* p : h.persistent) {
-        p->DeSerialize(blob);
-    }
-    Blob::release();
+    StringStorage storage(text);
+    Blob blob(storage);
+    h.database.readSettings(blob);
 }
 
 // The generators and the combination of a pass over the recalled settings, into the

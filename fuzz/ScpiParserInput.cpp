@@ -21,9 +21,10 @@ SampleCommandTable& table() {
     return *instance;
 }
 
-std::vector<unsigned char> parse(ScpiParser& parser, const unsigned char* data, size_t size) {
+void parse(ScpiParser& parser, const unsigned char* data, size_t size) {
     table().bindFormat(parser);
-    return parser.parse(table().commands(), ByteView(data, size));
+    std::vector<unsigned char> response;
+    parser.parse(table().commands(), ByteView(data, size), response);
 }
 
 // The main loop's continuation requests; a listing or another multi-part answer ends.

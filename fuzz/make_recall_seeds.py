@@ -2,11 +2,13 @@
 """Writes the seed corpus of the recall fuzzer (fuzz/corpus/recall).
 
 Bit 0 of the first byte of a seed chooses its form: 0, a settings text placed behind a valid
-header; 1, an EEPROM image from address 0. Bit 1 switches generation on after the recall.
+header; 1, an EEPROM image from address 0, or with bit 2 an image whose halves go to the start
+of the two copies of the saved settings. Bit 1 switches generation on after the recall.
 Run from the repository root after changing the seeds.
 """
 import os
 import struct
+import zlib
 
 OUT = os.path.join(os.path.dirname(__file__), "corpus", "recall")
 
@@ -31,6 +33,28 @@ def image(marker, length, body=b""):
     return b"\x01" + struct.pack("<II", marker, length) + body
 
 
+MAGIC = 0x17346FCC
+EMPTY = 0xDEADDEAD
+CHECK = 0xA5C7E1F3
+
+
+def record(body, marker=MAGIC, check=CHECK):
+    """A copy as the firmware saves it: header, text, check code, CRC-32 of length and text."""
+    data = body.encode("latin-1")
+    length = struct.pack("<I", len(data))
+    return (struct.pack("<I", marker) + length + data +
+            struct.pack("<II", check, zlib.crc32(length + data)))
+
+
+def copies(first, second):
+    half = max(len(first), len(second))
+    return b"\x05" + first.ljust(half, b"\xff") + second.ljust(half, b"\xff")
+
+
+def changed(data, at):
+    return data[:at] + bytes([data[at] ^ 1]) + data[at + 1:]
+
+
 SEEDS = {
     "valid": text(VALID),
     "valid_generated": text(VALID, generate=True),
@@ -53,6 +77,15 @@ SEEDS = {
     "beyond_eeprom": image(0x17346FCC, 32761, b"3\t1\n0\t5\n"),
     "short_length": image(0x17346FCC, 5, b"3\t1\n0\t5\n"),
     "empty_text": image(0x17346FCC, 0),
+    "two_copies": copies(record(VALID), record(VALID)),
+    "first_copy_damaged": copies(changed(record(VALID), 40), record(VALID)),
+    "first_copy_length_damaged": copies(changed(record(VALID), 5), record(VALID)),
+    "both_copies_damaged": copies(changed(record(VALID), 40), changed(record(VALID), 41)),
+    "first_copy_cut_short": copies(record(VALID)[:60], record(VALID)),
+    "second_copy_in_progress": copies(image(MAGIC, len(VALID), VALID.encode())[1:],
+                                      record(VALID, marker=EMPTY)),
+    "marked_empty_second_valid": copies(record(VALID, marker=EMPTY), record(VALID)),
+    "check_code_wrong": copies(record(VALID, check=CHECK ^ 1), b""),
 }
 
 os.makedirs(OUT, exist_ok=True)

@@ -7,6 +7,3 @@
 [[noreturn]] void Bootloader();
 // Restart() when the restart request line PB9 reads high.
 void checkRestartButton();
-// Marks the saved settings in the EEPROM as empty: the invalid marker goes to the start of the
-// user storage, length and text stay but are no longer read. False when it could not be written.
-bool invalidateUserStorage();

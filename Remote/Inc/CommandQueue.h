@@ -29,8 +29,10 @@ public:
     // Writer: stores len bytes of text and a zero byte; false, with a trace, when the queue has
     // no free entry or the text would overwrite a queued entry.
     bool push_back(const unsigned char* text, unsigned long len);
-    // Writer: whether count more texts of len bytes each would be stored.
-    bool canTake(uint32_t count, unsigned long len) const;
+    // Whether entries more texts whose lengths, their zero bytes included, add up to at most
+    // textBytes would all be stored, however the bytes are split among them. Conservative: it
+    // never says yes to a sequence that push_back would refuse.
+    bool canTake(uint32_t entries, uint32_t textBytes) const;
 
 private:
     static int32_t next(int32_t index) { return index + 1 == kEntries ? 0 : index + 1; }

@@ -15,8 +15,22 @@
 class Usb {
 public:
     // USBTMC. One bulk-OUT packet (at most 64 bytes): headers are parsed, message bytes go to
-    // the USBTMC channel's line assembler. 1 when bytes were handed on.
-    static uint8_t handleReceiveUsbtmc(const uint8_t* data, uint32_t len);
+    // the USBTMC channel's line assembler. True when the endpoint is to be armed for the next
+    // packet. Within a transfer the next packet is taken only while the channel has room for
+    // it; between transfers the endpoint is armed in any case, since the next packet may be a
+    // REQUEST_DEV_DEP_MSG_IN, and a message that comes instead while there is no room waits in
+    // the endpoint's buffer, the endpoint unarmed, until the main loop has made room.
+    static bool handleReceiveUsbtmc(const uint8_t* data, uint32_t len);
+    // Main loop: once the channel has room, hands a waiting packet on and arms the endpoint.
+    static void resumeReceiveUsbtmc();
+    // The host cannot send a request: a message waits in the endpoint's buffer, or the rest of
+    // the transfer in progress is held off.
+    static bool usbtmcRequestsHeldOff();
+    // The bulk-OUT endpoint was left unarmed: the host is held off.
+    static bool usbtmcReceiveStopped();
+    // Main loop, interrupts masked: the transfer in progress stopped coming; the next packet
+    // starts with a header.
+    static void abandonUsbtmcTransfer();
     // USBD_OK when answered (or acknowledged, without a data stage); USBD_FAIL when the request
     // is refused, for the class driver to stall.
     static uint8_t handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTypedef* req);
@@ -53,7 +67,11 @@ public:
     static bool usbtmcTransferContinues() { return m_bPartialMsg; }
 
 private:
+    static bool receiveUsbtmcPacket(const uint8_t* data, uint32_t len);
     static void resetUsbtmcReceive();
+    // An aborted transfer, a device clear or a bus reset: no packet waits any more, and the
+    // endpoint is armed unless armed is false (the class is being de-initialised).
+    static void restartUsbtmcReceive(bool arm);
     static void ClearResponse();
 
     // USB interrupt only: the data stage of the class request being answered, and the
@@ -62,6 +80,7 @@ private:
     static uint32_t m_nBytesExpected;
     static uint32_t m_nBytesReceived;
     static bool m_bPartialMsg;
+    static bool m_bEom; // the transfer's EOM bit: its end ends the message
 
     static uint8_t m_ActiveInterface;
 };

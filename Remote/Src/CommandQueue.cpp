@@ -40,20 +40,24 @@ bool CCommandQueue::place(uint32_t writePos, uint32_t length, uint32_t& start) c
     return start >= writePos && start + length <= oldest;
 }
 
-bool CCommandQueue::canTake(uint32_t count, unsigned long len) const {
-    if (available() <= static_cast<int32_t>(count)) {
+// The texts go one after the other from the write position; the first that does not fit in front
+// of the ring's end starts again at 0, and so do all after it. So they fit when all of them fit
+// between the write position and the end (or the oldest text, where that lies behind), or when
+// all of them fit in front of the oldest text, which is then the first of the new texts
+// itself when the queue is empty.
+bool CCommandQueue::canTake(uint32_t entries, uint32_t textBytes) const {
+    if (available() <= static_cast<int32_t>(entries)) {
         return false;
     }
-    const uint32_t length = static_cast<uint32_t>(len) + 1;
-    uint32_t writePos = m_writePos;
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t start = 0;
-        if (!place(writePos, length, start)) {
-            return false;
-        }
-        writePos = start + length;
+    const uint32_t writePos = m_writePos;
+    if (empty()) {
+        return writePos + textBytes < kTextSize || textBytes <= writePos;
     }
-    return true;
+    const uint32_t oldest = static_cast<uint32_t>(front().text - m_textBuf);
+    if (oldest >= writePos) {
+        return writePos + textBytes <= oldest;
+    }
+    return writePos + textBytes < kTextSize || textBytes <= oldest;
 }
 
 bool CCommandQueue::push_back(const unsigned char* text, unsigned long len) {

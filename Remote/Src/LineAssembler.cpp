@@ -2,9 +2,11 @@
 // into lines at line feeds (and at the end of a message); a definite-length block ("#", a digit
 // count n, n length digits, the data) goes to the queue as an entry with the text in front of
 // it and its header, followed by entries of up to 100 data bytes, so that binary data never
-// count as line ends. Runs in the USB interrupt.
+// count as line ends. A block longer than any command takes is refused at its header, and the
+// rest of its transfer is skipped. Runs in the USB interrupt.
 #include "RemoteChannel.h"
 
+#include "ScpiParser.h"
 #include "Trace.h"
 
 namespace {
@@ -13,14 +15,19 @@ bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 
 } // namespace
 
-void RemoteChannel::BuildCommand(const unsigned char* data, unsigned long len, bool endOfMessage) {
-    for (unsigned long i = 0; i < len; ++i) {
+void RemoteChannel::BuildCommand(const unsigned char* data, unsigned long len, Ends ends) {
+    const bool endOfMessage = ends == Ends::Message;
+    m_received.store(m_received.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    for (unsigned long i = 0; i < len && !m_skipTransfer; ++i) {
         const bool last = i + 1 == len;
         if (m_blockMode) {
             ProcessBinaryCommand(data[i], last && endOfMessage);
         } else {
             ProcessAsciiCommand(data[i], last, last ? 0 : data[i + 1], endOfMessage);
         }
+    }
+    if (ends != Ends::Nothing) {
+        m_skipTransfer = false;
     }
 }
 
@@ -31,14 +38,13 @@ void RemoteChannel::ProcessAsciiCommand(unsigned char byte, bool last, unsigned 
     const bool endsLine = isLineEnd(byte) || (last && endOfMessage);
     if (m_discardLine) {
         m_discardLine = !endsLine;
+        m_lineTooLong = m_lineTooLong && !endsLine;
         return;
     }
     if (m_lineLen == kLineSize) {
-        // Traced once per line: the line goes on to the parser, which refuses it.
-        if (!m_lineTooLong) {
-            TraceTrace(TraceLevel::Error, "Command too long");
-            m_lineTooLong = true;
-        }
+        // The rest of the line, a block header in it included, is refused with it: the line goes
+        // on to the parser, which refuses it.
+        traceLineTooLong();
         if (endsLine) {
             endLine();
         }
@@ -61,7 +67,7 @@ void RemoteChannel::ProcessBinaryCommand(unsigned char byte, bool endsMessage) {
     if (m_blockLen == 0) {
         processBlockHeader(byte, endsMessage);
     } else {
-        processBlockData(byte);
+        processBlockData(byte, endsMessage);
     }
 }
 
@@ -101,7 +107,15 @@ void RemoteChannel::processBlockHeader(unsigned char byte, bool endsMessage) {
     for (uint32_t i = 1; i <= digits; ++i) {
         length = length * 10 + static_cast<uint32_t>(m_blockDigits[i] - '0');
     }
+    if (length > ScpiParser::maxBlockBytes) {
+        // Its data, and whatever else the host sent with them, are never read as commands.
+        rejectBlock(Error::TooMuchData, "Block larger than any command takes", false);
+        m_skipTransfer = !endsMessage;
+        return;
+    }
     if (m_headerTooLong) {
+        // The line is refused: the block's data are skipped, and the rest of the line with them.
+        traceLineTooLong();
         m_errors.post(Error::SyntaxError, "Command too long");
         m_blockDropped = true;
     } else {
@@ -114,18 +128,34 @@ void RemoteChannel::processBlockHeader(unsigned char byte, bool endsMessage) {
     m_blockMode = length != 0;
 }
 
-void RemoteChannel::processBlockData(unsigned char byte) {
+// The end of a message ends a block whose data have not all come: the parser, which holds its
+// header, is told by an empty entry.
+void RemoteChannel::processBlockData(unsigned char byte, bool endsMessage) {
     ++m_blockCount;
     const bool complete = m_blockCount == m_blockLen;
     if (!m_blockDropped) {
         append(byte);
-        if (m_lineLen == kLineSize || complete) {
+        if (m_lineLen == kLineSize || complete || endsMessage) {
             pushLine();
             m_lineLen = 0;
         }
     }
     if (complete) {
         m_blockMode = false;
+        m_discardLine = m_headerTooLong && !endsMessage;
+        m_lineTooLong = m_discardLine;
+    } else if (endsMessage) {
+        if (!m_blockDropped) {
+            m_queue.push_back(m_line, 0);
+        }
+        rejectBlock(Error::InvalidBlockData, "Block incomplete", false);
+    }
+}
+
+void RemoteChannel::traceLineTooLong() {
+    if (!m_lineTooLong) {
+        TraceTrace(TraceLevel::Error, "Command too long");
+        m_lineTooLong = true;
     }
 }
 
@@ -147,15 +177,12 @@ void RemoteChannel::endLine() {
     m_lineTooLong = false;
 }
 
-// The rest of a packet may still complete an entry of block data and the block's last one: the
-// transport is stopped while the queue could not take two more full lines.
+// The transports take a packet only while the queue has room for all it can complete, so a
+// refusal means a channel fed without that check.
 bool RemoteChannel::pushLine() {
     const bool stored = m_queue.push_back(m_line, m_lineLen);
     if (!stored) {
         m_errors.post(Error::SystemError, "Command queue overrun");
-    }
-    if (!m_queue.canTake(kReservedLines, kLineSize)) {
-        DisableReceive();
     }
     return stored;
 }
@@ -182,4 +209,5 @@ void RemoteChannel::discardInput() {
     m_lineLen = 0;
     m_lineTooLong = false;
     m_discardLine = false;
+    m_skipTransfer = false;
 }

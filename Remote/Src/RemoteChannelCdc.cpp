@@ -1,5 +1,6 @@
 #include "RemoteChannelCdc.h"
 
+#include "CriticalSection.h"
 #include "RemoteChannels.h"
 #include "Usb.h"
 #include "usbd_cdc_if.h"
@@ -13,14 +14,21 @@ RemoteChannelCdc* RemoteChannelCdc::registered() {
     return static_cast<RemoteChannelCdc*>(RemoteChannels::getChannels(CDC).front());
 }
 
-// While the endpoint is unarmed no packet arrives, so the receive side cannot run meanwhile.
-void RemoteChannelCdc::EnableReceive() {
-    if (!receiving() && queueHasRoom()) {
-        m_receiving.store(true, std::memory_order_release);
-        CDC_ReceiveNextPacket();
-    }
+bool RemoteChannelCdc::receiveNext() {
+    const bool next = canTakePacket();
+    m_receiving.store(next, std::memory_order_release);
+    return next;
 }
 
-void RemoteChannelCdc::DisableReceive() { m_receiving.store(false, std::memory_order_release); }
+// Masked, so that no packet and no re-initialisation of the class comes between the look at the
+// queue and the arming.
+void RemoteChannelCdc::EnableReceive() {
+    withInterruptsMasked([&] {
+        if (!m_receiving.load(std::memory_order_acquire) && canTakePacket()) {
+            m_receiving.store(true, std::memory_order_release);
+            CDC_ReceiveNextPacket();
+        }
+    });
+}
 
 void RemoteChannelCdc::serviceTransmit() { Usb::handleTransmitCdc(); }

@@ -20,7 +20,6 @@ RemoteChannelUsbtmc::RemoteChannelUsbtmc() : RemoteChannelUsbtmc(new TransmitFif
 
 RemoteChannelUsbtmc::RemoteChannelUsbtmc(TransmitFifoUsbtmc* fifo)
     : RemoteChannel(USBTMC, fifo), m_usbtmcFifo(fifo) {
-    DisableReceive();
     ScpiStatus::registerSrqObserver(this);
     TraceTrace(TraceLevel::Info, "Open %s %d %p", getTypeStr(), getId(), static_cast<void*>(this));
 }
@@ -32,25 +31,28 @@ RemoteChannelUsbtmc* RemoteChannelUsbtmc::registered() {
     return static_cast<RemoteChannelUsbtmc*>(RemoteChannels::getChannels(USBTMC).front());
 }
 
-// The flag is set before the interrupt is unmasked: a handler that disables receiving at once
-// finds it set.
-void RemoteChannelUsbtmc::EnableReceive() {
-    if (!m_receiveEnabled) {
-        m_receiveEnabled = true;
-        Usb::EnableIRQ();
-    }
+void RemoteChannelUsbtmc::EnableReceive() { Usb::resumeReceiveUsbtmc(); }
+
+bool RemoteChannelUsbtmc::receiveStopped() { return Usb::usbtmcReceiveStopped(); }
+
+bool RemoteChannelUsbtmc::inputIncomplete() {
+    return Usb::usbtmcTransferContinues() || RemoteChannel::inputIncomplete();
 }
 
-void RemoteChannelUsbtmc::DisableReceive() {
-    if (m_receiveEnabled) {
-        Usb::DisableIRQ();
-        m_receiveEnabled = false;
-    }
+void RemoteChannelUsbtmc::abandonInput() {
+    Usb::abandonUsbtmcTransfer();
+    RemoteChannel::abandonInput();
 }
 
 bool RemoteChannelUsbtmc::isSending() { return Usbtmc_Transmit_GetState(); }
 
 void RemoteChannelUsbtmc::serviceTransmit() { Usb::handleTransmitUsbtmc(); }
+
+Error::errnumber RemoteChannelUsbtmc::stalledReplyError() {
+    const bool requested =
+        withInterruptsMasked([&] { return m_inHeader.msgId() == Usbtmc::RequestDevDepMsgIn; });
+    return !requested && Usb::usbtmcRequestsHeldOff() ? Error::QueryDeadlocked : Error::NoError;
+}
 
 void RemoteChannelUsbtmc::handleDeviceClear() { Error::clear(); }
 
@@ -72,7 +74,19 @@ bool RemoteChannelUsbtmc::takeMsgInRequest(UsbtmcBulkInHeader& request) {
             return false;
         }
         request = m_inHeader;
+        m_sendingTag = request.bTag();
         m_inHeader = UsbtmcBulkInHeader{};
         return true;
     });
+}
+
+bool RemoteChannelUsbtmc::abortBulkIn(uint8_t tag) {
+    const bool pending =
+        m_inHeader.msgId() == Usbtmc::RequestDevDepMsgIn && m_inHeader.bTag() == tag;
+    if (!pending && !(Usbtmc_Transmit_GetState() && m_sendingTag == tag)) {
+        return false;
+    }
+    m_inHeader = UsbtmcBulkInHeader{};
+    abortReply();
+    return true;
 }

@@ -15,31 +15,27 @@ constexpr uint16_t kLongestTracedEntry = 99;
 
 void (*s_bindParser)(ScpiParser&) = nullptr;
 
-void append(Reply& reply, Reply&& part) {
-    if (reply.empty()) {
-        reply = std::move(part);
-    } else {
-        reply.insert(reply.end(), part.begin(), part.end());
-    }
-}
-
-Reply continueAnswer(RemoteChannel& channel, Commands& commands) {
+void continueAnswer(RemoteChannel& channel, Commands& commands, Reply& reply) {
     HAL_Delay(1);
     const auto* text = reinterpret_cast<const unsigned char*>(ScpiParser::continuationText);
-    Reply part = channel.getParser().parse(
-        commands, ByteView(text, std::strlen(ScpiParser::continuationText)));
+    channel.getParser().parse(commands, ByteView(text, std::strlen(ScpiParser::continuationText)),
+                              reply);
     channel.setMoreAnswer(channel.getParser().moreAnswer());
-    return part;
 }
 
-// Lines are taken until the reply fills the FIFO; the others wait for the next pass, so that a
-// pass never holds more than one FIFO of replies plus the last reply.
-Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) {
+// Lines are taken until the reply fills the room the FIFO has; the others wait for the next
+// pass, so that a pass never holds more than one FIFO of replies plus the last reply.
+Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, uint32_t room) {
     ScpiParser& parser = channel.getParser();
-    while (!channel.moreAnswer() && reply.size() < channel.partSize()) {
+    while (!channel.moreAnswer() && reply.size() < room) {
         const CCommandQueue::Entry* entry = channel.GetCommand();
         if (entry == nullptr) {
             break;
+        }
+        if (entry->length == 1) {
+            // The line assembler's word that the block being received was cut off.
+            parser.clearState();
+            continue;
         }
         if (entry->length <= kLongestTracedEntry) {
             TraceTrace(TraceLevel::Info, "%s%d: <%s>", channel.getTypeStr(), channel.getId(),
@@ -48,25 +44,32 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply) 
         if (s_bindParser != nullptr) {
             s_bindParser(parser);
         }
-        append(reply, parser.parse(commands, ByteView(entry->text, entry->length)));
+        parser.parse(commands, ByteView(entry->text, entry->length), reply);
         channel.setMoreAnswer(parser.moreAnswer());
     }
     return reply;
 }
 
+// The rest of a long reply goes first, and the next part of an answer in parts follows only once
+// the part before it has gone out, unless the host does not take replies: then lines go on
+// running, and what cannot wait is dropped (RemoteChannel::pushReply).
 void serveCommands(RemoteChannel& channel, Commands& commands) {
     channel.serviceReceiveSide();
-    if (channel.transmitIdle() && !channel.sendNextPart()) {
+    const uint32_t room = channel.replyRoom();
+    const bool dropping = channel.stalledReplyError() != Error::NoError;
+    const bool restWaits = room > 0 && channel.sendNextPart();
+    if (room > 0 && (!restWaits || dropping) &&
+        (!channel.moreAnswer() || channel.transmitIdle() || dropping)) {
         Reply reply;
         if (channel.moreAnswer()) {
-            reply = continueAnswer(channel, commands);
+            continueAnswer(channel, commands, reply);
         }
-        reply = parseQueuedLines(channel, commands, std::move(reply));
+        reply = parseQueuedLines(channel, commands, std::move(reply), room);
         if (!reply.empty()) {
             channel.pushReply(std::move(reply));
         }
     }
-    // Also while a reply is waiting: receiving stays masked only within a pass.
+    // Also while a reply is waiting: receiving stays stopped only until the queue has room.
     channel.EnableReceive();
 }
 

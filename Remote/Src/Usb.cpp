@@ -8,6 +8,7 @@ uint8_t Usb::response[24] = {};
 uint32_t Usb::m_nBytesExpected = 0;
 uint32_t Usb::m_nBytesReceived = 0;
 bool Usb::m_bPartialMsg = false;
+bool Usb::m_bEom = false;
 uint8_t Usb::m_ActiveInterface = MN::UsbTmc;
 
 void Usb::EnableIRQ() { HAL_NVIC_EnableIRQ(OTG_FS_IRQn); }

@@ -35,14 +35,18 @@ uint8_t Usb::handleReceiveCdc(const uint8_t* data, uint32_t len) {
     if (channel == nullptr) {
         return 1;
     }
-    channel->BuildCommand(data, len, false);
-    return channel->receiving() ? 1 : 0;
+    // A line ends only at its line end; a short packet ends the host's transfer.
+    channel->BuildCommand(data, len,
+                          len < kPacketSize ? RemoteChannel::Ends::Transfer
+                                            : RemoteChannel::Ends::Nothing);
+    return channel->receiveNext() ? 1 : 0;
 }
 
 // One packet per call, so that the main loop goes on while the host fetches a long reply. Each
 // packet is copied to the class's own buffer: the FIFO may take the next reply while the last
-// packet of this one is still in flight. A host that takes nothing for a second loses the rest
-// of the reply.
+// packet of this one is still in flight. A host that takes nothing for a second is not reading:
+// the reply in progress waits for it whole, and replies that find no room behind it are dropped
+// (RemoteChannel::pushReply) until it takes a packet again.
 void Usb::handleTransmitCdc() {
     RemoteChannelCdc* channel = RemoteChannelCdc::registered();
     TransmitFifo* fifo = channel != nullptr ? channel->getFifo() : nullptr;
@@ -58,15 +62,13 @@ void Usb::handleTransmitCdc() {
             s_waiting = true;
             s_waitStart = HAL_GetTick();
         } else if (HAL_GetTick() - s_waitStart >= kTransmitTimeoutMs) {
-            TraceTrace(TraceLevel::Error, "UsbHandleTransmitCdc cannot send %d Bytes",
-                       static_cast<int>(size));
-            s_waiting = false;
-            fifo->Reset();
-            channel->dropReply();
+            channel->setHostStalled(true);
         }
         return;
     }
     s_waiting = false;
+    channel->setHostStalled(false);
+    channel->reportDroppedReplies();
     std::memcpy(Cdc_UserTxBufferFS, fifo->pop(size), size);
     CDC_Transmit_FS(Cdc_UserTxBufferFS, static_cast<uint16_t>(size));
 }

@@ -30,6 +30,12 @@ uint32_t s_firstNotification = 0;
 uint32_t s_notificationCount = 0;
 bool s_sending = false;
 
+// The bulk-OUT endpoint was left unarmed after a packet, and the packet that waits in its buffer
+// for room in the queue, if any. USB interrupt, or the main loop with interrupts masked.
+bool s_receiveStopped = false;
+const uint8_t* s_heldPacket = nullptr;
+uint32_t s_heldLength = 0;
+
 Notification& notificationAt(uint32_t position) {
     return s_notifications[(s_firstNotification + position) % kNotificationSlots];
 }
@@ -53,38 +59,51 @@ void startNotification() {
 } // namespace
 
 uint8_t UsbHandleReceiveUsbtmc(uint8_t* data, uint32_t len) {
-    return Usb::handleReceiveUsbtmc(data, len);
+    return Usb::handleReceiveUsbtmc(data, len) ? 1 : 0;
 }
 
-uint8_t Usb::handleReceiveUsbtmc(const uint8_t* data, uint32_t len) {
+bool Usb::handleReceiveUsbtmc(const uint8_t* data, uint32_t len) {
+    const bool next = receiveUsbtmcPacket(data, len);
+    s_receiveStopped = !next;
+    return next;
+}
+
+bool Usb::receiveUsbtmcPacket(const uint8_t* data, uint32_t len) {
+    RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered();
     const uint8_t* message = data;
     uint32_t count = len;
     if (!m_bPartialMsg) {
         if (len < Usbtmc::kHeaderSize) {
             TraceTrace(TraceLevel::Error, "UsbHandleReceiveUsbtmc: Short header");
-            return 0;
+            return true;
         }
         UsbtmcBulkInHeader header;
         std::memcpy(header.bytes, data, Usbtmc::kHeaderSize);
         if (!header.tagValid()) {
             TraceTrace(TraceLevel::Error, "UsbHandleReceiveUsbtmc: Tag != TagInverse");
-            return 0;
+            return true;
         }
         if (header.msgId() == Usbtmc::RequestDevDepMsgIn) {
-            if (RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered()) {
+            if (channel != nullptr) {
                 channel->SetUsbtmcMsgInHeader(&header);
             }
-            return 0;
+            return true;
         }
         if (header.msgId() != Usbtmc::DevDepMsgOut) {
             TraceTrace(TraceLevel::Error, "UsbHandleReceiveUsbtmc: Unknown Message Type");
-            return 0;
+            return true;
         }
         if (len == Usbtmc::kHeaderSize) {
-            return 0;
+            return true;
+        }
+        if (channel != nullptr && !channel->canTakePacket()) {
+            s_heldPacket = data;
+            s_heldLength = len;
+            return false;
         }
         m_nBytesExpected = header.transferSize();
         m_nBytesReceived = 0;
+        m_bEom = (header.attributes() & Usbtmc::kEom) != 0;
         message += Usbtmc::kHeaderSize;
         count -= Usbtmc::kHeaderSize;
     }
@@ -92,21 +111,69 @@ uint8_t Usb::handleReceiveUsbtmc(const uint8_t* data, uint32_t len) {
     // message are dropped.
     const uint32_t missing = m_nBytesExpected - m_nBytesReceived;
     const bool complete = count >= missing;
+    // A message a host writes in several transfers ends with the one that has EOM set.
+    RemoteChannel::Ends ends = RemoteChannel::Ends::Nothing;
     if (complete) {
         count = missing;
+        ends = m_bEom ? RemoteChannel::Ends::Message : RemoteChannel::Ends::Transfer;
         resetUsbtmcReceive();
     } else {
         m_nBytesReceived += count;
         m_bPartialMsg = true;
     }
-    if (RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered()) {
-        channel->BuildCommand(message, count, complete);
+    if (channel == nullptr) {
+        return true;
     }
-    return 1;
+    channel->BuildCommand(message, count, ends);
+    return complete || channel->canTakePacket();
+}
+
+void Usb::resumeReceiveUsbtmc() {
+    withInterruptsMasked([&] {
+        RemoteChannelUsbtmc* channel = RemoteChannelUsbtmc::registered();
+        if (!s_receiveStopped || channel == nullptr || !channel->canTakePacket()) {
+            return;
+        }
+        bool next = true;
+        if (s_heldPacket != nullptr) {
+            const uint8_t* packet = s_heldPacket;
+            s_heldPacket = nullptr;
+            next = receiveUsbtmcPacket(packet, s_heldLength);
+        }
+        s_receiveStopped = !next;
+        if (next) {
+            USBTMC_ReceiveNextPacket();
+        }
+    });
+}
+
+bool Usb::usbtmcRequestsHeldOff() {
+    return withInterruptsMasked(
+        [] { return s_heldPacket != nullptr || (s_receiveStopped && m_bPartialMsg); });
+}
+
+bool Usb::usbtmcReceiveStopped() {
+    return withInterruptsMasked([] { return s_receiveStopped; });
+}
+
+void Usb::abandonUsbtmcTransfer() {
+    resetUsbtmcReceive();
+    restartUsbtmcReceive(true);
+}
+
+void Usb::restartUsbtmcReceive(bool arm) {
+    withInterruptsMasked([&] {
+        s_heldPacket = nullptr;
+        if (s_receiveStopped && arm) {
+            USBTMC_ReceiveNextPacket();
+        }
+        s_receiveStopped = false;
+    });
 }
 
 void Usb::resetUsbtmcReceive() {
     m_bPartialMsg = false;
+    m_bEom = false;
     m_nBytesReceived = 0;
     m_nBytesExpected = 0;
 }
@@ -176,5 +243,6 @@ void Usb::resetUsbtmc() {
             channel->discardInput();
         }
         resetUsbtmcReceive();
+        restartUsbtmcReceive(false);
     });
 }

@@ -1,7 +1,8 @@
 // The USBTMC and USB488 class requests on the control endpoint (USB interrupt). The abort
-// requests abort the bulk-OUT transfer being received and report that no bulk-IN transfer is in
-// progress; INITIATE_CLEAR is the device clear, finished by the main loop, and CHECK_CLEAR_STATUS
-// reports it pending until then.
+// requests abort the bulk-OUT transfer being received, or the bulk-IN transfer the host names and
+// the reply it belongs to (dropped by the main loop; CHECK_ABORT_BULK_IN_STATUS reports it
+// pending until then); INITIATE_CLEAR is the device clear, finished by the main loop, and
+// CHECK_CLEAR_STATUS reports it pending until then.
 #include "Usb.h"
 
 #include "RemoteChannelUsbtmc.h"
@@ -123,25 +124,34 @@ uint8_t Usb::handleUsbtmcClassRequest(USBD_HandleTypeDef* pdev, USBD_SetupReqTyp
     switch (req->bRequest) {
     case InitiateAbortBulkOut:
         resetUsbtmcReceive();
+        restartUsbtmcReceive(true);
         if (channel != nullptr) {
             channel->discardInput();
         }
         response[0] = Success;
         break;
     case CheckAbortBulkOutStatus:
-    case CheckAbortBulkInStatus:
     case IndicatorPulse:
         response[0] = Success;
         break;
     case InitiateAbortBulkIn:
         response[0] = TransferNotInProgress;
         response[1] = LOBYTE(req->wValue);
+        if (channel != nullptr && channel->abortBulkIn(LOBYTE(req->wValue))) {
+            USBD_USBTMC_FlushTransmit(pdev);
+            response[0] = Success;
+        }
+        break;
+    case CheckAbortBulkInStatus:
+        // Nothing of the aborted reply is left for the host to read (bmAbortBulkIn 0).
+        response[0] = channel != nullptr && channel->replyAbortPending() ? Pending : Success;
         break;
     case InitiateClear:
         // A response the host has not taken would hold the channel until it does, and a request
         // still pending would take the answer to a later one.
         USBD_USBTMC_FlushTransmit(pdev);
         resetUsbtmcReceive();
+        restartUsbtmcReceive(true);
         if (channel != nullptr) {
             channel->SetUsbtmcMsgInHeader(nullptr);
             channel->IOReset();

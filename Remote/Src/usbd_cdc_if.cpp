@@ -1,6 +1,7 @@
 #include "usbd_cdc_if.h"
 
 #include "CriticalSection.h"
+#include "RemoteChannelCdc.h"
 #include "Usb.h"
 #include "UsbClassTransmit.h"
 #include "usb_device.h"
@@ -14,9 +15,13 @@ USBD_CDC_HandleTypeDef* state() {
     return static_cast<USBD_CDC_HandleTypeDef*>(hUsbDeviceFS.pClassData);
 }
 
+// The class arms the bulk-OUT endpoint once this has registered the buffers.
 int8_t CDC_Init_FS() {
     USBD_CDC_SetTxBuffer(&hUsbDeviceFS, Cdc_UserTxBufferFS, 0);
     USBD_CDC_SetRxBuffer(&hUsbDeviceFS, Cdc_UserRxBufferFS);
+    if (RemoteChannelCdc* channel = RemoteChannelCdc::registered()) {
+        channel->endpointArmed();
+    }
     return USBD_OK;
 }
 

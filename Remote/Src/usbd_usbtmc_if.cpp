@@ -28,12 +28,13 @@ int8_t USBTMC_DeInit_FS() {
 
 int8_t USBTMC_Control_FS(uint8_t, uint8_t*, uint16_t) { return USBD_OK; }
 
-// The endpoint is armed before the packet is handled: the next packet reaches the buffer only in
-// a later run of the interrupt handler.
+// The packet is handled before the endpoint is armed again, and the endpoint is armed only while
+// the channel takes the next packet (receive flow control).
 int8_t USBTMC_Receive_FS(uint8_t* buf, uint32_t* len) {
-    USBD_USBTMC_SetRxBuffer(&hUsbDeviceFS, buf);
-    USBD_USBTMC_ReceivePacket(&hUsbDeviceFS);
-    UsbHandleReceiveUsbtmc(buf, *len);
+    if (UsbHandleReceiveUsbtmc(buf, *len) != 0) {
+        USBD_USBTMC_SetRxBuffer(&hUsbDeviceFS, buf);
+        USBD_USBTMC_ReceivePacket(&hUsbDeviceFS);
+    }
     return USBD_OK;
 }
 
@@ -51,6 +52,10 @@ uint8_t USBTMC_Transmit_FS(const uint8_t* data, uint32_t size) {
 }
 
 bool Usbtmc_Transmit_GetState() { return transferInFlight(state); }
+
+void USBTMC_ReceiveNextPacket() {
+    withInterruptsMasked([&] { USBD_USBTMC_ReceivePacket(&hUsbDeviceFS); });
+}
 
 uint8_t Usbtmc_Transmit_IRQ(const uint8_t* data, uint16_t size) {
     return withInterruptsMasked([&]() -> uint8_t {

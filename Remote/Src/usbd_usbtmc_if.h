@@ -18,6 +18,8 @@ extern USBD_USBTMC_ItfTypeDef USBD_USBTMC_Interface_fops_FS;
 uint8_t USBTMC_Transmit_FS(const uint8_t* data, uint32_t size);
 // A bulk-IN transfer is in flight.
 bool Usbtmc_Transmit_GetState();
+// Arms the bulk-OUT endpoint for the next packet, after the message layer had left it unarmed.
+void USBTMC_ReceiveNextPacket();
 // Starts a transfer of size bytes on the interrupt endpoint; the bytes stay untouched until it
 // has completed. USBD_FAIL when the class is not initialised.
 uint8_t Usbtmc_Transmit_IRQ(const uint8_t* data, uint16_t size);

@@ -32,6 +32,7 @@ struct Bench {
     AppDatabase database;
     ScpiParser parser;
     std::vector<std::vector<unsigned char>> entries;
+    std::vector<unsigned char> response;
 };
 
 Bench& bench() {
@@ -41,15 +42,22 @@ Bench& bench() {
 
 } // namespace
 
-extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned long mixes) {
+size_t parseLine(size_t line) {
     Bench& b = bench();
+    const std::vector<unsigned char>& entry = b.entries[line];
+    // The main loop binds the FORMat commands to the channel's parser before each line, and
+    // puts the replies of a pass into one buffer.
+    ParseTable::bindFormat(b.parser);
+    b.response.clear();
+    b.parser.parse(ParseTable::commands, ByteView(entry.data(), entry.size()), b.response);
+    return b.response.size();
+}
+
+extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned long mixes) {
     size_t bytes = 0;
     for (unsigned long m = 0; m < mixes; ++m) {
-        for (const auto& entry : b.entries) {
-            // The main loop binds the FORMat commands to the channel's parser before each line.
-            ParseTable::bindFormat(b.parser);
-            bytes +=
-                b.parser.parse(ParseTable::commands, ByteView(entry.data(), entry.size())).size();
+        for (size_t line = 0; line < kScpiMixLines; ++line) {
+            bytes += parseLine(line);
         }
     }
     return bytes;
@@ -57,5 +65,6 @@ extern "C" __attribute__((noinline)) size_t kelvo_bench_table_mixes(unsigned lon
 
 int main(int argc, char** argv) {
     bench();
-    return runScpiMixBenchmark(argc, argv, "BM_CommandTableMix", kelvo_bench_table_mixes);
+    return runScpiMixBenchmark(argc, argv, "BM_CommandTableMix", kelvo_bench_table_mixes,
+                               parseLine);
 }

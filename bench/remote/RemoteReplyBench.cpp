@@ -1,7 +1,8 @@
 // Heap held while a reply larger than the transmit FIFO goes out: the command service keeps the
 // reply the parser produced and moves it into the FIFO part by part as the FIFO drains. For the
-// longest replies (pulse-train durations of one channel, packed and in ASCII, at the list's
-// length limits) the table gives the reply's size, the peak heap above what was in use before
+// longest replies (pulse-train durations of one channel, packed and in ASCII, with the list's
+// capacity of 128 durations lifted, since no reply of the instrument as it is outgrows the FIFO)
+// the table gives the reply's size, the peak heap above what was in use before
 // the query (parsing, formatting and the parts going out), and what is still held once the first
 // part is in the FIFO. Lines reach the channel through its line assembler in packets of 64 bytes,
 // as over USB; the FIFO is emptied as a transport would. Host figures: container headers are
@@ -35,7 +36,7 @@ public:
         for (size_t at = 0; at < bytes.size(); at += 64) {
             const std::string packet = bytes.substr(at, 64);
             m_channel.BuildCommand(reinterpret_cast<const unsigned char*>(packet.data()),
-                                   packet.size(), false);
+                                   packet.size(), RemoteChannel::Ends::Nothing);
             serviceRemoteCommands(m_commands);
         }
     }
@@ -91,6 +92,7 @@ int main() {
     bringUpQuietFirmware();
     startQuietSignalGeneration();
     Bench bench;
+    ParseTable::chanpulsetraindurations.setCapacity(0);
     std::printf("%-40s %8s %6s %8s %8s\n", "reply", "bytes", "parts", "peak", "held");
     for (size_t count : {512u, 4096u}) {
         bench.set("FORM:DATA PACK;:CHAN1:PTR:DUR " + durationsBlock(count));

@@ -38,6 +38,7 @@ struct Bench {
     ScpiParser parser;
     NoOpObserver observer;
     std::vector<std::vector<unsigned char>> entries;
+    std::vector<unsigned char> response;
 };
 
 Bench& bench() {
@@ -47,14 +48,22 @@ Bench& bench() {
 
 } // namespace
 
-extern "C" __attribute__((noinline)) size_t kelvo_bench_parse_mixes(unsigned long mixes) {
+size_t parseLine(size_t line) {
     Bench& b = bench();
+    const std::vector<unsigned char>& entry = b.entries[line];
+    // As the main loop does: the FORMat commands bound to the parser, the replies of a pass in
+    // one buffer.
+    b.table->bindFormat(b.parser);
+    b.response.clear();
+    b.parser.parse(b.table->commands(), ByteView(entry.data(), entry.size()), b.response);
+    return b.response.size();
+}
+
+extern "C" __attribute__((noinline)) size_t kelvo_bench_parse_mixes(unsigned long mixes) {
     size_t bytes = 0;
     for (unsigned long m = 0; m < mixes; ++m) {
-        for (const auto& entry : b.entries) {
-            b.table->bindFormat(b.parser);
-            bytes +=
-                b.parser.parse(b.table->commands(), ByteView(entry.data(), entry.size())).size();
+        for (size_t line = 0; line < kScpiMixLines; ++line) {
+            bytes += parseLine(line);
         }
     }
     return bytes;
@@ -62,5 +71,5 @@ extern "C" __attribute__((noinline)) size_t kelvo_bench_parse_mixes(unsigned lon
 
 int main(int argc, char** argv) {
     bench();
-    return runScpiMixBenchmark(argc, argv, "BM_ParseMix", kelvo_bench_parse_mixes);
+    return runScpiMixBenchmark(argc, argv, "BM_ParseMix", kelvo_bench_parse_mixes, parseLine);
 }

@@ -3,11 +3,11 @@
 
 #include "AppDatabase.h"
 #include "At24.h"
-#include "Blob.h"
 #include "Clock.h"
 #include "Eeprom.h"
 #include "Led.h"
 #include "ParseTable.h"
+#include "SavedSettings.h"
 #include "ScpiLine.h"
 #include "ScpiMix.h"
 #include "ScpiParser.h"
@@ -203,15 +203,15 @@ bool runLargestPatterns(SelfTest::Print print) {
     return SelfTest::runPass(print) && ok;
 }
 
-// The saved settings as the EEPROM holds them: the header's length, then the text (read at the
-// bus's pace: 8 KiB take some 200 ms at 400 kHz).
+// The saved settings as the EEPROM holds them in their first copy: the header's length, then the
+// text (read at the bus's pace: 8 KiB take some 200 ms at 400 kHz).
 void printSavedText(SelfTest::Print print) {
     constexpr uint32_t kReadTimeoutMs = 1000;
     uint8_t header[8] = {};
     at24_read(0, EEPROM::computeUserStorageAddr(), header, sizeof header, kReadTimeoutMs);
     const uint32_t length =
         header[4] | header[5] << 8 | header[6] << 16 | static_cast<uint32_t>(header[7]) << 24;
-    std::string text(length < Blob::textCapacity ? length : 0, '\0');
+    std::string text(length <= SavedSettings::textCapacity ? length : 0, '\0');
     if (!text.empty()) {
         at24_read(0, EEPROM::computeUserStorageAddr() + sizeof header,
                   reinterpret_cast<uint8_t*>(&text[0]), static_cast<uint32_t>(text.size()),

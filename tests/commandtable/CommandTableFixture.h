@@ -45,8 +45,8 @@ protected:
         std::vector<unsigned char> request(ScpiParser::continuationText,
                                            ScpiParser::continuationText +
                                                std::strlen(ScpiParser::continuationText));
-        const std::vector<unsigned char> reply =
-            parser.parse(*commands, ByteView(request.data(), request.size()));
+        std::vector<unsigned char> reply;
+        parser.parse(*commands, ByteView(request.data(), request.size()), reply);
         return std::string(reply.begin(), reply.end());
     }
     // Every queued error, oldest first, separated by ','; empty when there is none.

@@ -18,10 +18,10 @@ protected:
         for (uint32_t id = 0; id < 100; ++id) {
             Parameter* parameter = database.lookup(id);
             if (parameter != nullptr && parameter->isResettable()) {
-                Blob::m_data.clear();
-                Blob blob;
+                StringStorage text;
+                Blob blob(text);
                 parameter->Serialize(blob);
-                records[id] = Blob::m_data;
+                records[id] = text.text();
             }
         }
         return records;
@@ -170,7 +170,7 @@ TEST_F(CommandTableTest, InstancesLimitsAndUnits) {
         {"DPR:DATA 0,10001", "", kRange},
         {"TRIG:SOUR EXT;SOUR?;EDGE FALL;EDGE?", "EXT,FALL\n", ""},
         {"CLOC:ACT 100E6", "", "-102,\"Syntax error;Set not allowed\""},
-        {"STAT?", "", "-113,\"Undefined header;STAT\""},
+        {"STAT?", "\n", "-113,\"Undefined header;STAT\""},
         {"SOUR:STAT?;:STATE?", "0,0\n", ""},
         // The screen saver's own parameters, its time in hours or minutes.
         {"SYST:SCR:SAV:TIME 30MIN;TIME?", "0.500000\n", ""},

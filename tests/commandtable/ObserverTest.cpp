@@ -276,8 +276,8 @@ TEST_F(ObserverTest, RecalledValuesOutsideTheirLimitsReachTheControllerDefined) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        Blob::m_data = c.record;
-        Blob blob;
+        StringStorage text(c.record);
+        Blob blob(text);
         c.parameter->DeSerialize(blob);
         EXPECT_TRUE(blob.good());
     }

@@ -146,7 +146,7 @@ TEST_F(DatabaseTest, GenericHandlersReachTheLastParameterUnchanged) {
         }
         Error::Info getValueParser(const Params*, const Index& index, const Args&,
                                    std::any& out) override {
-            out = static_cast<long>(index.at(0) * 10);
+            out = static_cast<long>(index[0] * 10);
             return Error::Info();
         }
         Index seenIndex;
@@ -190,9 +190,13 @@ TEST_F(DatabaseTest, TraceLevelFollowsParameterThree) {
 class TextDatabase : public Database {
 public:
     std::string text;
-    bool recallFromStorage(Blob&) override {
-        Blob::m_data = text;
-        return true;
+
+protected:
+    Error::Info recallFromStorage() override {
+        StringStorage storage(text);
+        Blob blob(storage);
+        readSettings(blob);
+        return Error::Info();
     }
 };
 

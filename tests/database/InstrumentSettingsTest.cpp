@@ -37,19 +37,19 @@ struct Instrument {
 
     // The records of every registered persistent parameter: all stored instances exactly.
     static std::string persistentState() {
-        Blob::m_data.clear();
-        Blob blob;
+        StringStorage text;
+        Blob blob(text);
         for (Parameter* p : persistent()) {
             p->Serialize(blob);
         }
-        return Blob::m_data;
+        return text.text();
     }
     // Whether the parameter's record carries stored instances: its header count is not 0.
     static bool holdsInstances(Parameter* p) {
-        Blob::m_data.clear();
-        Blob blob;
+        StringStorage record;
+        Blob blob(record);
         p->Serialize(blob);
-        const std::string& text = Blob::m_data;
+        const std::string& text = record.text();
         const size_t tab = text.find('\t');
         return text.compare(tab + 1, text.find('\n') - tab - 1, "0") != 0;
     }

@@ -125,14 +125,10 @@ void SampleDatabase::writeChangedValues() {
 
 std::string SampleDatabase::persistentState() {
     // The records of the settings text list every stored instance with its exact value.
-    const std::string saved = Blob::m_data;
-    Blob::m_data.clear();
-    Blob blob;
+    StringStorage text;
+    Blob blob(text);
     for (Parameter* p : persistent()) {
         p->Serialize(blob);
     }
-    std::string state;
-    state.swap(Blob::m_data);
-    Blob::m_data = saved;
-    return state;
+    return text.text();
 }

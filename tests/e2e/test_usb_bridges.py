@@ -3,6 +3,7 @@ serial resource on the CDC pseudo-terminal and its raw socket resource on the US
 
 import os
 import re
+import socket as sockets
 import struct
 import subprocess
 import time
@@ -56,13 +57,79 @@ class UsbBridges(unittest.TestCase):
         self.assertEqual(lines[0], "*CLS/nquery/")
         self.assertEqual(lines[-1], "FORMat:DATA?")
 
+    def test_pipelined_queries_are_answered_whole_over_both(self):
+        """40 header listings back to back (about 76 KB, more than the serial bridge holds for a
+        terminal) and 200 identifications: every answer, whole, in order, no error."""
+        sim = self.start()
+        for inst in (sim.serial(), sim.socket()):
+            inst.write("SYST:HELP:HEAD?")
+            listing = read_block(inst)
+            inst.write_raw(b"SYST:HELP:HEAD?\n" * 40)
+            for _ in range(40):
+                self.assertEqual(read_block(inst), listing)
+            inst.write_raw(b"*IDN?\n" * 200)
+            answers = [inst.read() for _ in range(200)]
+            self.assertEqual(len(set(answers)), 1)
+            self.assertRegex(answers[0], IDN)
+            self.assertEqual(inst.query("SYST:ERR?"), '"0,"No error""')
+
+    def test_a_slow_reader_of_the_serial_port_loses_nothing(self):
+        """More answers than the bridge holds for the terminal, read a listing every 0.2 s: the
+        device waits for the reader and drops nothing."""
+        sim = self.start()
+        serial = sim.serial()
+        serial.write("SYST:HELP:HEAD?")
+        listing = read_block(serial)
+        serial.write_raw(b"SYST:HELP:HEAD?\n" * 40)
+        for _ in range(40):
+            time.sleep(0.2)
+            self.assertEqual(read_block(serial), listing)
+        self.assertEqual(serial.query("SYST:ERR?"), '"0,"No error""')
+
+    def test_a_client_leaving_the_socket_leaves_its_errors_and_settings(self):
+        sim = self.start()
+        first = sim.socket()
+        first.write("FOO")
+        first.write(":CHAN2:PULS:DEL 2MS")
+        first.close()
+        second = sim.socket()
+        self.assertEqual(second.query("SYST:ERR?"), '"-113,"Undefined header;FOO""')
+        self.assertAlmostEqual(float(second.query(":CHAN2:PULS:DEL?")), 2e-3)
+
+    def test_what_clients_send_during_start_up_runs_once_it_is_over(self):
+        sim = self.start()
+        started = time.monotonic()
+        with sockets.create_connection(("127.0.0.1", sim.port)) as leaving:
+            leaving.sendall(b":CHAN4:PULS:DEL 4MS\n")
+        sockets.create_connection(("127.0.0.1", sim.port)).close()
+        socket = sim.socket()
+        socket.write(":CHAN5:PULS:DEL 5MS")
+        self.assertLess(time.monotonic() - started, 5, "still starting")
+        self.assertEqual(socket.query(":CHAN4:PULS:DEL?;:CHAN5:PULS:DEL?;:SYST:ERR?"),
+                         '0.004000,0.005000,"0,"No error""')
+
+    def test_reset_discards_what_the_serial_port_had_pending(self):
+        sim = self.start()
+        serial = sim.serial(sim.link)
+        default = serial.query(":CHAN3:PULS:DEL?")
+        boots = sim.boots()
+        serial.write_raw(b"*IDN?\n" * 100 + b"SYST:REST\n" + b"*IDN?\n" * 300 +
+                         b":CHAN3:PULS:DEL 3MS\n")
+        sim.wait_for_err(r"CDC serial port (\S+)", count=boots + 1)
+        serial.close()
+        serial = sim.serial(sim.link)
+        self.assertEqual(serial.query(":CHAN3:PULS:DEL?"), default)
+
     def test_pulse_train_list_as_binary_block_round_trip(self):
         sim = self.start()
         socket = sim.socket()
         durations = [1e-6 + i * 1e-9 for i in range(128)]  # all the instrument holds
         data = struct.pack(f"<{len(durations)}d", *durations)
+        self.assertIn(b"\n", data)
         socket.write("FORM:DATA PACK")
+        socket.write('*ESE "1')  # an unbalanced quote ends with its message
         socket.write_raw(b":CHAN1:PTR:DUR #%d%d" % (len(str(len(data))), len(data)) + data + b"\n")
+        self.assertRegex(socket.query("SYST:ERR?"), r'^"-1\d\d,')
         self.assertEqual(socket.query("SYST:ERR?"), '"0,"No error""')
         socket.write(":CHAN1:PTR:DUR?")
         back = read_block(socket)
@@ -127,7 +194,7 @@ class UsbBridges(unittest.TestCase):
         self.assert_back_after_reset(sim, boots)
 
     def test_watchdog_reset_keeps_the_terminal_and_the_port(self):
-        sim = self.start("--hang-after", "7")
+        sim = self.start("--hang-after", "12")  # once start-up (about 8 s) is over
         serial = sim.serial(sim.link)
         self.assertRegex(serial.query("*IDN?"), IDN)
         sim.wait_for_err(r"kelvo-sim: (watchdog reset)", seconds=60)

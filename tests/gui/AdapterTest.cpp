@@ -93,8 +93,8 @@ TEST_F(AdapterTest, CallEditorOpensTheMatchingEditor) {
             EXPECT_EQ(c.cmd.args.params[i].id, c.params[i]);
         }
     }
-    EXPECT_EQ(cases[0].cmd.args.params[0].index, std::vector<unsigned long>{4});
-    EXPECT_EQ(cases[2].cmd.args.params[0].index, std::vector<unsigned long>{6});
+    EXPECT_EQ(cases[0].cmd.args.params[0].index, Parameter::Index{4});
+    EXPECT_EQ(cases[2].cmd.args.params[0].index, Parameter::Index{6});
 }
 
 TEST_F(AdapterTest, UnboundAdaptersAndDeletedOnesCallNothing) {

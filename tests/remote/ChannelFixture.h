@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-// A channel of a type no transport serves, which counts the flow-control calls.
+// A channel of a type no transport serves.
 class TestChannel : public RemoteChannel {
 public:
     TestChannel() : RemoteChannel(SOCKET, new TransmitFifo) {}
-    void DisableReceive() override { ++disables; }
     using RemoteChannel::setCarriageReturnEndsLine;
-
-    int disables = 0;
 };
 
 class ChannelFixture : public FirmwareFixture {
@@ -29,9 +26,9 @@ protected:
         Error::clear();
     }
 
-    void feed(const std::string& bytes, bool endOfMessage = false) {
+    void feed(const std::string& bytes, RemoteChannel::Ends ends = RemoteChannel::Ends::Nothing) {
         channel.BuildCommand(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             endOfMessage);
+                             ends);
     }
     // The queued entries, oldest first, without the zero byte that ends each.
     std::vector<std::string> entries() {

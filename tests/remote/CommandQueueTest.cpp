@@ -19,17 +19,26 @@ std::string pop(CCommandQueue& queue) {
     return text;
 }
 
+// A fixed pseudo-random sequence: random(range) is below range.
+class Random {
+public:
+    explicit Random(uint32_t seed) : m_seed(seed) {}
+    uint32_t operator()(uint32_t range) {
+        m_seed = m_seed * 1103515245u + 12345u;
+        return (m_seed >> 16) % range;
+    }
+
+private:
+    uint32_t m_seed;
+};
+
 // Pushes and pops of texts of every length the line assembler produces, in a fixed
 // pseudo-random order: every entry comes out as it went in, a refusal leaves the queue as it
 // was, and the text ring is used around its end many times.
 TEST_F(QueueFixture, EntriesSurviveTheTextRingWrappingAround) {
     CCommandQueue queue;
     std::deque<std::string> expected;
-    uint32_t seed = 12345;
-    auto random = [&seed](uint32_t range) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % range;
-    };
+    Random random(12345);
     int refused = 0;
     for (int step = 0; step < 20000; ++step) {
         if (random(2) == 0 || expected.empty()) {
@@ -77,6 +86,38 @@ TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteNewerEntriesAfterAWrap) {
     EXPECT_FALSE(push(queue, std::string(50, 'w')));
     pop(queue);
     EXPECT_EQ(pop(queue), newer + '\0');
+}
+
+// In queues filled and drained at random: whenever canTake says yes, entries of any lengths within
+// what it was asked for are all stored, wherever the ring's write position and oldest text are.
+TEST_F(QueueFixture, CanTakeNeverPromisesRoomThatIsNotThere) {
+    Random random(777);
+    int promised = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        CCommandQueue queue;
+        for (int step = random(60); step > 0; --step) {
+            if (random(2) == 0 && queue.available() > 1) {
+                push(queue, std::string(1 + random(100), 'q'));
+            } else if (!queue.empty()) {
+                pop(queue);
+            }
+        }
+        const uint32_t entries = 1 + random(34);
+        const uint32_t textBytes = entries * 2 + random(200);
+        if (!queue.canTake(entries, textBytes)) {
+            continue;
+        }
+        ++promised;
+        uint32_t left = textBytes;
+        for (uint32_t i = 0; i < entries; ++i) {
+            // Each text takes its zero byte; the last takes what is left.
+            const uint32_t share =
+                i + 1 == entries ? left : 2 + random(left - 2 * (entries - i) + 1);
+            ASSERT_TRUE(push(queue, std::string(share - 1, 't'))) << "trial " << trial;
+            left -= share;
+        }
+    }
+    EXPECT_GT(promised, 300);
 }
 
 TEST_F(QueueFixture, ThirtyNineEntriesFillTheQueue) {

@@ -18,12 +18,28 @@ TEST_F(ServiceFixture, LinesServedInOnePassAreAnsweredInOnePushInOrder) {
     EXPECT_EQ(sent(), "16\n0\n");
 }
 
-TEST_F(ServiceFixture, NoLineIsParsedWhileTheReplyBeforeItIsGoingOut) {
+// Lines go on running while a reply waits for the host, their replies behind it; once the FIFO
+// has no room for a reply, it waits whole (never cut in two by a later one) until the FIFO drains.
+TEST_F(ServiceFixture, LinesBehindAWaitingReplyRunAndAnswerInOrder) {
+    liftListCapacity();
     feed("*ESE?\n");
     serve();
     feed("*ESE 8\n*ESE?\n");
     serve();
-    EXPECT_EQ(sent(), "0\n");
+    EXPECT_EQ(sent(), "0\n8\n");
+
+    feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(300, 1e-6)) +
+               "\nFORM:DATA ASC\n");
+    ASSERT_EQ(errors(), "");
+    const std::string list = realList(300, "0.000001") + "\n"; // 2 700 bytes
+    feed("CHAN1:PTR:DUR?\n");
+    serve();
+    feed("CHAN1:PTR:DUR?\n*ESE?\n");
+    serve();
+    serve();
+    EXPECT_EQ(sent(), list + list.substr(0, TransmitFifo::kBufferSize - list.size()));
+    serve();
+    EXPECT_EQ(sent(), list.substr(TransmitFifo::kBufferSize - list.size()));
     serve();
     EXPECT_EQ(sent(), "8\n");
 }
@@ -75,9 +91,9 @@ TEST_F(ServiceFixture, DeviceClearDropsTheReplyAndTheAnswerInProgress) {
     EXPECT_EQ(sent(), "0\n");
 }
 
-// A block larger than the parser takes is refused, and the parser drops what it announced;
-// lines sent meanwhile count as block data until a device clear.
-TEST_F(ServiceFixture, DeviceClearEndsTheDiscardingOfAnOversizedBlock) {
+// A block larger than any command takes is refused at its header, and the rest of its transfer
+// is skipped; a device clear ends the skipping too.
+TEST_F(ServiceFixture, DeviceClearEndsTheSkippingOfAnOversizedBlock) {
     feed("DPR:DATA #6100000\n");
     serve();
     EXPECT_EQ(errors().rfind("-223", 0), 0u);

@@ -2,9 +2,11 @@
 
 namespace {
 
+using Ends = RemoteChannel::Ends;
+
 struct Chunk {
     std::string bytes;
-    bool endOfMessage = false;
+    Ends ends = Ends::Nothing;
 };
 
 struct Case {
@@ -28,11 +30,11 @@ const std::string kBlock300 = [] {
 const Case kCases[] = {
     {"a carriage return is dropped", {{"*IDN?\r\n"}}, {"*IDN?"}, ""},
     {"two lines in one call", {{"*ESE 4\n*ESE?\n"}}, {"*ESE 4", "*ESE?"}, ""},
-    {"the end of a message ends the line", {{"*IDN?", true}}, {"*IDN?"}, ""},
+    {"the end of a message ends the line", {{"*IDN?", Ends::Message}}, {"*IDN?"}, ""},
     {"a line over two calls", {{"SYST:"}, {"ERR?\n"}}, {"SYST:ERR?"}, ""},
-    {"zero bytes are dropped", {{std::string("A\0B", 3), true}}, {"AB"}, ""},
+    {"zero bytes are dropped", {{std::string("A\0B", 3), Ends::Message}}, {"AB"}, ""},
     {"a zero byte inside a message does not end it",
-     {{std::string("*ES\0E?", 6), true}},
+     {{std::string("*ES\0E?", 6), Ends::Message}},
      {"*ESE?"},
      ""},
     {"an empty line is not queued", {{"\n\r\n\n"}}, {}, ""},
@@ -59,13 +61,25 @@ const Case kCases[] = {
      {"*OPC"},
      "-161"},
     {"a header cut off by the end of the message is refused",
-     {{"DPR:DATA #3", true}, {"*OPC", true}},
+     {{"DPR:DATA #3", Ends::Message}, {"*OPC", Ends::Message}},
      {"*OPC"},
      "-161"},
     {"a header beyond the line buffer: the block is skipped",
      {{repeat('A', 95) + " #3300" + kBlock300 + "\n*OPC\n"}},
      {"*OPC"},
      "-102"},
+    {"a block larger than any command takes: refused, with the rest of its transfer",
+     {{"DPR:DATA #6100000abc\n*ESE 1\n", Ends::Transfer}, {"*OPC\n", Ends::Transfer}},
+     {"*OPC"},
+     "-223"},
+    {"a block cut off by the end of its message: the parser is told by an empty entry",
+     {{"DPR:DATA #15ab", Ends::Message}, {"*OPC", Ends::Message}},
+     {"DPR:DATA #15", "ab", "", "*OPC"},
+     "-161"},
+    {"the end of a transfer without EOM does not end the line",
+     {{"*ESE", Ends::Transfer}, {" 1\n"}},
+     {"*ESE 1"},
+     ""},
     {"a line longer than the buffer keeps its first 100 bytes",
      {{repeat('B', 150) + "\n*OPC\n"}},
      {repeat('B', 100), "*OPC"},
@@ -90,7 +104,7 @@ TEST_F(ChannelFixture, LineAssemblerCases) {
         Error::clear();
         channel.setCarriageReturnEndsLine(c.crEndsLine);
         for (const Chunk& chunk : c.chunks) {
-            feed(chunk.bytes, chunk.endOfMessage);
+            feed(chunk.bytes, chunk.ends);
         }
         EXPECT_EQ(entries(), c.entries);
         const std::string raised = errors();
@@ -112,15 +126,62 @@ TEST_F(ChannelFixture, TheFortiethLineIsRefusedWithAQueueOverrun) {
     EXPECT_EQ(errors(), "-310,\"System error;Command queue overrun\"");
 }
 
-// The text ring holds 500 bytes: after three entries of 100 block bytes two more full lines no
-// longer fit, and the transport is stopped before any is lost.
-TEST_F(ChannelFixture, BlockDataThatFillTheQueueStopTheTransport) {
-    feed("DPR:DATA #3300" + kBlock300.substr(0, 299));
-    EXPECT_EQ(channel.disables, 0);
-    feed(kBlock300.substr(299, 1));
-    EXPECT_EQ(channel.disables, 1);
-    EXPECT_EQ(entries().size(), 4u);
-    EXPECT_EQ(errors(), "");
+// The rest of an over-long line is refused with it, a block header in it included: no block
+// starts, and nothing behind the header runs.
+TEST_F(ChannelFixture, AnOverlongLineIsRefusedWholeAndTracedOnce) {
+    const struct {
+        size_t length;
+        std::vector<std::string> entries;
+        std::string errors;
+    } cases[] = {
+        {100, {repeat('B', 100), "*OPC"}, ""}, // the parser refuses the line
+        {99, {"*OPC"}, "-102"},                // the header did not fit the line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        markTraces();
+        feed(repeat('B', c.length) + "#15abcde;*ESE 1\n*OPC\n");
+        EXPECT_EQ(entries(), c.entries);
+        EXPECT_EQ(errors().substr(0, c.errors.size()), c.errors);
+        EXPECT_EQ(tracedCount("Command too long\33[0m"), 1u) << console();
+    }
+}
+
+// Packets in a fixed pseudo-random order, some that complete one entry and some that complete as
+// many entries, or as much text, as a packet can: whenever the channel says it takes the next
+// packet, that packet is stored whole, however full the queue is by then.
+TEST_F(ChannelFixture, APacketTheChannelTakesNeverOverrunsTheQueue) {
+    auto times = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i) {
+            all += text;
+        }
+        return all;
+    };
+    const std::string longLine = repeat('L', 99) + "\n";
+    // Runs of packets that belong together: a line or a block header over two.
+    const std::vector<std::string> runs[] = {
+        {"A" + repeat('\n', 63)},
+        {times("a\n", 32)},
+        {times("#11x", 16)},
+        {longLine.substr(0, 64), longLine.substr(64) + repeat('M', 27) + "\n"},
+        {"\n" + times("#11x", 15) + "z#1", "1y" + times("b\n", 31)},
+    };
+    uint32_t seed = 99;
+    int stored = 0;
+    for (int step = 0; step < 2000; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        for (const std::string& packet : runs[(seed >> 16) % std::size(runs)]) {
+            ASSERT_EQ(packet.size(), RemoteChannel::kPacketSize);
+            if (!channel.canTakePacket()) {
+                stored += static_cast<int>(entries().size()); // the main loop makes room
+                ASSERT_TRUE(channel.canTakePacket());
+            }
+            feed(packet);
+            ASSERT_EQ(errors(), "") << "step " << step;
+        }
+    }
+    EXPECT_GT(stored, 20000);
 }
 
 // A device clear in the middle of a block: what follows is text again, and what was queued

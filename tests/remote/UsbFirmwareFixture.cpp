@@ -91,6 +91,14 @@ void UsbFirmwareFixture::passes(unsigned count) {
     ASSERT_GE(board().cpu().passCount(), until);
 }
 
+void UsbFirmwareFixture::waitSimulated(sim::Nanos duration) {
+    const sim::Nanos until = board().cpu().now() + duration;
+    for (int i = 0; i < 20000 && board().cpu().now() < until; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(board().cpu().now(), until);
+}
+
 uint8_t UsbFirmwareFixture::nextTag() {
     m_tag = static_cast<uint8_t>(m_tag % 255 + 1); // 1..255
     return m_tag;

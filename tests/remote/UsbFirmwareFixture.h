@@ -57,6 +57,8 @@ protected:
     sim::UsbHost& host() { return board().usbHost(); }
     // Waits for count more passes of the main loop: what has been received is served.
     void passes(unsigned count = 2);
+    // Waits until duration of simulated time has passed.
+    void waitSimulated(sim::Nanos duration);
     // Runs fn on the CPU thread between two of its steps.
     void onCpu(const std::function<void()>& fn) { ASSERT_TRUE(board().call(fn)); }
 

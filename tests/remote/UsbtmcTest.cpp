@@ -64,6 +64,57 @@ TEST_F(UsbtmcFixture, ATransferCutOffByABusResetDoesNotBeginTheNextMessage) {
     EXPECT_EQ(errors(), "");
 }
 
+// 2 000 lines in one transfer: the rest of the transfer is held off with NAKs while the queue
+// cannot take a whole packet more, and every line runs.
+TEST_F(UsbtmcFixture, ALongScriptInOneTransferRunsEveryLine) {
+    std::string script;
+    for (int i = 0; i < 2000; ++i) {
+        script += "*ESE " + std::to_string(i % 256) + "\n";
+    }
+    ASSERT_EQ(
+        host().bulkOut(usbtmc::kBulkOut, usbtmc::messageOut(script, nextTag()), false, 0).status,
+        UsbStatus::Ok);
+    EXPECT_EQ(query("*ESE?\n"), std::to_string(1999 % 256) + "\n");
+    EXPECT_EQ(errors(), "");
+}
+
+// Messages that follow a query before the host has read its answer run meanwhile; their
+// answers follow it in the same response message.
+TEST_F(UsbtmcFixture, MessagesBehindAnUnreadAnswerRunAndAnswerAfterIt) {
+    ASSERT_EQ(write("*ESE 3;*ESE?\n").status, UsbStatus::Ok);
+    passes();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(write("*SRE?\n" + repeat("*SRE 5", 9, "\n") + "\n").status, UsbStatus::Ok);
+    }
+    EXPECT_EQ(readMessage(), "3\n0\n5\n5\n");
+    EXPECT_EQ(errors(), "");
+}
+
+// 300 queries in one transfer: the host cannot ask for their answers before the transfer is
+// through, and their answers do not fit the FIFO. The device breaks the deadlock: the answers
+// that find no room are dropped whole, with -430, and the transfer goes through.
+TEST_F(UsbtmcFixture, ADeadlockedTransferGoesThroughAndItsAnswersArriveWhole) {
+    const std::string reply = query("*IDN?;*SRE?\n");
+    ASSERT_EQ(reply.back(), '\n');
+    std::string script;
+    for (int i = 0; i < 300; ++i) {
+        script += "*IDN?;*SRE?\n";
+    }
+    ASSERT_EQ(
+        host().bulkOut(usbtmc::kBulkOut, usbtmc::messageOut(script, nextTag()), false, 0).status,
+        UsbStatus::Ok);
+    // Once the transfer is through, the lines still queued answer as usual.
+    std::string answers;
+    for (passes(); (statusByte() & 0x10) != 0; passes()) {
+        answers += readMessage();
+    }
+    ASSERT_GT(answers.size(), 0u);
+    ASSERT_LT(answers.size(), 300 * reply.size());
+    EXPECT_EQ(answers, repeat(reply, static_cast<int>(answers.size() / reply.size()), ""));
+    EXPECT_EQ(errors(), "-430,\"Query DEADLOCKED\"");
+    EXPECT_EQ(query("*ESE 1;*ESE?\n"), "1\n");
+}
+
 TEST_F(UsbtmcFixture, ARequestBeforeTheReplyIsAnsweredOnceTheReplyExists) {
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 9)).status, UsbStatus::Ok);
     EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
@@ -147,21 +198,76 @@ TEST_F(UsbtmcFixture, InitiateClearDropsAResponseInFlight) {
     EXPECT_EQ(query("*ESE 8;*ESE?\n"), "8\n");
 }
 
-// A block announcing a billion bytes eats everything after it; a device clear ends that. A
-// transfer announcing more than it sends is ended by aborting it.
-TEST_F(UsbtmcFixture, DeviceClearRecoversTheChannel) {
-    write("DPR:DATA #9999999999\n");
-    write("*ESE?\n");
-    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, 1)).status, UsbStatus::Ok);
-    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
-    deviceClear();
-    EXPECT_EQ(query("*ESE?\n"), "0\n");
-
-    const Bytes endless = usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u);
+// Input that would keep the channel waiting for good: it recovers without a device clear.
+TEST_F(UsbtmcFixture, BlocksAndTransfersThatNeverCompleteAreGivenUp) {
+    std::string binary(200, '\n');
+    binary.replace(50, 7, "*ESE 1\n");
+    struct Case {
+        const char* what;
+        Bytes transfer;
+        bool quiet; // given up only after a quiet period
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a block larger than any command takes, refused at its header",
+         usbtmc::messageOut("DPR:DATA #9999999999\n", nextTag()), false, "-223"},
+        {"the same with its data in the transfer",
+         usbtmc::messageOut("DPR:DATA #9999999999" + binary, nextTag()), false, "-223"},
+        {"a block cut off by the end of its message",
+         usbtmc::messageOut("DPR:DATA #3100" + binary.substr(0, 10), nextTag()), false, "-161"},
+        {"a transfer announcing more than it sends",
+         usbtmc::messageOut("*ESE 2\n*ESE 3", nextTag(), 0xFFFFFFF0u), true, ""},
+        {"a block in a transfer announcing more",
+         usbtmc::messageOut("DPR:DATA #3100" + binary.substr(0, 10), nextTag(), 5000), true,
+         "-161"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("*ESE 0\n");
+        ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, c.transfer).status, UsbStatus::Ok);
+        if (c.quiet) {
+            waitSimulated(3 * sim::kSecond);
+        }
+        EXPECT_EQ(query("*ESE?\n"), c.quiet && c.error.empty() ? "2\n" : "0\n");
+        EXPECT_EQ(errors().substr(0, c.error.size()), c.error);
+    }
+    const Bytes endless = usbtmc::messageOut("*ESE 4\n*ESE 5", nextTag(), 0xFFFFFFF0u);
     ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, endless).status, UsbStatus::Ok);
     EXPECT_EQ(classRequest(kToEndpoint, 1, 0, usbtmc::kBulkOut, 2).data, (Bytes{0x01, 0x00}));
-    EXPECT_EQ(query("*ESE?\n"), "2\n") << "the whole line ran, the cut one is dropped";
+    EXPECT_EQ(query("*ESE?\n"), "4\n") << "an abort ends the transfer at once";
+}
+
+// A message written in two transfers, EOM on the second only, is one message: its line is not
+// cut where the first transfer ends.
+TEST_F(UsbtmcFixture, AMessageOverTwoTransfersEndsWithTheOneThatHasEom) {
+    Bytes first = usbtmc::messageOut("*ESE 1", nextTag());
+    first[8] = 0; // no EOM
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, first).status, UsbStatus::Ok);
+    ASSERT_EQ(write("6;*ESE?\n").status, UsbStatus::Ok);
+    EXPECT_EQ(readMessage(), "16\n");
     EXPECT_EQ(errors(), "");
+}
+
+// A host whose read gave up aborts the bulk-IN transfer it names: the transfer is flushed, the
+// rest of its reply dropped, and the next query gets its own answer. The errors stay.
+TEST_F(UsbtmcFixture, AbortBulkInDropsTheReplyInProgress) {
+    write("FOO\nSYST:HELP:HEAD?\n");
+    const uint8_t tag = nextTag();
+    ASSERT_EQ(host().bulkOut(usbtmc::kBulkOut, usbtmc::requestIn(100, tag)).status, UsbStatus::Ok);
+    passes();
+    EXPECT_EQ(classRequest(kToEndpoint, 3, tag, usbtmc::kBulkIn, 2).data, (Bytes{0x01, tag}));
+    Bytes status;
+    for (int i = 0; i < 100; ++i) {
+        status = classRequest(kToEndpoint, 4, 0, usbtmc::kBulkIn, 8).data;
+        if (status.empty() || status[0] != 0x02) {
+            break;
+        }
+        passes(1);
+    }
+    EXPECT_EQ(status, (Bytes{0x01, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(host().bulkInPacket(usbtmc::kBulkIn).status, UsbStatus::Nak);
+    EXPECT_EQ(query("*ESE?\n"), "0\n");
+    EXPECT_EQ(errors().substr(0, 4), "-113");
 }
 
 TEST_F(UsbtmcFixture, ReadStatusByteAnswersOnTheInterruptEndpoint) {

@@ -2,6 +2,9 @@
 
 namespace {
 
+const char* const kWhole4 =
+    "-224,\"Illegal parameter value;Block of whole 4-byte elements expected\"";
+
 // An integer list without range (TEST:LIST) next to the sample table.
 class BlockData : public ParserFixture {
 protected:
@@ -37,6 +40,9 @@ TEST_F(BlockData, BlockInTheUnitsOwnEntry) {
         {"NORM", "#13" + bytes({1, 0, 0, 0}), {}, "-102,\"Syntax error;Definite length block\""},
         {"NORM", "#0" + bytes({1, 2}), {}, "-109,\"Missing parameter\""},
         {"NORM", "#9", {}, "-102,\"Syntax error\""},
+        {"NORM", "#15" + bytes({1, 0, 0, 0, 9}), {}, kWhole4},
+        {"NORM", "#17" + bytes({1, 0, 0, 0, 2, 0, 0}), {}, kWhole4},
+        {"NORM", "#11" + bytes({1}), {}, kWhole4},
     };
     for (const Case& c : cases) {
         list.reset();
@@ -105,6 +111,34 @@ TEST_F(BlockData, DataNoCommandTakesAreDroppedNotParsed) {
     EXPECT_EQ(run("*ESE?"), "3\n");
 }
 
+// A block that ends inside an element is refused when its header arrives, and its data, in
+// whatever entries they come, are dropped.
+TEST_F(BlockData, BlockOfPartElementsIsRefusedAndItsDataDropped) {
+    struct Case {
+        const char* header;
+        std::vector<std::string> data;
+        const char* errors;
+    };
+    const Case cases[] = {
+        {"DPR:DATA #15", {bytes({1, 0, 0}), bytes({0, 2})}, kWhole4},
+        {"DPR:DATA #17", {bytes({1, 0, 0, 0, 2, 0, 0})}, kWhole4},
+        {"CHAN1:PTR:DUR #212",
+         {std::string(12, '\1')},
+         "-224,\"Illegal parameter value;Block of whole 8-byte elements expected\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.header), "") << c.header;
+        for (const std::string& data : c.data) {
+            EXPECT_EQ(run(data), "") << c.header;
+        }
+        EXPECT_EQ(parser.bytesExpected(), 0u) << c.header;
+        EXPECT_EQ(errors(), c.errors) << c.header;
+        EXPECT_EQ(run("*ESE?"), "0\n") << c.header;
+    }
+    EXPECT_EQ(table.dpdata.getValue({0}), (std::vector<long>{0}));
+    EXPECT_EQ(run("CHAN1:PTR:DUR?"), "0.001000,0.001000\n");
+}
+
 TEST_F(BlockData, ListThatIsNotTheLastParameterCannotWaitForMoreBytes) {
     ExtraCommand twoParameters{"TEST:TWO", &list, &table.intpara};
     table.commands().add(&twoParameters.command);
@@ -121,7 +155,9 @@ TEST_F(BlockData, ContinuationRequestCancelsAPendingBlock) {
     const std::string dummy = ScpiParser::continuationText;
     std::vector<unsigned char> request(dummy.begin(), dummy.end());
     table.bindFormat(parser);
-    EXPECT_TRUE(parser.parse(table.commands(), ByteView(request.data(), request.size())).empty());
+    std::vector<unsigned char> reply;
+    parser.parse(table.commands(), ByteView(request.data(), request.size()), reply);
+    EXPECT_TRUE(reply.empty());
     EXPECT_EQ(parser.bytesExpected(), 0u);
     EXPECT_EQ(run("TEST:LIST?"), "\n");
     EXPECT_TRUE(list.getValue({0}).empty());

@@ -11,7 +11,7 @@ namespace {
 struct Lookup {
     const char* header;
     const char* pattern; // nullptr: undefined header
-    std::vector<unsigned long> indices;
+    Parameter::Index indices;
 };
 
 TEST(CommandTree, LookupMatchesExactFormsAndCollectsSuffixes) {
@@ -47,7 +47,7 @@ TEST(CommandTree, LookupMatchesExactFormsAndCollectsSuffixes) {
         {"::::", nullptr, {}},
     };
     for (const Lookup& c : cases) {
-        std::vector<unsigned long> indices{99};
+        Parameter::Index indices{99};
         const Command* cmd = table.commands().lookup(std::string(c.header), indices);
         if (c.pattern == nullptr) {
             EXPECT_EQ(cmd, nullptr) << c.header;
@@ -67,7 +67,7 @@ TEST(CommandTree, LaterPatternEndingAtTheSameNodeReplacesTheCommand) {
     Commands commands;
     commands.add(&first);
     commands.add(&third);
-    std::vector<unsigned long> indices;
+    Parameter::Index indices;
     EXPECT_EQ(commands.lookup(std::string("a:b"), indices), &third);
 }
 
@@ -93,7 +93,7 @@ TEST(MapKey, BytesOrderAndText) {
 TEST(HeaderListing, LongListingComesInPartsWithOneBlockHeader) {
     Parameter* const none[1] = {nullptr};
     const ConstPointerVector<Parameter* const> params(none);
-    const auto get = [](const ConstPointerVector<Parameter* const>*, std::vector<unsigned long>,
+    const auto get = [](const ConstPointerVector<Parameter* const>*, Parameter::Index,
                         std::vector<std::any>, std::any&) { return Error::Info(); };
     std::vector<std::string> names;
     for (int i = 0; i < 200; ++i) {

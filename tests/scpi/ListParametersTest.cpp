@@ -169,7 +169,7 @@ TEST(ListParameters, IntListUpdateFunctionAndObservers) {
     dp.addObserver(&counter);
     bool handle = true;
     dp.setUpdateFunction(
-        [&handle](Parameter*, std::any value, std::vector<unsigned long>, void*) {
+        [&handle](Parameter*, std::any value, Parameter::Index, void*) {
             EXPECT_EQ(std::any_cast<std::vector<long>>(value).size(), 2u);
             return handle;
         },
@@ -208,12 +208,12 @@ TEST(ListParameters, CapacityOverAllInstances) {
               -223);
     EXPECT_EQ(list.MoreBytesExpected(), 32); // the data still to come are dropped
 
-    Blob::m_data = "60\t2\n0\t1\n5\t\n1\t3\n1\t2\t3\t\n";
-    Blob blob;
+    StringStorage tooMany("60\t2\n0\t1\n5\t\n1\t3\n1\t2\t3\t\n");
+    Blob blob(tooMany);
     list.DeSerialize(blob);
     EXPECT_EQ(list.getValue({0}), (std::vector<double>{1, 2, 3}));
-    Blob::m_data = "60\t1\n1\t2\n7\t8\t\n";
-    Blob fitting;
+    StringStorage fits("60\t1\n1\t2\n7\t8\t\n");
+    Blob fitting(fits);
     list.DeSerialize(fitting);
     EXPECT_EQ(list.getValue({0}), std::vector<double>{});
     EXPECT_EQ(list.getValue({1}), (std::vector<double>{7, 8}));

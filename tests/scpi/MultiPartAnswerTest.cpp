@@ -16,7 +16,8 @@ protected:
         std::vector<unsigned char> request(5);
         std::memcpy(request.data(), ScpiParser::continuationText, 5);
         table.bindFormat(parser);
-        const auto reply = parser.parse(table.commands(), ByteView(request.data(), 5));
+        std::vector<unsigned char> reply;
+        parser.parse(table.commands(), ByteView(request.data(), 5), reply);
         return std::string(reply.begin(), reply.end());
     }
 
@@ -24,8 +25,8 @@ protected:
     Parameter* const items[2] = {&table.bytelistpara, nullptr};
     const ConstPointerVector<Parameter* const> params{items};
     Command command{"TEST:PARTs", &params, nullptr,
-                    [this](const ConstPointerVector<Parameter* const>*, std::vector<unsigned long>,
-                           std::vector<std::any>, std::any& out) {
+                    [this](const Parameter::Params*, const Parameter::Index&,
+                           const Parameter::Args&, std::any& out) {
                         static const char* texts[] = {"#16ab", "cd", "ef"};
                         const std::string text = texts[part];
                         out = std::vector<unsigned char>(text.begin(), text.end());

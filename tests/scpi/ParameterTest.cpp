@@ -128,7 +128,7 @@ TEST(Parameter, UpdateFunctionThatHandlesAValueKeepsTheStoredOne) {
     i.addObserver(&io);
     s.addObserver(&so);
     std::vector<std::any> seen;
-    const auto handle = [&seen](Parameter*, std::any value, std::vector<unsigned long>, void*) {
+    const auto handle = [&seen](Parameter*, std::any value, Parameter::Index, void*) {
         seen.push_back(value);
         return true;
     };
@@ -159,8 +159,7 @@ TEST(Parameter, RetrieveFunctionSuppliesReadsWhenItAnswers) {
     bool answer = false;
     int context = 0;
     d.setRetrieveFunction(
-        [&answer, &context](Parameter*, std::vector<unsigned long> index, void* ctx,
-                            std::any& out) {
+        [&answer, &context](Parameter*, Parameter::Index index, void* ctx, std::any& out) {
             EXPECT_EQ(ctx, &context);
             if (answer) {
                 out = 4.0 + static_cast<double>(index[0]);
@@ -188,14 +187,6 @@ TEST(Parameter, ParaTypeOfValues) {
     for (int t = 0; t <= 10; ++t) {
         EXPECT_EQ(isListType(static_cast<ParaType>(t)), t >= 4 && t <= 8) << t;
     }
-}
-
-TEST(Parameter, ParserFunctionsReachTheVirtualEntryPoints) {
-    IntParameter p({2}, 0, 0, 0);
-    EXPECT_EQ(p.setParameterFunc()(nullptr, {1}, {42L}).m_errnumber, 0);
-    std::any out;
-    EXPECT_EQ(p.getParameterFunc()(nullptr, {1}, {}, out).m_errnumber, 0);
-    EXPECT_EQ(std::any_cast<long>(out), 42);
 }
 
 } // namespace

@@ -15,10 +15,10 @@ struct ExtraCommand {
         : items{parameter, last, nullptr}, params(items),
           command(
               name, &params,
-              [](const ConstPointerVector<Parameter* const>* p, std::vector<unsigned long> i,
-                 std::vector<std::any> a) { return p->back()->setValueParser(p, i, a); },
-              [](const ConstPointerVector<Parameter* const>* p, std::vector<unsigned long> i,
-                 std::vector<std::any> a,
+              [](const Parameter::Params* p, const Parameter::Index& i, const Parameter::Args& a) {
+                  return p->back()->setValueParser(p, i, a);
+              },
+              [](const Parameter::Params* p, const Parameter::Index& i, const Parameter::Args& a,
                  std::any& out) { return p->back()->getValueParser(p, i, a, out); }) {}
 
     Parameter* const items[3];

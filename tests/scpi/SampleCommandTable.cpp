@@ -8,23 +8,23 @@ namespace {
 
 constexpr double clockMax = 260e6;
 constexpr double freqMax = clockMax / 4;
-const std::vector<unsigned long> perChannel{SampleCommandTable::channels};
-const std::vector<unsigned long> perPulse{SampleCommandTable::channels, 2};
+const Parameter::Index perChannel{SampleCommandTable::channels};
+const Parameter::Index perPulse{SampleCommandTable::channels, 2};
 
-using Params = ConstPointerVector<Parameter* const>;
-using Index = std::vector<unsigned long>;
-using Args = std::vector<std::any>;
+using Params = Parameter::Params;
+using Index = Parameter::Index;
+using Args = Parameter::Args;
 
 // The generic handlers: the command's last parameter does the work.
-Error::Info dbSet(const Params* params, Index index, Args args) {
-    return params->back()->setParameterFunc()(params, std::move(index), std::move(args));
+Error::Info dbSet(const Params* params, const Index& index, const Args& args) {
+    return params->back()->setValueParser(params, index, args);
 }
 
-Error::Info dbGet(const Params* params, Index index, Args args, std::any& out) {
-    return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
+Error::Info dbGet(const Params* params, const Index& index, const Args& args, std::any& out) {
+    return params->back()->getValueParser(params, index, args, out);
 }
 
-Error::Info noAction(const Params*, Index, Args) { return Error::Info(); }
+Error::Info noAction(const Params*, const Index&, const Args&) { return Error::Info(); }
 
 DoubleParameter seconds(const Index& dims, double min, double def) {
     return DoubleParameter(dims, min, 10, def, 1e-9, &Units::seconds(), "us");
@@ -133,11 +133,12 @@ SampleCommandTable::SampleCommandTable()
     addDb("TRIGger:EDGE", &triggeredge, true, true);
     addDb("TRIGger:ARM", &armtrigger, true, false);
 
-    const auto formatSet = [this](const Params* p, Index i, Args a) {
-        return m_formatSet ? m_formatSet(p, std::move(i), std::move(a)) : Error::Info();
+    const auto formatSet = [this](const Params* p, const Index& i, const Args& a) {
+        return m_formatParser != nullptr ? m_formatParser->setValueParser(p, i, a) : Error::Info();
     };
-    const auto formatGet = [this](const Params* p, Index i, Args a, std::any& out) {
-        return m_formatGet ? m_formatGet(p, std::move(i), std::move(a), out) : Error::Info();
+    const auto formatGet = [this](const Params* p, const Index& i, const Args& a, std::any& out) {
+        return m_formatParser != nullptr ? m_formatParser->getValueParser(p, i, a, out)
+                                         : Error::Info();
     };
     add("FORMat:BORDer", args(&byteorder), formatSet, formatGet);
     add("FORMat:DATA", args(&dataformat), formatSet, formatGet);
@@ -218,10 +219,7 @@ void SampleCommandTable::addDb(const char* name, Parameter* parameter, bool set,
     add(name, args(parameter), set ? SetFunc(dbSet) : nullptr, get ? GetFunc(dbGet) : nullptr);
 }
 
-void SampleCommandTable::bindFormat(ScpiParser& parser) {
-    m_formatSet = parser.m_setValueFunc;
-    m_formatGet = parser.m_getValueFunc;
-}
+void SampleCommandTable::bindFormat(ScpiParser& parser) { m_formatParser = &parser; }
 
 std::string SampleCommandTable::run(ScpiParser& parser, const std::string& text) {
     bindFormat(parser);

@@ -93,6 +93,5 @@ private:
     std::deque<ArgList> m_argLists;
     std::deque<Command> m_table;
     Commands m_commands;
-    SetFunc m_formatSet;
-    GetFunc m_formatGet;
+    ScpiParser* m_formatParser = nullptr;
 };

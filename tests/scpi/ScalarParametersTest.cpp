@@ -68,17 +68,17 @@ TEST(IntParameter, ArgumentTexts) {
 
 TEST(IntParameter, KeywordsAndFormat) {
     IntParameter p({8}, 1, 32, 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MIN")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Minimum}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 1);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MAX")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Maximum}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 32);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("DEF")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {NumericKeyword::Default}).m_errnumber, 0);
     EXPECT_EQ(p.getValue({3}, 0), 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("FOO")}).m_errnumber, 0);
+    EXPECT_EQ(p.setValueParser(nullptr, {3}, {std::string("MIN")}).m_errnumber, -104);
     EXPECT_EQ(p.getValue({3}, 0), 8);
-    EXPECT_EQ(p.setValueParser(nullptr, {9}, {std::string("MIN")}).m_errnumber, -114);
+    EXPECT_EQ(p.setValueParser(nullptr, {9}, {NumericKeyword::Minimum}).m_errnumber, -114);
     std::any out;
-    EXPECT_EQ(p.getValueParser(nullptr, {99}, {std::string("MIN")}, out).m_errnumber, 0);
+    EXPECT_EQ(p.getValueParser(nullptr, {99}, {NumericKeyword::Minimum}, out).m_errnumber, 0);
     EXPECT_EQ(std::any_cast<long>(out), 1);
     EXPECT_EQ(p.getFormat(), "%2d");
 }
@@ -92,7 +92,9 @@ TEST(DoubleParameter, TimeArgumentsAndRoundedLimits) {
                                                          {"1.5MS", 0, "", 1.5e-3},
                                                          {"2E-6", 0, "", 2e-6},
                                                          {"10", 0, "", 10},
-                                                         {"20 NS", -102, "Float value expected", 0},
+                                                         {"20 NS", 0, "", 20e-9},
+                                                         {".5E-6", 0, "", 0.5e-6},
+                                                         {"5u", 0, "", 5e-6},
                                                          {"NS", -102, "Float value expected", 0},
                                                          {"1MIN", -102, "Illegal unit", 0},
                                                          {"11NS", -224, range, 0},
@@ -113,6 +115,20 @@ TEST(DoubleParameter, TimeArgumentsAndRoundedLimits) {
     EXPECT_EQ(freq.validateAndConvert("0.05", out).m_errnumber, -224);
     EXPECT_TRUE(freq.convertOut(2500, out));
     EXPECT_DOUBLE_EQ(out, 2.5);
+}
+
+// Where no unit applies a number takes a scale letter, and no other suffix.
+TEST(DoubleParameter, WithoutUnitOnlyAScaleLetterFollowsTheNumber) {
+    DoubleParameter plain({1}, 0, 1e6, 0, 1e-9, nullptr, nullptr);
+    expectConversions<DoubleParameter, double>(plain, {
+                                                          {"2.5k", 0, "", 2500},
+                                                          {"2.5 k", 0, "", 2500},
+                                                          {"3m", 0, "", 0.003},
+                                                          {"7", 0, "", 7},
+                                                          {"5V", -102, "Illegal unit", 0},
+                                                          {"1e", -102, "Illegal unit", 0},
+                                                          {"5HZ", -102, "Illegal unit", 0},
+                                                      });
 }
 
 TEST(DoubleParameter, DisplayFormats) {
@@ -181,7 +197,7 @@ TEST(EventParameter, RunsItsActionOnlyWithoutArguments) {
     e.setId(9);
     int actions = 0;
     e.setUpdateFunction(
-        [&actions](Parameter*, std::any value, std::vector<unsigned long>, void*) {
+        [&actions](Parameter*, std::any value, Parameter::Index, void*) {
             EXPECT_EQ(std::any_cast<int>(value), 0);
             ++actions;
             return false;

@@ -1,7 +1,10 @@
 #include "ParserFixture.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -28,8 +31,7 @@ TEST_F(ScpiParserTest, RepliesAndErrorsAreByteExact) {
         {":SYST:ERR:COUN?;ALL?", "0,\"0,\"No error\"\"\n", ""},
         {":SYST:ERR?;COUN?", "\"0,\"No error\"\"\n", "-113,\"Undefined header;:SYST:COUN\""},
         {"*RST?", "\n", "-102,\"Syntax error;Query not allowed\""},
-        {"FOO?", "", "-113,\"Undefined header;FOO\""},
-        {"STAT?", "", "-113,\"Undefined header;STAT\""},
+        {"FOO?", "\n", "-113,\"Undefined header;FOO\""},
         {"*ESE", "", "-109,\"Missing parameter\""},
         {"*ESE 1,2", "", "-115,\"Unexpected number of parameters\""},
         {"CLOC:ACT 100E6", "", "-102,\"Syntax error;Set not allowed\""},
@@ -77,6 +79,79 @@ TEST_F(ScpiParserTest, RealAnswersReadBackAsTheValueSet) {
     EXPECT_EQ(errors(), "");
 }
 
+// The answer is printf's "%f" wherever that reads back exactly, else the shortest "%g" that
+// does: for values on and beside whole microunits, of either sign, zero of both signs included.
+TEST_F(ScpiParserTest, RealAnswersAreFixedPointWhereThatIsExact) {
+    auto expected = [](double value) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%f", value);
+        for (int digits = 1; digits <= 17 && std::strtod(text, nullptr) != value; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, value);
+        }
+        return std::string(text) + "\n";
+    };
+    std::vector<double> values = {0.0,         -0.0,     359.999999,
+                                  -359.999999, 0.000001, -0.000001,
+                                  1e-7,        123.456,  std::nextafter(0.5, 1.0),
+                                  0.1,         300.0 / 7};
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        const double whole = static_cast<double>(random() % 720000000) / 1e6 - 360;
+        values.push_back(i % 2 == 0 ? whole : std::nextafter(whole, 1000.0));
+    }
+    for (double value : values) {
+        table.chanclockphase.setValue({0}, value, 0);
+        EXPECT_EQ(run("CHAN1:CLOC:PHAS?"), expected(value)) << value;
+    }
+}
+
+// Decimal numeric program data in every form IEEE 488.2 allows (a printf or Python float
+// among them), with a scale letter or a unit, also after a space; what is no number stays -102.
+TEST_F(ScpiParserTest, RealArgumentsInEveryDecimalForm) {
+    struct Case {
+        const char* line;
+        const char* answer; // "" when the setting is refused
+        const char* error;
+    };
+    const char* noFloat = "-102,\"Syntax error;Float value expected\"";
+    const char* badUnit = "-102,\"Syntax error;Illegal unit\"";
+    const Case cases[] = {
+        {"CHAN3:CLOC:FREQ 1e+06", "1000000.000000", ""},
+        {"CHAN3:CLOC:FREQ 1E+6", "1000000.000000", ""},
+        {"CHAN3:CLOC:FREQ +1", "1.000000", ""},
+        {"CHAN3:CLOC:FREQ 1.", "1.000000", ""},
+        {"CHAN3:CLOC:PHAS .5", "0.500000", ""},
+        {"CHAN3:CLOC:FREQ 2.5k", "2500.000000", ""},
+        {"CHAN3:CLOC:FREQ 2.5 kHz", "2500.000000", ""},
+        {"CHAN3:CLOC:FREQ 1.5E+3HZ", "1500.000000", ""},
+        {"CHAN3:CLOC:PHAS -.5e-3", "-0.000500", ""},
+        {"CHAN3:PULS:DEL 20 ns", "2e-08", ""},
+        {"CHAN3:PULS:DEL 3u", "0.000003", ""},
+        {"CHAN3:CLOC:FREQ 1e", "", badUnit},
+        {"CHAN3:CLOC:FREQ 2.5K", "", badUnit}, // scale letters keep their case: K is no letter
+        {"CHAN3:CLOC:FREQ e5", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1.2.3", "", noFloat},
+        {"CHAN3:CLOC:FREQ --1", "", noFloat},
+        {"CHAN3:CLOC:FREQ +-1", "", noFloat},
+        {"CHAN3:CLOC:FREQ .", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1e+", "", noFloat},
+        {"CHAN3:CLOC:FREQ 1 2", "", noFloat},
+    };
+    for (const Case& c : cases) {
+        const std::string line = c.line;
+        const std::string header = line.substr(0, line.find(' '));
+        run(header + " DEF");
+        const std::string before = run(header + "?");
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(errors(), c.error) << line;
+        const std::string answer = *c.answer != '\0' ? std::string(c.answer) + "\n" : before;
+        EXPECT_EQ(run(header + "?"), answer) << line;
+    }
+    EXPECT_EQ(run("CHAN1:PTR:DUR 1e-3,.5e-3,+2u,7E-06 S;DUR?"),
+              "0.001000,0.000500,0.000002,0.000007\n");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(ScpiParserTest, SuffixesNameInstances) {
     expectExchanges({
         {"CHAN8:MODE PULS;:CHAN8:MODE?", "PULS\n", ""},
@@ -116,6 +191,39 @@ TEST_F(ScpiParserTest, UnitsAfterAFailingUnitDoNotRun) {
     EXPECT_EQ(run("*ESE 4;FOO;*SRE 4"), "");
     EXPECT_EQ(errors(), "-113,\"Undefined header;FOO\"");
     EXPECT_EQ(run("*ESE?;*SRE?"), "4,0\n");
+}
+
+// Unknown and ambiguous headers are -113; a line that holds a query answers one line whatever
+// failed, and a line without one answers nothing.
+TEST_F(ScpiParserTest, HeadersNotFound) {
+    const char* foo = "-113,\"Undefined header;FOO\"";
+    expectExchanges({
+        {"FOO", "", foo},
+        {"FOO?", "\n", foo},
+        {"STAT?", "\n", "-113,\"Undefined header;STAT\""},
+        {"STAT ON", "", "-113,\"Undefined header;STAT\""},
+        {"STATE?;:STATUS:OPER:COND?", "0,0\n", ""},
+        {"*ESE 4;FOO?", "\n", foo},
+        {"*ESE?;FOO?;*SRE?", "4\n", foo},
+        {"FOO;*ESE?", "\n", foo},
+        {"*ESE 5;FOO;*SRE 4", "", foo},
+        {"CHAN1:FOO:DEL?", "\n", "-113,\"Undefined header;CHAN1:FOO:DEL\""},
+        {"CHAN1:PULS:DEL:FOO?", "\n", "-113,\"Undefined header;CHAN1:PULS:DEL:FOO\""},
+        {"*ESE?;*SRE?", "5,0\n", ""},
+    });
+}
+
+// A line longer than the parser takes is refused whole: a block header in its text starts no
+// block, and the units behind it do not run.
+TEST_F(ScpiParserTest, OverlongLineIsRefusedWithTheBlockInIt) {
+    for (const std::string& line :
+         {std::string(100, 'B') + "#15abcde;*ESE 1", std::string(100, 'B'),
+          "*ESE 1;" + std::string(93, ' ') + "#"}) {
+        EXPECT_EQ(run(line), "") << line;
+        EXPECT_EQ(errors(), "-102,\"Syntax error;Command too long\"") << line;
+        EXPECT_EQ(parser.bytesExpected(), 0u) << line;
+        EXPECT_EQ(run("*ESE?"), "0\n") << line;
+    }
 }
 
 TEST_F(ScpiParserTest, SeparatorsAroundTheMessageAreSkipped) {

@@ -28,16 +28,16 @@ struct Settings {
     }
     std::vector<Parameter*> all() { return {&level, &pulses, &text, &durations, &number, &bytes}; }
     std::string save() {
-        Blob::m_data.clear();
-        Blob blob;
+        StringStorage text;
+        Blob blob(text);
         for (Parameter* p : all()) {
             p->Serialize(blob);
         }
-        return Blob::m_data;
+        return text.text();
     }
     void recall(const std::string& text) {
-        Blob::m_data = text;
-        Blob blob;
+        StringStorage storage(text);
+        Blob blob(storage);
         for (Parameter* p : all()) {
             p->DeSerialize(blob);
         }
@@ -100,8 +100,8 @@ TEST(SettingsText, SaveAndRecallRestoreEveryKind) {
 TEST(SettingsText, RecordOfAnotherParameterChangesNothing) {
     Settings s;
     s.number.setValue({2}, 5, 0);
-    Blob::m_data = "99\t1\n2\t7\n";
-    Blob blob;
+    StringStorage foreign("99\t1\n2\t7\n");
+    Blob blob(foreign);
     s.number.DeSerialize(blob);
     EXPECT_EQ(s.number.getValue({2}, 0), 5);
     // Nothing of the foreign record was consumed.
@@ -112,8 +112,8 @@ TEST(SettingsText, EmptyRecordClearsWithoutNotifying) {
     Settings s;
     s.number.setValue({2}, 5, 0);
     const int before = s.counter.calls;
-    Blob::m_data = "56\t0\n";
-    Blob blob;
+    StringStorage empty("56\t0\n");
+    Blob blob(empty);
     s.number.DeSerialize(blob);
     EXPECT_EQ(s.number.getValue({2}, 0), 71);
     EXPECT_EQ(s.counter.calls, before);
@@ -180,8 +180,8 @@ TEST_F(SettingsTextOnBoard, StringsReadBackExactlyOrRefuseTheText) {
         Settings s;
         s.text.setValue({3}, c.value, 0);
         s.number.setValue({0}, 12, 0);
-        Blob::m_data.clear();
-        Blob blob;
+        StringStorage text;
+        Blob blob(text);
         for (Parameter* p : s.all()) {
             p->Serialize(blob);
         }
@@ -190,7 +190,7 @@ TEST_F(SettingsTextOnBoard, StringsReadBackExactlyOrRefuseTheText) {
                   c.refused);
         if (!c.refused) {
             Settings r;
-            r.recall(Blob::m_data);
+            r.recall(text.text());
             EXPECT_EQ(r.text.getValue({3}, 0), c.value);
             EXPECT_EQ(r.number.getValue({0}, 0), 12);
         }
@@ -198,8 +198,8 @@ TEST_F(SettingsTextOnBoard, StringsReadBackExactlyOrRefuseTheText) {
 }
 
 TEST(Blob, FieldsAndLimits) {
-    Blob::m_data = "12\t-7\nabc\t\t12345678901\n";
-    Blob blob;
+    StringStorage fields("12\t-7\nabc\t\t12345678901\n");
+    Blob blob(fields);
     long a = 0;
     int b = 0;
     std::string c;
@@ -215,10 +215,10 @@ TEST(Blob, FieldsAndLimits) {
     EXPECT_EQ(a, 0);
     blob >> c;
     EXPECT_EQ(c, "");
-    EXPECT_EQ(blob.position(), Blob::m_data.size());
+    EXPECT_EQ(blob.position(), fields.size());
 
-    Blob::m_data = "abcdef\tx";
-    Blob lines;
+    StringStorage text("abcdef\tx");
+    Blob lines(text);
     char buffer[5];
     EXPECT_FALSE(lines.getline(buffer, 4));
     EXPECT_STREQ(buffer, "");

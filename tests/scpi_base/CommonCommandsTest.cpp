@@ -1,5 +1,6 @@
 #include "CommonCommands.h"
 #include "FirmwareFixture.h"
+#include "ScalarParameters.h"
 #include "ScpiStatus.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,9 @@
 
 namespace {
 
-using SetHandler = Error::Info (*)(const CMD::Params*, CMD::Index, CMD::Args);
-using GetHandler = Error::Info (*)(const CMD::Params*, CMD::Index, CMD::Args, std::any&);
+using SetHandler = Error::Info (*)(const CMD::Params*, const CMD::Index&, const CMD::Args&);
+using GetHandler = Error::Info (*)(const CMD::Params*, const CMD::Index&, const CMD::Args&,
+                                   std::any&);
 
 // Handlers trace through the error queue and read the serial number, so the board is up.
 class CommonCommands : public FirmwareFixture {
@@ -59,12 +61,12 @@ TEST_F(CommonCommands, SettingsAreCutToTheRegisterAndKeywordsHaveAMeaning) {
     for (const RegisterSetting& s : settings) {
         EXPECT_EQ(set(s.set, s.written), Error::NoError) << s.name;
         EXPECT_EQ(query(s.get), s.read) << s.name;
-        EXPECT_EQ(set(s.set, std::string("MAX")), Error::NoError) << s.name;
+        EXPECT_EQ(set(s.set, NumericKeyword::Maximum), Error::NoError) << s.name;
         EXPECT_EQ(query(s.get), s.maximum) << s.name;
-        EXPECT_EQ(set(s.set, std::string("DEF")), Error::NoError) << s.name;
+        EXPECT_EQ(set(s.set, NumericKeyword::Default), Error::NoError) << s.name;
         EXPECT_EQ(query(s.get), s.powerOn) << s.name;
-        EXPECT_EQ(set(s.set, std::string("MAX")), Error::NoError) << s.name;
-        EXPECT_EQ(set(s.set, std::string("MIN")), Error::NoError) << s.name;
+        EXPECT_EQ(set(s.set, NumericKeyword::Maximum), Error::NoError) << s.name;
+        EXPECT_EQ(set(s.set, NumericKeyword::Minimum), Error::NoError) << s.name;
         EXPECT_EQ(query(s.get), 0) << s.name;
         // Nothing the parser can deliver stops the device.
         EXPECT_EQ(s.set(nullptr, {0}, {}).m_errnumber, Error::MissingParameter) << s.name;

@@ -60,19 +60,45 @@ struct FloatCase {
 
 TEST(TextUtils, RealFormsAndTheirValues) {
     const FloatCase cases[] = {
-        {"1", true, 1.0},       {"1.25", true, 1.25},
-        {"12.5", true, 12.5},   {"-0.5", true, -0.5},
-        {"3E2", true, 300.0},   {"3e-2", true, 0.03},
-        {"-3E-2", true, -0.03}, {"5E0", true, 5.0},
-        {"4.7u", true, 4.7e-6}, {"2.5k", true, 2500.0},
-        {"2G", true, 2e9},      {"3m", true, 0.003},
-        {"1M", true, 1e6},      {"0.123456789999", true, 0.123456789}, // nine fraction digits count
-        {"1.", false, 0.0},     {".5", false, 0.0},
-        {"1E", false, 0.0},     {"1E+2", false, 0.0},
-        {"+1", false, 0.0},     {"1k5", false, 0.0},
-        {"2g", false, 0.0},     {"2.5 k", false, 0.0},
+        {"1", true, 1.0},
+        {"1.25", true, 1.25},
+        {"12.5", true, 12.5},
+        {"-0.5", true, -0.5},
+        {"3E2", true, 300.0},
+        {"3e-2", true, 0.03},
+        {"-3E-2", true, -0.03},
+        {"5E0", true, 5.0},
+        {"4.7u", true, 4.7e-6},
+        {"2.5k", true, 2500.0},
+        {"2G", true, 2e9},
+        {"3m", true, 0.003},
+        {"1M", true, 1e6},
+        {"0.123456789999", true, 0.123456789}, // nine fraction digits count
+        // The forms of IEEE 488.2 and of printf's %e and %g.
+        {"1.", true, 1.0},
+        {".5", true, 0.5},
+        {"+1", true, 1.0},
+        {"1E+2", true, 100.0},
+        {"1e+06", true, 1e6},
+        {"-.5e-3", true, -0.0005},
+        {"+.5k", true, 500.0},
+        {"1.e1", true, 10.0},
+        {"1E", false, 0.0},
+        {"e5", false, 0.0},
+        {"1.2.3", false, 0.0},
+        {"--1", false, 0.0},
+        {"+-1", false, 0.0},
+        {".", false, 0.0},
+        {"-.", false, 0.0},
+        {".e5", false, 0.0},
+        {"1E+", false, 0.0},
+        {"1k5", false, 0.0},
+        {"2g", false, 0.0},
+        {"2.5 k", false, 0.0},
         {"1E3k", false, 0.0}, // a scale letter cannot follow an exponent
-        {"", false, 0.0},       {"-", false, 0.0},
+        {"", false, 0.0},
+        {"-", false, 0.0},
+        {"+", false, 0.0},
     };
     for (const FloatCase& c : cases) {
         double value = -99.0;
@@ -149,13 +175,9 @@ struct ExponentCase {
 
 TEST(TextUtils, ExponentForms) {
     const ExponentCase cases[] = {
-        {"E12", true, 12, 3},
-        {"e-3x", true, -3, 3},
-        {"E+2", false, 0, 0},
-        {"E", false, 0, 0},
-        {"E-", false, 0, 0},
-        {"x", false, 0, 0},
-        {"E99999999999", true, 999999999, 12},
+        {"E12", true, 12, 3}, {"e-3x", true, -3, 3}, {"E+2", true, 2, 3},
+        {"e+", false, 0, 0},  {"E+-2", false, 0, 0}, {"E", false, 0, 0},
+        {"E-", false, 0, 0},  {"x", false, 0, 0},    {"E99999999999", true, 999999999, 12},
     };
     for (const ExponentCase& c : cases) {
         std::string text = c.text;
@@ -176,17 +198,30 @@ struct UnitCase {
 
 TEST(TextUtils, ValueAndUnit) {
     const UnitCase cases[] = {
-        {"2.5KHZ", true, 2.5, "KHZ"}, {"-10", true, -10.0, ""},     {"1E3", true, 1000.0, ""},
-        {"1E", true, 1.0, "E"},       {"100MS", true, 100.0, "MS"}, {"1E-3S", true, 0.001, "S"},
-        {"5 V", false, 5.0, ""},      {"5V2", false, 5.0, "V"},     {"1.kHz", false, 1.0, ""},
-        {"kHz", false, 0.0, ""},      {"", false, 0.0, ""},         {"1E400", false, HUGE_VAL, ""},
+        {"2.5KHZ", true, 2.5, "KHZ"},   {"-10", true, -10.0, ""},     {"1E3", true, 1000.0, ""},
+        {"1E", true, 1.0, "E"},         {"100MS", true, 100.0, "MS"}, {"1E-3S", true, 0.001, "S"},
+        {"5 V", true, 5.0, "V"},        {"20  ns", true, 20.0, "ns"}, {"1.kHz", true, 1.0, "kHz"},
+        {"+.5e+1k", true, 5.0, "k"},    {"5V2", false, 5.0, "V"},     {"5 ", false, 5.0, ""},
+        {"5 V ", false, 5.0, "V"},      {"kHz", false, 0.0, ""},      {"", false, 0.0, ""},
+        {"1E400", false, HUGE_VAL, ""},
     };
     for (const UnitCase& c : cases) {
         double value = -99.0;
-        std::string unit = "junk";
+        std::string_view unit = "junk";
         EXPECT_EQ(valueAndUnit(c.text, value, unit), c.accepted) << c.text;
         EXPECT_DOUBLE_EQ(value, c.value) << c.text;
         EXPECT_EQ(unit, c.unit) << c.text;
+    }
+}
+
+TEST(TextUtils, ScaleLetterFactors) {
+    EXPECT_DOUBLE_EQ(scaleLetterFactor("u"), 1e-6);
+    EXPECT_DOUBLE_EQ(scaleLetterFactor("m"), 1e-3);
+    EXPECT_DOUBLE_EQ(scaleLetterFactor("k"), 1e3);
+    EXPECT_DOUBLE_EQ(scaleLetterFactor("M"), 1e6);
+    EXPECT_DOUBLE_EQ(scaleLetterFactor("G"), 1e9);
+    for (const char* other : {"", "K", "g", "U", "kk", "ms"}) {
+        EXPECT_EQ(scaleLetterFactor(other), 0.0) << other;
     }
 }
 
@@ -283,7 +318,7 @@ TEST(TextUtils, NumberReadersAgreeOnArbitraryTexts) {
         long integer = 0;
         double real = 0.0;
         double withUnit = 0.0;
-        std::string unit;
+        std::string_view unit;
         bool isInt = isInteger(text, &integer);
         bool isReal = isFloat(text, &real);
         bool hasUnit = valueAndUnit(text, withUnit, unit);

@@ -124,7 +124,7 @@ TEST_F(ChannelScreensTest, APulseTrainOpensTheListEditorFromTheChannelAndFromIts
     openModeScreen(ScreenId::ChannelPulseTrain, 3);
     tapOn({326, 51, 480, 95});
     EXPECT_EQ(current(), EditorScreen::DoubleListEdit);
-    EXPECT_EQ(view<View>().getArgs().params.front().index, (std::vector<unsigned long>{3}));
+    EXPECT_EQ(view<View>().getArgs().params.front().index, (Parameter::Index{3}));
 }
 
 TEST_F(ChannelScreensTest, ThePulseScreenOfChannel3ShowsItsInstanceAndFollowsScpi) {

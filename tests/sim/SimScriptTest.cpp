@@ -40,7 +40,8 @@ TEST_F(SimScriptTest, AnswersAndErrorsComeWithTheirLinesAndAnErrorFailsTheRun) {
     const std::string path = file("lab.scpi");
     EXPECT_EQ(result.out, path + ":3: answer 2e-08\n" + path +
                               ":5: error -224,\"Illegal parameter value;Value out of range\"\n" +
-                              path + ":6: error -113,\"Undefined header;FOO\"\n" + path +
+                              path + ":6: answer\n" + path +
+                              ":6: error -113,\"Undefined header;FOO\"\n" + path +
                               ":7: answer BR58K6,\"0,\"No error\"\"\n" + path + ":8: answer\n" +
                               path + ":8: error -102,\"Syntax error;Query not allowed\"\n");
     EXPECT_NE(result.err.find("6 lines, 3 with errors"), std::string::npos) << result.err;

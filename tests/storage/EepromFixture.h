@@ -16,8 +16,11 @@ protected:
 
     sim::At24& chip() { return board().eeprom(); }
 
-    // Power off and on: a new board with the same state directory, brought up again.
+    // Power off and on: a new board with the same state directory, brought up again. The
+    // trace lines already written reach the console first: the trace ring lives on in the
+    // test's process, and a line in flight would hold back those of the new board.
     void powerCycle() {
+        console();
         rebuild([](sim::BoardConfig&) {});
     }
 

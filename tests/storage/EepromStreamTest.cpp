@@ -1,9 +1,8 @@
-// EEPROM streams and the settings record they carry.
+// EEPROM streams: bytes written and read back at an address, within the chip.
 #include "Eeprom.h"
 #include "EepromFixture.h"
-#include "Restart.h"
+#include "SavedSettings.h"
 
-#include <optional>
 #include <string>
 
 namespace {
@@ -15,67 +14,36 @@ std::vector<uint8_t> littleEndian(uint32_t value) {
             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
 }
 
-// A save as the settings storage performs it: marker, length, text.
-bool save(const std::string& text) {
-    const uint32_t length = static_cast<uint32_t>(text.size());
-    if (!Stream::OpenWrite(EEPROM::computeUserStorageAddr(), length + 8, false)) {
-        return false;
-    }
-    std::vector<uint8_t> marker = littleEndian(EEPROM::magicCode());
-    std::vector<uint8_t> size = littleEndian(length);
-    bool written = Stream::Write(marker.data(), 4) && Stream::Write(size.data(), 4) &&
-                   Stream::Write(reinterpret_cast<const unsigned char*>(text.data()), length);
-    Stream::Close();
-    return written;
+// Writes bytes at address through one stream.
+bool writeAt(unsigned long address, const std::vector<uint8_t>& bytes) {
+    return Stream::OpenWrite(address, bytes.size(), false) &&
+           Stream::Write(bytes.data(), bytes.size());
 }
 
-// A recall as the settings storage performs it: the text, or nothing when the record is not
-// valid.
-std::optional<std::string> recall() {
-    if (!Stream::OpenRead(EEPROM::computeUserStorageAddr())) {
-        return std::nullopt;
-    }
-    unsigned char header[8];
-    std::optional<std::string> text;
-    if (Stream::Read(header, 8)) {
-        uint32_t marker = header[0] | header[1] << 8 | header[2] << 16 | uint32_t{header[3]} << 24;
-        uint32_t length = header[4] | header[5] << 8 | header[6] << 16 | uint32_t{header[7]} << 24;
-        std::string bytes(length < 0x20000 ? length : 0, '\0');
-        if (marker == EEPROM::magicCode() && length < 0x20000 &&
-            Stream::Read(reinterpret_cast<unsigned char*>(bytes.data()), length)) {
-            text = bytes;
-        }
-    }
+std::vector<uint8_t> readAt(unsigned long address, size_t length) {
+    std::vector<uint8_t> bytes(length);
+    const bool read = Stream::OpenRead(address) && Stream::Read(bytes.data(), length);
     Stream::Close();
-    return text;
-}
-
-std::string settingsText(size_t length, char seed) {
-    std::string text;
-    while (text.size() < length) {
-        text += std::to_string(text.size() * 7 + seed) + (text.size() % 3 ? '\t' : '\n');
-    }
-    text.resize(length);
-    return text;
+    return read ? bytes : std::vector<uint8_t>();
 }
 
 class EepromStream : public EepromFixture {};
 
-TEST_F(EepromStream, SavedRecordHasTheDocumentedLayoutAndReadsBack) {
-    const std::string text = "3\t1\n0\t5\n";
-    ASSERT_TRUE(save(text));
-    std::vector<uint8_t> expected = {0xCC, 0x6F, 0x34, 0x17, 8, 0, 0, 0};
-    expected.insert(expected.end(), text.begin(), text.end());
-    EXPECT_EQ(bytesAt(0, 16), expected);
-    EXPECT_EQ(recall(), text);
+TEST_F(EepromStream, BytesWrittenReadBackAtTheirAddress) {
+    const std::vector<uint8_t> bytes = pattern(100);
+    ASSERT_TRUE(writeAt(30, bytes));
+    EXPECT_EQ(bytesAt(30, 100), bytes);
+    EXPECT_EQ(readAt(30, 100), bytes);
+    EXPECT_EQ(bytesAt(0, 30), std::vector<uint8_t>(30, 0xFF));
+    EXPECT_EQ(bytesAt(130, 30), std::vector<uint8_t>(30, 0xFF));
 }
 
-TEST_F(EepromStream, SaveLongerThanOneTimeLimitSucceeds) {
+TEST_F(EepromStream, WriteLongerThanOneTimeLimitSucceeds) {
     // 8 KiB take about 2 s of page writes, twice the limit of a single driver call.
-    const std::string text = settingsText(8192, 'a');
-    ASSERT_TRUE(save(text));
+    const std::vector<uint8_t> bytes = pattern(8192, 3);
+    ASSERT_TRUE(writeAt(0, bytes));
     powerCycle();
-    EXPECT_EQ(recall(), text);
+    EXPECT_EQ(readAt(0, bytes.size()), bytes);
 }
 
 TEST_F(EepromStream, WriteStreamClosesItselfAfterTheAnnouncedSize) {
@@ -122,9 +90,7 @@ TEST_F(EepromStream, MisuseFailsAndLeavesNoStreamOpen) {
         EXPECT_FALSE(c.call()) << c.name;
         Stream::Close();
     }
-    EXPECT_EQ(bytesAt(0, 4), littleEndian(EEPROM::invalidCode()))
-        << "opening for writing marks the record, nothing else is written";
-    EXPECT_EQ(bytesAt(4, 12), std::vector<uint8_t>(12, 0xFF));
+    EXPECT_EQ(bytesAt(0, 16), std::vector<uint8_t>(16, 0xFF)) << "nothing is written";
     EXPECT_EQ(bytesAt(EEPROM::size() - 8, 8), std::vector<uint8_t>(8, 0xFF));
 
     // Every failure above closed its stream.
@@ -147,107 +113,30 @@ TEST_F(EepromStream, AbsentEepromOpensNoStream) {
     EXPECT_FALSE(EEPROM::isConnected());
     EXPECT_FALSE(Stream::OpenRead(0));
     EXPECT_FALSE(Stream::OpenWrite(0, 12, false));
-    EXPECT_FALSE(save("1\t0\n"));
-    EXPECT_FALSE(invalidateUserStorage());
+    EXPECT_FALSE(writeAt(0, pattern(4)));
+    EXPECT_FALSE(SavedSettings::markEmpty());
 }
 
-TEST_F(EepromStream, EraseFillsTheAreaBehindTheMarker) {
+TEST_F(EepromStream, EraseFillsTheAnnouncedArea) {
     chip().load(100, pattern(60));
     ASSERT_TRUE(Stream::OpenWrite(100, 50, true));
     Stream::Close();
-    EXPECT_EQ(bytesAt(100, 4), littleEndian(EEPROM::invalidCode()));
-    EXPECT_EQ(bytesAt(104, 46), std::vector<uint8_t>(46, 0xFF));
+    EXPECT_EQ(bytesAt(100, 50), std::vector<uint8_t>(50, 0xFF));
     std::vector<uint8_t> original = pattern(60);
     EXPECT_EQ(bytesAt(150, 10), std::vector<uint8_t>(original.begin() + 50, original.end()));
 }
 
-TEST_F(EepromStream, InvalidateWritesOnlyTheInvalidMarker) {
-    const std::string text = settingsText(100, 'x');
-    ASSERT_TRUE(save(text));
+// The factory preset's mark: the invalid marker alone, in one page write.
+TEST_F(EepromStream, MarkingTheStorageEmptyWritesOnlyTheInvalidMarker) {
+    chip().load(0, pattern(108));
     const std::vector<uint8_t> rest = bytesAt(4, 104);
     const size_t writesBefore = chip().pageWrites().size();
-    ASSERT_TRUE(invalidateUserStorage());
-    EXPECT_EQ(bytesAt(0, 4), (std::vector<uint8_t>{0xAD, 0xDE, 0xAD, 0xDE}));
+    ASSERT_TRUE(SavedSettings::markEmpty());
+    EXPECT_EQ(bytesAt(0, 4), littleEndian(EEPROM::invalidCode()));
     EXPECT_EQ(bytesAt(4, 104), rest);
     EXPECT_EQ(chip().pageWrites().size(), writesBefore + 1);
-    EXPECT_EQ(recall(), std::nullopt);
     EXPECT_TRUE(Stream::OpenRead(0)) << "the stream closed itself";
     Stream::Close();
-}
-
-TEST_F(EepromStream, SaveClosedEarlyLeavesNoValidRecord) {
-    ASSERT_TRUE(save("old\n"));
-    std::vector<uint8_t> marker = littleEndian(EEPROM::magicCode());
-    std::vector<uint8_t> size = littleEndian(4);
-    ASSERT_TRUE(Stream::OpenWrite(0, 12, false));
-    ASSERT_TRUE(Stream::Write(marker.data(), 4));
-    ASSERT_TRUE(Stream::Write(size.data(), 4));
-    Stream::Close();
-    EXPECT_EQ(recall(), std::nullopt);
-}
-
-TEST_F(EepromStream, RecallOfForeignHeadersNeverReadsPastTheEeprom) {
-    liftHeapBudget(); // texts as long as the EEPROM, held by the test
-    struct Case {
-        uint32_t marker;
-        uint32_t length;
-        bool valid;
-    };
-    const uint32_t room = static_cast<uint32_t>(EEPROM::size()) - 8;
-    const std::vector<Case> cases = {
-        {0xFFFFFFFF, 0xFFFFFFFF, false}, // never written
-        {EEPROM::invalidCode(), 12, false},
-        {EEPROM::magicCode(), 0, true},
-        {EEPROM::magicCode(), room, true},
-        {EEPROM::magicCode(), room + 1, false}, // the chip would wrap to the header
-        {EEPROM::magicCode(), 0x1FFFF, false},
-        {EEPROM::magicCode(), 0x20000, false},
-    };
-    chip().load(8, pattern(room));
-    for (const Case& c : cases) {
-        std::vector<uint8_t> header = littleEndian(c.marker);
-        std::vector<uint8_t> length = littleEndian(c.length);
-        header.insert(header.end(), length.begin(), length.end());
-        chip().load(0, header);
-        std::optional<std::string> text = recall();
-        EXPECT_EQ(text.has_value(), c.valid) << c.length;
-        if (text) {
-            std::vector<uint8_t> expected = pattern(room);
-            EXPECT_EQ(std::string(expected.begin(), expected.begin() + c.length), *text);
-        }
-    }
-}
-
-// Power fails after every possible number of bytes of a save: the next start finds the
-// previous settings or none, never a mix, and the new ones once the save has finished.
-TEST_F(EepromStream, PowerLossDuringASaveLeavesThePreviousRecordOrNone) {
-    const std::string oldText = settingsText(150, 'o');
-    const std::string newText = settingsText(200, 'n');
-    ASSERT_TRUE(save(oldText));
-    const std::vector<uint8_t> oldImage = bytesAt(0, 256);
-    // Invalid marker, length, text, marker.
-    const uint64_t total = 4 + 4 + newText.size() + 4;
-    bool sawOld = false;
-    bool sawNone = false;
-    for (uint64_t cut = 0; cut <= total; ++cut) {
-        chip().load(0, oldImage);
-        if (cut < total) {
-            chip().cutPowerAfter(cut);
-        }
-        EXPECT_EQ(save(newText), cut == total) << cut;
-        powerCycle();
-        std::optional<std::string> found = recall();
-        if (cut == total) {
-            EXPECT_EQ(found, newText);
-        } else if (found) {
-            EXPECT_EQ(*found, oldText) << "cut after " << cut << " bytes";
-            sawOld = true;
-        } else {
-            sawNone = true;
-        }
-    }
-    EXPECT_TRUE(sawOld);
-    EXPECT_TRUE(sawNone);
 }
 
 } // namespace

@@ -17,11 +17,20 @@ const std::map<std::string, const char*>& descriptions() {
         {"*OPC", "Sets the operation-complete bit (bit 0) of the standard event status register; "
                  "the query answers 1. Commands complete before the next one is parsed, so both "
                  "forms only mark a point in the command stream. An argument is ignored."},
-        {"*SAV", "Saves the settings to the EEPROM; they are recalled at every start."},
+        {"*SAV", "Saves the settings to the EEPROM; they are recalled at every start. Two copies, "
+                 "each with a checksum, are written one after the other, so that a power cut "
+                 "during a save leaves the previous settings or the new ones. A save that cannot "
+                 "happen is an error: -251 without an EEPROM, -254 for settings longer than a "
+                 "copy holds (16 368 bytes of text), -250 when a write fails; the saved "
+                 "settings then stay as they were."},
         {"*STB", "The status byte; reading does not clear it."},
         {"*SRE", "Service request enable mask of the status byte (8 bits): an enabled bit makes "
                  "the USBTMC interface send a service request."},
-        {"*RCL", "Recalls the settings saved with *SAV."},
+        {"*RCL", "Recalls the settings saved with *SAV. A copy whose checksum fails is never "
+                 "recalled, not even in part: the other copy is, and when neither holds, nothing "
+                 "is. A recall that cannot happen is an error: -251 without an EEPROM, -200 when "
+                 "nothing is saved, -253 when both copies are damaged, -250 for contents of "
+                 "another format or a failed read."},
         {"*RST", "Restores the default of every resettable setting and returns the screen to its "
                  "home page. The screen saver, the trace level and the saved settings are kept."},
         {"*TRG", "Bus trigger: starts the armed pattern when the trigger source is BUS."},

@@ -79,7 +79,7 @@ std::string concrete(std::string header) {
 }
 
 bool reaches(const Commands& commands, const std::string& header, const Command* command) {
-    std::vector<unsigned long> indices;
+    Parameter::Index indices;
     return commands.lookup(concrete(header), indices) == command;
 }
 

@@ -275,8 +275,8 @@ SETTINGS = [
     # The FORMat commands act on the parser of the channel being served; the parser tells the
     # two parameters apart by id, and they hold no value of their own.
     Mnemonic("byteorder", ONE, "MN::ByteOrder", "NORMal", fixed_id="ScpiParser::byteOrderId",
-             scpi="FORMat:BORDer", set_handler="ParseTable::borderSetFunc",
-             query_handler="ParseTable::borderGetFunc"),
+             scpi="FORMat:BORDer", set_handler="ParseTable::formatSetFunc",
+             query_handler="ParseTable::formatGetFunc"),
     Mnemonic("dataformat", ONE, "MN::DataFormat", "ASCii", fixed_id="ScpiParser::dataFormatId",
              scpi="FORMat:DATA", set_handler="ParseTable::formatSetFunc",
              query_handler="ParseTable::formatGetFunc"),

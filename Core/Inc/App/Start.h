@@ -8,5 +8,6 @@ class Commands;
 
 // The start-up step of the settings: constructs the application database once, publishes it
 // in getDatabase(), registers the command table, sets the trace level to INFO, pushes every
-// setting to its observers and recalls the saved settings. Returns the command registry.
+// setting to its observers and recalls the saved settings (queueing the error of damaged ones).
+// Returns the command registry.
 Commands& startDatabase();

@@ -2,45 +2,43 @@
 // which commands reach their parameter, the factory preset, and the trace level (id 3).
 #pragma once
 
+#include "Commands.h"
 #include "Database.h"
 #include "Parameter.h"
 
 #include <any>
-#include <functional>
-#include <vector>
 
 class AppDatabase : public Database, public ParameterObserver {
 public:
-    using Params = ConstPointerVector<Parameter* const>;
-    using SetFunction = std::function<Error::Info(const Params*, std::vector<unsigned long>,
-                                                  std::vector<std::any>)>;
-    using GetFunction = std::function<Error::Info(const Params*, std::vector<unsigned long>,
-                                                  std::vector<std::any>, std::any&)>;
+    using Params = Parameter::Params;
+    using Index = Parameter::Index;
+    using Args = Parameter::Args;
 
     // Builds the handlers and becomes theObject.
     AppDatabase();
     ~AppDatabase() override = default;
 
-    bool saveToStorage(Blob& blob) override;
-    bool recallFromStorage(Blob& blob) override;
     // Follows the trace level: the low 8 bits of parameter 3.
     void parameterChanged(const Parameter* parameter) override;
 
     // The command's last parameter does the work.
-    Error::Info setValueParser(const Params* params, std::vector<unsigned long> index,
-                               std::vector<std::any> args);
-    Error::Info getValueParser(const Params* params, std::vector<unsigned long> index,
-                               std::vector<std::any> args, std::any& out);
+    Error::Info setValueParser(const Params* params, const Index& index, const Args& args);
+    Error::Info getValueParser(const Params* params, const Index& index, const Args& args,
+                               std::any& out);
     // Marks the saved settings empty and restarts: the instrument comes back with all defaults.
-    Error::Info factoryPresetParser(const Params* params, std::vector<unsigned long> index,
-                                    std::vector<std::any> args);
+    Error::Info factoryPresetParser(const Params* params, const Index& index, const Args& args);
 
-    SetFunction m_Setfunc;
-    GetFunction m_Getfunc;
-    SetFunction m_FactoryPresetfunc;
+    SetFunc m_Setfunc;
+    GetFunc m_Getfunc;
+    SetFunc m_FactoryPresetfunc;
 
     static AppDatabase* theObject;
 
     // Parameter id of the trace level.
     static constexpr uint32_t traceLevelId = 3;
+
+protected:
+    // The settings in the EEPROM (SavedSettings).
+    Error::Info saveToStorage(size_t length) override;
+    Error::Info recallFromStorage() override;
 };

@@ -1,7 +1,40 @@
-// The saved-settings text: lines of TAB-separated fields, one record per persistent parameter.
+// The saved-settings text as a stream: lines of TAB-separated fields, one record per persistent
+// parameter, written into and read from a storage (the EEPROM, or a text in RAM) a few bytes at
+// a time, so that the whole text is never held in RAM.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+// Where a blob's text goes when it is written and comes from when it is read.
+class BlobStorage {
+public:
+    virtual ~BlobStorage() = default;
+    // Appends length bytes to the text; false when the storage cannot take them.
+    virtual bool write(const char* data, size_t length) = 0;
+    // The length of the text there is to read.
+    virtual size_t size() const = 0;
+    // Reads length bytes of the text from offset on, all within size(); false when the read
+    // fails.
+    virtual bool read(size_t offset, char* data, size_t length) = 0;
+};
+
+// A text in RAM: the default storage of a database, and the tests'.
+class StringStorage : public BlobStorage {
+public:
+    StringStorage() = default;
+    explicit StringStorage(std::string text) : m_text(std::move(text)) {}
+
+    bool write(const char* data, size_t length) override;
+    size_t size() const override { return m_text.size(); }
+    bool read(size_t offset, char* data, size_t length) override;
+
+    const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
 
 class Blob {
 public:
@@ -12,22 +45,24 @@ public:
     static constexpr unsigned realFieldLimit = 29;
     static constexpr unsigned stringFieldLimit = 255;
 
-    // The longest settings text the firmware writes or reads. The whole text is held in RAM
-    // while it is saved or recalled, beside every setting written and every list at its
-    // capacity; the longest this firmware writes is about 7.5 KB.
-    static constexpr unsigned textCapacity = 8192;
+    explicit Blob(BlobStorage& storage) : m_storage(storage) {}
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
 
-    // The one settings text of the program.
-    static std::string m_data;
-    // Gives the text's memory back; between a save or a recall and the next nothing needs it.
-    static void release() { std::string().swap(m_data); }
-
+    // Writing. A storage that fails a write fails the blob's writing for good.
     Blob& operator<<(long value);
     Blob& operator<<(unsigned value);
+    Blob& operator<<(char c);
+    Blob& operator<<(std::string_view text);
+    bool writeFailed() const { return m_writeFailed; }
+    // A writer that meets a value its record cannot carry refuses the whole text.
+    void refuseWrite() { m_writeRefused = true; }
+    bool writeRefused() const { return m_writeRefused; }
 
-    // Each reads the next field (up to TAB, LF or the end of the text; the delimiter is consumed).
-    // A missing, over-long or malformed field leaves the output at 0 or empty and marks the blob
-    // as failed; reading never passes the end of the text.
+    // Reading: each reads the next field (up to TAB, LF or the end of the text; the delimiter
+    // is consumed). A missing, over-long or malformed field, or a storage that fails a read,
+    // leaves the output at 0 or empty and marks the blob as failed; reading never passes the
+    // end of the text.
     Blob& operator>>(int& out);
     Blob& operator>>(long& out);
     Blob& operator>>(std::string& out);
@@ -39,17 +74,27 @@ public:
     // Reads the LF that ends a line whose last field ended with a TAB.
     bool readLineEnd();
 
-    // A writer that meets a value its record cannot carry refuses the whole text.
-    void refuseWrite() { m_writeRefused = true; }
-    bool writeRefused() const { return m_writeRefused; }
-
     bool good() const { return m_good; }
-    unsigned position() const { return m_readPos; }
+    size_t position() const { return m_readPos; }
+    // Bytes of the text behind the read position.
+    size_t remaining() const;
     // Returns to a position read before and clears the failure mark.
-    void rewind(unsigned position);
+    void rewind(size_t position);
 
 private:
-    unsigned m_readPos = 0;
+    // The character at the read position, read from the storage a window at a time; false at
+    // the end of the text or when the storage fails.
+    bool peek(char& c);
+    void write(const char* data, size_t length);
+
+    static constexpr size_t kWindow = 128;
+
+    BlobStorage& m_storage;
+    char m_window[kWindow] = {};
+    size_t m_windowStart = 0;
+    size_t m_windowLength = 0;
+    size_t m_readPos = 0;
     bool m_good = true;
     bool m_writeRefused = false;
+    bool m_writeFailed = false;
 };

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-using SetFunc = std::function<Error::Info(const ConstPointerVector<Parameter* const>*,
-                                          std::vector<unsigned long>, std::vector<std::any>)>;
-using GetFunc =
-    std::function<Error::Info(const ConstPointerVector<Parameter* const>*,
-                              std::vector<unsigned long>, std::vector<std::any>, std::any&)>;
+// A command's handlers: the command's parameter list, the index vector from the header's
+// suffixes and the converted arguments, none of them copied on the way.
+using SetFunc = std::function<Error::Info(const Parameter::Params*, const Parameter::Index&,
+                                          const Parameter::Args&)>;
+using GetFunc = std::function<Error::Info(const Parameter::Params*, const Parameter::Index&,
+                                          const Parameter::Args&, std::any&)>;
 
 // One SCPI command. Commands live in static arrays for the whole run; the tree points at them.
 struct Command {
@@ -36,8 +37,8 @@ struct Command {
 class Commands {
 public:
     // Index value a lookup gives for a numeric suffix that names no instance (0, or a number
-    // too large for 32 bits): no parameter has that many instances, so it is out of range.
-    static constexpr unsigned long invalidIndex = static_cast<unsigned long>(-1);
+    // beyond any parameter's instances): it is out of range.
+    static constexpr unsigned long invalidIndex = Parameter::Index::none;
 
     Commands();
 
@@ -47,14 +48,16 @@ public:
     // Gives back the room the tree's growth left unused; once all commands are in.
     void compact();
     // The command of a header path ("SOUR:CHAN2:PULS:DEL", no '?', no arguments), or null.
-    // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex.
-    const Command* lookup(std::string_view header, std::vector<unsigned long>& indices) const;
+    // indices receives one entry per numeric suffix: suffix - 1, or invalidIndex. An element
+    // is looked for among the node's own elements before its optional one, and the lookup
+    // does not go back: a short form that stands for both (STAT: STATus, and STATe below the
+    // optional SOURce) names STATus, so the header STAT alone names no command.
+    const Command* lookup(std::string_view header, Parameter::Index& indices) const;
 
     // SYSTem:HELP:HEADers?: every pattern in registration order, one line each, as one
     // definite-length block delivered in parts of about 3000 bytes (code 1 while parts remain).
-    Error::Info getSystHelpHead(const ConstPointerVector<Parameter* const>* params,
-                                std::vector<unsigned long> indices, std::vector<std::any> args,
-                                std::any& result);
+    Error::Info getSystHelpHead(const Parameter::Params* params, const Parameter::Index& indices,
+                                const Parameter::Args& args, std::any& result);
 
     const std::vector<const Command*>& commands() const { return m_commands; }
 

@@ -3,55 +3,55 @@
 // long (a string for *IDN? and the error texts).
 #pragma once
 
-#include "ConstPointerVector.h"
 #include "Error.h"
+#include "Parameter.h"
 
 #include <any>
-#include <vector>
-
-class Parameter;
 
 namespace CMD {
 
-using Params = ConstPointerVector<Parameter* const>;
-using Index = std::vector<unsigned long>;
-using Args = std::vector<std::any>;
+using Params = Parameter::Params;
+using Index = Parameter::Index;
+using Args = Parameter::Args;
 
-Error::Info clearStatus(const Params* params, Index index, Args args);
-Error::Info setEse(const Params* params, Index index, Args args);
-Error::Info readEse(const Params* params, Index index, Args args, std::any& out);
-Error::Info readEsr(const Params* params, Index index, Args args, std::any& out);
-Error::Info getIdn(const Params* params, Index index, Args args, std::any& out);
+Error::Info clearStatus(const Params* params, const Index& index, const Args& args);
+Error::Info setEse(const Params* params, const Index& index, const Args& args);
+Error::Info readEse(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readEsr(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info getIdn(const Params* params, const Index& index, const Args& args, std::any& out);
 // *OPC and *OPC? first complete the operations still pending (the hook start-up sets).
-Error::Info setOpc(const Params* params, Index index, Args args);
-Error::Info readOpc(const Params* params, Index index, Args args, std::any& out);
+Error::Info setOpc(const Params* params, const Index& index, const Args& args);
+Error::Info readOpc(const Params* params, const Index& index, const Args& args, std::any& out);
 void setPendingOperations(void (*complete)());
-Error::Info readStb(const Params* params, Index index, Args args, std::any& out);
-Error::Info setSre(const Params* params, Index index, Args args);
-Error::Info readSre(const Params* params, Index index, Args args, std::any& out);
-Error::Info gotoLocal(const Params* params, Index index, Args args);
+Error::Info readStb(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info setSre(const Params* params, const Index& index, const Args& args);
+Error::Info readSre(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info gotoLocal(const Params* params, const Index& index, const Args& args);
 
-Error::Info systErrCount(const Params* params, Index index, Args args, std::any& out);
-Error::Info systErrAll(const Params* params, Index index, Args args, std::any& out);
-Error::Info systErrNext(const Params* params, Index index, Args args, std::any& out);
-Error::Info restart(const Params* params, Index index, Args args);
+Error::Info systErrCount(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info systErrAll(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info systErrNext(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info restart(const Params* params, const Index& index, const Args& args);
 
-Error::Info statusPreset(const Params* params, Index index, Args args);
-Error::Info readDevCond(const Params* params, Index index, Args args, std::any& out);
-Error::Info readOperCond(const Params* params, Index index, Args args, std::any& out);
-Error::Info readDevEvent(const Params* params, Index index, Args args, std::any& out);
-Error::Info readOperEvent(const Params* params, Index index, Args args, std::any& out);
-Error::Info setDevEnable(const Params* params, Index index, Args args);
-Error::Info setOperEnable(const Params* params, Index index, Args args);
-Error::Info readDevEnable(const Params* params, Index index, Args args, std::any& out);
-Error::Info readOperEnable(const Params* params, Index index, Args args, std::any& out);
-Error::Info setDevNtr(const Params* params, Index index, Args args);
-Error::Info setOperNtr(const Params* params, Index index, Args args);
-Error::Info readDevNtr(const Params* params, Index index, Args args, std::any& out);
-Error::Info readOperNtr(const Params* params, Index index, Args args, std::any& out);
-Error::Info setDevPtr(const Params* params, Index index, Args args);
-Error::Info setOperPtr(const Params* params, Index index, Args args);
-Error::Info readDevPtr(const Params* params, Index index, Args args, std::any& out);
-Error::Info readOperPtr(const Params* params, Index index, Args args, std::any& out);
+Error::Info statusPreset(const Params* params, const Index& index, const Args& args);
+Error::Info readDevCond(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readOperCond(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readDevEvent(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readOperEvent(const Params* params, const Index& index, const Args& args,
+                          std::any& out);
+Error::Info setDevEnable(const Params* params, const Index& index, const Args& args);
+Error::Info setOperEnable(const Params* params, const Index& index, const Args& args);
+Error::Info readDevEnable(const Params* params, const Index& index, const Args& args,
+                          std::any& out);
+Error::Info readOperEnable(const Params* params, const Index& index, const Args& args,
+                           std::any& out);
+Error::Info setDevNtr(const Params* params, const Index& index, const Args& args);
+Error::Info setOperNtr(const Params* params, const Index& index, const Args& args);
+Error::Info readDevNtr(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readOperNtr(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info setDevPtr(const Params* params, const Index& index, const Args& args);
+Error::Info setOperPtr(const Params* params, const Index& index, const Args& args);
+Error::Info readDevPtr(const Params* params, const Index& index, const Args& args, std::any& out);
+Error::Info readOperPtr(const Params* params, const Index& index, const Args& args, std::any& out);
 
 } // namespace CMD

@@ -33,8 +33,10 @@ public:
 
 private:
     void check() const {
-        StmAssert::Assert(m_data != nullptr, "ConstPointerVector", __LINE__, "m_data",
-                          FatalCode::ParameterModel);
+        if (m_data == nullptr) {
+            StmAssert::Assert(false, "ConstPointerVector", __LINE__, "m_data",
+                              FatalCode::ParameterModel);
+        }
     }
 
     const T* m_data;

@@ -3,8 +3,10 @@
 // observers.
 #pragma once
 
+#include "Error.h"
 #include "Parameter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
@@ -25,25 +27,29 @@ public:
 
     // Resets every resettable parameter, in ascending id order.
     void reset();
-    // Writes the records of every persistent parameter and puts the text into storage. A
-    // parameter holding a value its record cannot carry refuses the save: nothing is stored.
-    // False when nothing was stored.
-    bool save();
-    // Reads the settings text from storage and lets every persistent parameter read its record.
-    // An empty text changes nothing. False when the storage could not be read.
-    bool recall();
+    // Puts the records of every persistent parameter into storage. A parameter holding a value
+    // its record cannot carry refuses the save, and so does a storage that cannot take them:
+    // the result says why, and what was stored stays.
+    Error::Info save();
+    // Lets every persistent parameter read its record from storage. Nothing saved, a damaged
+    // record or a storage that does not answer changes nothing, and the result says which.
+    Error::Info recall();
     // Notifies the observers of every registered parameter except events, in ascending id order.
     void updateSettings();
     // The first push of every setting at start-up.
     void initialize() { updateSettings(); }
 
-    // False when the text was not stored.
-    virtual bool saveToStorage(Blob& blob);
-    // Fills the settings text of blob, leaving its read position at the start; false when the
-    // storage could not be read.
-    virtual bool recallFromStorage(Blob& blob);
+    // The settings text: the records of every persistent parameter, in ascending id.
+    void writeSettings(Blob& blob);
+    void readSettings(Blob& blob);
 
 protected:
+    // Stores the settings text, of length bytes, which writeSettings writes as often as the
+    // storage asks. The default storage is a text in RAM.
+    virtual Error::Info saveToStorage(size_t length);
+    // Hands the stored settings text to readSettings.
+    virtual Error::Info recallFromStorage();
+
     std::map<unsigned long, Parameter*> m_data;
 };
 

@@ -9,7 +9,7 @@
 
 class DbUtil {
 public:
-    using Index = std::vector<unsigned long>;
+    using Index = Parameter::Index;
 
     // The registered parameter of class T; anything else is an authoring error.
     template <typename T> static T& getParameter(long id);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Every error number with its standard text: X(enumerator, number, text).
 #define KELVO_SCPI_ERRORS(X)                                                                       \
@@ -149,6 +150,7 @@ public:
     struct Info {
         Info(errnumber number = NoError, const char* text = nullptr)
             : m_errnumber(number), m_text(text != nullptr ? text : "") {}
+        Info(errnumber number, std::string_view text) : m_errnumber(number), m_text(text) {}
 
         errnumber m_errnumber;
         std::string m_text;

@@ -61,7 +61,8 @@ protected:
 
     // Block conversion with elements of Width bytes, each turned into T by decode (which sees
     // the bytes least significant first) and checked by accept. Records how many block bytes
-    // are still to come; a block announcing more elements than the capacity is refused (-223).
+    // are still to come; a block announcing more elements than the capacity is refused (-223),
+    // and so is one whose length is no whole number of elements (-224).
     template <size_t Width, typename Decode, typename Accept>
     Error::Info convertBlock(ByteView block, bool swapped, List& out, Decode decode, Accept accept);
 
@@ -82,7 +83,7 @@ public:
     // The write protocol of the scalar parameters: update function, store, notify.
     void setValue(const Index& index, std::vector<long> values, unsigned long flags);
     // swapped is the parser's byte order; it matters only for blocks.
-    Error::Info validateAndConvert(const std::string& text, bool swapped, long& out) const;
+    Error::Info validateAndConvert(std::string_view text, bool swapped, long& out) const;
     // Elements are 32-bit two's-complement values.
     Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<long>& out);
     long getMin() const { return m_min; }
@@ -106,7 +107,7 @@ public:
 
     void setValue(const Index& index, const std::vector<double>& values);
     std::string getFormat() { return displayFormat(m_min, m_max, m_resolution, nullptr); }
-    Error::Info validateAndConvert(const std::string& text, bool swapped, double& out) const;
+    Error::Info validateAndConvert(std::string_view text, bool swapped, double& out) const;
     // Elements are IEEE 754 doubles; values that are not finite are refused as out of range.
     Error::Info validateAndConvertList(ByteView block, bool swapped, std::vector<double>& out);
     double getMin() const { return m_min; }
@@ -127,7 +128,7 @@ public:
                       std::vector<unsigned char> def);
 
     // The number is reduced to its low 8 bits before the range test.
-    Error::Info validateAndConvert(const std::string& text, unsigned char& out) const;
+    Error::Info validateAndConvert(std::string_view text, unsigned char& out) const;
     // Bytes are taken as they are, in any byte order.
     Error::Info validateAndConvertList(ByteView block, std::vector<unsigned char>& out);
 
@@ -145,8 +146,8 @@ class MnemonicListParameter : public ListParameter<long> {
 public:
     MnemonicListParameter(Index dimensions, const Mnemonic* table, std::vector<long> def);
 
-    Error::Info validateAndConvert(const std::string& text, long& out) const;
-    long LookupByMnemonic(const std::string& text) const;
+    Error::Info validateAndConvert(std::string_view text, long& out) const;
+    long LookupByMnemonic(std::string_view text) const;
     std::string LookupByValue(long value, bool displayText) const;
 
 private:
@@ -159,7 +160,7 @@ public:
                         StringParameter::Validator validator, std::vector<std::string> def);
 
     // Without accepted delimiters the element is taken as it is.
-    Error::Info validateAndConvert(const std::string& text, std::string& out) const;
+    Error::Info validateAndConvert(std::string_view text, std::string& out) const;
     char getOutDelim() const { return m_outDelim; }
 
 private:

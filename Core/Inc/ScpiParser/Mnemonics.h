@@ -6,6 +6,7 @@
 #include "Error.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MnemonicEntry {
@@ -36,10 +37,10 @@ public:
 
     // The value of the first row whose long or short form equals text, ignoring case, else of
     // the first keyword alias that does; -1 when none matches.
-    long LookupByMnemonic(const std::string& text) const;
+    long LookupByMnemonic(std::string_view text) const;
     // A client's text as a value: a keyword (LookupByMnemonic), or a number that a row stands
     // for. A number the table has no row for is -224; any other text -102 "Illegal mnemonic".
-    Error::Info convert(const std::string& text, long& value) const;
+    Error::Info convert(std::string_view text, long& value) const;
     // The first row with value: its screen text, or the short form of its mnemonic; the empty
     // text when no row has the value.
     std::string LookupByValue(long value, bool displayText) const;

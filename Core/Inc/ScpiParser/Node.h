@@ -22,6 +22,9 @@ struct Transition {
     // the long form (without the placeholder) and the short form.
     size_t m_longLength = 0;
     size_t m_shortLength = 0;
+
+    // element is the long or the short form, in any case.
+    bool matches(std::string_view element) const;
 };
 
 class Node {

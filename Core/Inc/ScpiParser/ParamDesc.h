@@ -2,9 +2,9 @@
 // the index vector of the instance.
 #pragma once
 
-#include <vector>
+#include "IndexVector.h"
 
 struct ParamDesc {
     long id = 0;
-    std::vector<unsigned long> index;
+    IndexVector index;
 };

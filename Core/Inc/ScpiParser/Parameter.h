@@ -5,6 +5,7 @@
 
 #include "ConstPointerVector.h"
 #include "Error.h"
+#include "IndexVector.h"
 #include "MapKey.h"
 #include "ParamDesc.h"
 
@@ -52,13 +53,11 @@ constexpr unsigned long SkipRetrieve = 4; // read the stored value, not the retr
 
 class Parameter {
 public:
-    using Index = std::vector<unsigned long>;
+    using Index = IndexVector;
     using Params = ConstPointerVector<Parameter* const>;
     using Args = std::vector<std::any>;
     using UpdateFunction = std::function<bool(Parameter*, std::any, Index, void*)>;
     using RetrieveFunction = std::function<bool(Parameter*, Index, void*, std::any&)>;
-    using SetParameterFunction = std::function<Error::Info(const Params*, Index, Args)>;
-    using GetParameterFunction = std::function<Error::Info(const Params*, Index, Args, std::any&)>;
 
     struct UpdatefunctionInfo {
         UpdateFunction function;
@@ -82,7 +81,7 @@ public:
     // Given once by the database (or the command table) before anything is attached.
     void setId(long id) { m_id = id; }
     ParaType getType() const { return m_type; }
-    Index getDimensions() const { return m_dimensions; }
+    const Index& getDimensions() const { return m_dimensions; }
 
     void setPersistent(bool on) { setFlag(FlagPersistent, on); }
     bool isPersistent() const { return hasFlag(FlagPersistent); }
@@ -107,9 +106,6 @@ public:
     void addObserver(ParameterObserver* observer);
     void removeObserver(ParameterObserver* observer);
     void notifyObservers();
-
-    SetParameterFunction setParameterFunc();
-    GetParameterFunction getParameterFunc();
 
 protected:
     Parameter(ParaType type, Index dimensions);

@@ -6,14 +6,22 @@
 #include "Parameter.h"
 #include "Units.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 // Converts an integer argument text: decimal, "#H" hexadecimal, "#B" binary and, with
 // allowZeroX, "0X" hexadecimal (prefix letters in either case). A form not accepted gives
 // -102 "Number expected"; a number beyond the signed 32-bit range gives -224.
-Error::Info convertIntegerText(const std::string& text, bool allowZeroX, long& out);
+Error::Info convertIntegerText(std::string_view text, bool allowZeroX, long& out);
+
+// The keywords that stand for a number's limits and default in the arguments of integer and
+// real parameters. They reach the parameter's set and get functions as this type.
+enum class NumericKeyword : uint8_t { Minimum, Maximum, Default };
+// MIN, MAX or DEF in any case.
+bool readNumericKeyword(std::string_view text, NumericKeyword& keyword);
 
 // The storage and the write and read protocol shared by the classes with one value per instance.
 template <typename T> class ScalarParameter : public Parameter {
@@ -56,8 +64,7 @@ public:
     T getMin() const { return m_min; }
     T getMax() const { return m_max; }
 
-    // A keyword argument (an upper-case text) sets min, max or the default; other texts set
-    // nothing.
+    // A keyword argument sets min, max or the default.
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
     // One keyword argument answers min, max or the default, whatever the index.
     Error::Info getValueParser(const Params* params, const Index& index, const Args& args,
@@ -66,6 +73,8 @@ public:
 protected:
     NumericParameter(ParaType type, Index dimensions, T min, T max, T def)
         : ScalarParameter<T>(type, std::move(dimensions), def), m_min(min), m_max(max) {}
+
+    T keywordValue(NumericKeyword keyword) const;
 
     T m_min;
     T m_max;
@@ -78,7 +87,7 @@ public:
     IntParameter(Index dimensions, long min, long max, long def);
 
     std::string getFormat();
-    Error::Info validateAndConvert(const std::string& text, long& out) const;
+    Error::Info validateAndConvert(std::string_view text, long& out) const;
 
 private:
     std::string m_format;
@@ -87,10 +96,11 @@ private:
 // A real number through a unit descriptor: without a descriptor or unit text the value is
 // taken as it is; a unit not in the descriptor gives false (out holds the value unchanged).
 bool convertWithUnit(const UnitDescriptor* unit, UnitDescriptor::Direction direction, double value,
-                     const std::string& unitText, double& out);
-// A real argument text with an optional unit suffix, converted into the base unit and, when
-// checkRange is set, tested against min and max.
-Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text, double min,
+                     std::string_view unitText, double& out);
+// A real argument text with an optional suffix, converted into the base unit and, when
+// checkRange is set, tested against min and max. The suffix is a unit of the descriptor (any
+// case) or a scale letter (2.5k); any other suffix, also where no unit applies, is refused.
+Error::Info convertRealText(const UnitDescriptor* unit, std::string_view text, double min,
                             double max, bool checkRange, double& out);
 
 // The unit handling of real parameters and real lists: the descriptor, the display unit and
@@ -132,7 +142,7 @@ public:
     double getValue(unsigned long flags) { return getValue(Index{0}, flags); }
     double getResolution() const { return m_resolution; }
     std::string getFormat() { return displayFormat(m_min, m_max, m_resolution, "%6.2f"); }
-    Error::Info validateAndConvert(const std::string& text, double& out) const;
+    Error::Info validateAndConvert(std::string_view text, double& out) const;
 
 private:
     double m_resolution;
@@ -158,7 +168,7 @@ public:
     // Characters a command may set (0: no limit); a longer text is refused with -223.
     void setCapacity(size_t characters) { m_capacity = characters; }
     size_t capacity() const { return m_capacity; }
-    Error::Info validateAndConvert(const std::string& text, std::string& out) const;
+    Error::Info validateAndConvert(std::string_view text, std::string& out) const;
 
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
     Error::Info getValueParser(const Params* params, const Index& index, const Args& args,
@@ -173,7 +183,7 @@ private:
 
 // Strips matching delimiters and applies the validator: the rule of string values and of
 // string list elements. The two texts are the errors for bad delimiters and a refused value.
-Error::Info convertDelimitedText(const std::string& text, const std::string& inDelims,
+Error::Info convertDelimitedText(std::string_view text, const std::string& inDelims,
                                  const StringParameter::Validator& validator,
                                  const char* delimiterError, const char* formatError,
                                  std::string& out);
@@ -191,12 +201,12 @@ public:
     long getValue(unsigned long flags) { return getValue(Index{0}, flags); }
     std::string getMnemonic(const Index& index, bool displayText);
     std::string getMnemonic(bool displayText) { return getMnemonic(Index{0}, displayText); }
-    long LookupByMnemonic(const std::string& text) const;
+    long LookupByMnemonic(std::string_view text) const;
     std::string LookupByValue(long value, bool displayText) const;
     std::vector<std::string> getNameList(bool displayText) const;
     const Mnemonic& table() const { return *m_table; }
     std::vector<long> getIdList() const;
-    Error::Info validateAndConvert(const std::string& text, long& out) const;
+    Error::Info validateAndConvert(std::string_view text, long& out) const;
 
     Error::Info setValueParser(const Params* params, const Index& index, const Args& args) override;
     Error::Info getValueParser(const Params* params, const Index& index, const Args& args,

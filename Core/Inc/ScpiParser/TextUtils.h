@@ -12,22 +12,24 @@
 // A longer run shows in the cursor's movement; the readers below evaluate such runs in full.
 // Without a digit at the cursor: false, cursor unchanged, count and value 0. value may be null.
 bool Number(char*& cursor, long* value, long* count);
-// "E" or "e", an optional "-" (no "+") and a digit run. On success the cursor is behind the
-// run and value the exponent (a run too large for 32 bits saturates at +-999999999). Without
-// a run the cursor stays on the "E" and the result is false.
+// "E" or "e", an optional sign and a digit run. On success the cursor is behind the run and
+// value the exponent (a run too large for 32 bits saturates at +-999999999). Without a run the
+// cursor stays on the "E" and the result is false.
 bool Exponent(char*& cursor, long* value);
 
 // An optional "-" and decimal digits, nothing else, within the signed 32-bit range. value (may
 // be null) is 0 without leading digits, else the value of the leading digits with their sign;
 // a value outside 32 bits is rejected and leaves 0, never a wrapped or shortened value.
-bool isInteger(const std::string& text, long* value);
+bool isInteger(std::string_view text, long* value);
 
-// An optional "-", an integer part, an optional "." with at least one digit (of which the
-// first nine count), then either an exponent or one scale letter (u m k M G), nothing more.
-// Integer parts of any length are read in full; a result that is not finite is rejected. On
-// success the cursor form leaves the cursor at the end of the text, else where it was.
+// A decimal number as IEEE 488.2 writes it: an optional sign, digits with an optional point on
+// either side of them ("1.", ".5"; of the fraction's digits the first nine significant ones
+// count), an optional exponent with an optional sign ("1e+06"); without an exponent one scale
+// letter (u m k M G) may follow; nothing more. Integer parts of any length are read in full; a
+// result that is not finite is rejected. On success the cursor form leaves the cursor at the
+// end of the text, else where it was.
 bool isFloat(char*& cursor, double* value);
-bool isFloat(const std::string& text, double* value);
+bool isFloat(std::string_view text, double* value);
 
 template <typename T> bool isValidNumber(const std::string& text, T* value);
 template <> bool isValidNumber<long>(const std::string& text, long* value);
@@ -37,17 +39,24 @@ template <typename T> T fromString(std::string text);
 template <> long fromString<long>(std::string text);
 template <> double fromString<double>(std::string text);
 
-// A number (optional "-", digits, optional fraction, optional exponent) followed by an optional
-// run of letters, the unit. value is computed and stored also when the result is false; a
-// value that is not finite makes the result false.
-bool valueAndUnit(const std::string& text, double& value, std::string& unit);
+// A number in the form isFloat reads, without the scale letter, followed by an optional run of
+// letters, the unit, which spaces may separate from the number ("20 ns"). value is computed
+// and stored also when the result is false; a value that is not finite makes the result false.
+bool valueAndUnit(std::string_view text, double& value, std::string_view& unit);
+// The factor of a suffix that is one scale letter of isFloat (case matters: m is 1e-3, M 1e6);
+// 0 for any other suffix.
+double scaleLetterFactor(std::string_view suffix);
 
-bool isHexNumber(const std::string& text);
-bool isBinNumber(const std::string& text);
+bool isHexNumber(std::string_view text);
+bool isBinNumber(std::string_view text);
 bool iequals(const std::string& a, const std::string& b);
 // ASCII letters only: SCPI texts are compared without regard to their case.
-char toLower(char ch);
-char toUpper(char ch);
+inline char toLower(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+inline char toUpper(char ch) {
+    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
 std::string str_toupper(std::string text);
 std::string toString(std::basic_string_view<unsigned char> bytes);
 // text without its leading and trailing occurrences of ch.

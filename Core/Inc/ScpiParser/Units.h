@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,12 +23,18 @@ public:
 
     // Converts value with the suffix unit (any case) in the given direction; false when the
     // descriptor has no such suffix, and value is left as it is.
-    bool convert(const std::string& unit, Direction direction, double& value) const;
+    bool convert(std::string_view unit, Direction direction, double& value) const;
     // The suffixes, in alphabetical order.
     std::vector<std::string> suffixes() const;
 
 private:
-    std::map<std::string, convfuncpair> m_units;
+    // Orders the upper-case suffixes, and finds a suffix in any case without a copy of it.
+    struct IgnoringCase {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
+    std::map<std::string, convfuncpair, IgnoringCase> m_units;
 };
 
 // The descriptors of the instrument, built on first use (so other static objects may copy

@@ -89,7 +89,11 @@ Commands& startDatabase() {
     ParseTable::infodebuglevel.setValue(TraceLevel::Info, 0);
     INITGUI::AddParameters(database);
     database.initialize();
-    database.recall();
+    // Settings saved and found damaged are worth a client's notice; nothing saved is not.
+    const Error::Info recalled = database.recall();
+    if (recalled.m_errnumber == Error::CorruptMedia) {
+        Error::Signal(recalled);
+    }
     return commands;
 }
 

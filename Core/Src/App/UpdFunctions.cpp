@@ -15,22 +15,22 @@ namespace {
 
 Database& database(void* context) { return *static_cast<Database*>(context); }
 
+// Signals a failure; whether there was none.
+bool succeeded(const Error::Info& info) {
+    Error::Signal(info);
+    return info.m_errnumber == Error::NoError;
+}
+
 } // namespace
 
+// What keeps a save or a recall from happening goes to the error queue; the result says
+// whether it happened (the save and recall screen shows it).
 bool updateSave(Parameter*, std::any, Index, void* context) {
-    const bool saved = database(context).save();
-    if (!saved) {
-        Error::Signal(Error::Info(Error::MassStorageError, "Settings not saved"));
-    }
-    return saved;
+    return succeeded(database(context).save());
 }
 
 bool updateRecall(Parameter*, std::any, Index, void* context) {
-    const bool recalled = database(context).recall();
-    if (!recalled) {
-        Error::Signal(Error::Info(Error::MassStorageError, "Settings not recalled"));
-    }
-    return recalled;
+    return succeeded(database(context).recall());
 }
 
 bool updatePreset(Parameter*, std::any, Index, void* context) {

@@ -1,8 +1,7 @@
 #include "AppDatabase.h"
 
-#include "Blob.h"
-#include "Eeprom.h"
 #include "Restart.h"
+#include "SavedSettings.h"
 #include "ScalarParameters.h"
 #include "StmAssert.h"
 #include "Trace.h"
@@ -10,34 +9,6 @@
 AppDatabase* AppDatabase::theObject = nullptr;
 
 namespace {
-
-constexpr unsigned long kHeaderSize = 8;
-// Texts announcing this length or more are not settings.
-constexpr uint32_t kLengthLimit = 0x20000;
-
-// Reads the text of L bytes behind the header into the settings text.
-bool readText(uint32_t length) {
-    if (length == 0) {
-        return true;
-    }
-    // The stream cannot deliver more than the EEPROM holds behind the header.
-    if (length > EEPROM::size() - kHeaderSize) {
-        TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
-        return false;
-    }
-    // No text this firmware writes is longer, and a longer one would not fit beside the lists.
-    if (length > Blob::textCapacity) {
-        TraceTrace(TraceLevel::Error, "No memory for recall");
-        return false;
-    }
-    Blob::m_data.resize(length);
-    if (!EEPROM::Stream::Read(reinterpret_cast<unsigned char*>(&Blob::m_data[0]), length)) {
-        TraceTrace(TraceLevel::Error, "Error reading EEprom");
-        Blob::release();
-        return false;
-    }
-    return true;
-}
 
 // A command bound to the generic handlers names at least one parameter: the command table is
 // built that way, so an empty list is an authoring fault.
@@ -49,34 +20,32 @@ void checkTarget(const AppDatabase::Params* params) {
 } // namespace
 
 AppDatabase::AppDatabase()
-    : m_Setfunc([this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
-          return setValueParser(p, std::move(i), std::move(a));
+    : m_Setfunc([this](const Params* p, const Index& i, const Args& a) {
+          return setValueParser(p, i, a);
       }),
-      m_Getfunc(
-          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a,
-                 std::any& out) { return getValueParser(p, std::move(i), std::move(a), out); }),
-      m_FactoryPresetfunc(
-          [this](const Params* p, std::vector<unsigned long> i, std::vector<std::any> a) {
-              return factoryPresetParser(p, std::move(i), std::move(a));
-          }) {
+      m_Getfunc([this](const Params* p, const Index& i, const Args& a, std::any& out) {
+          return getValueParser(p, i, a, out);
+      }),
+      m_FactoryPresetfunc([this](const Params* p, const Index& i, const Args& a) {
+          return factoryPresetParser(p, i, a);
+      }) {
     theObject = this;
 }
 
-Error::Info AppDatabase::setValueParser(const Params* params, std::vector<unsigned long> index,
-                                        std::vector<std::any> args) {
+Error::Info AppDatabase::setValueParser(const Params* params, const Index& index,
+                                        const Args& args) {
     checkTarget(params);
-    return params->back()->setParameterFunc()(params, std::move(index), std::move(args));
+    return params->back()->setValueParser(params, index, args);
 }
 
-Error::Info AppDatabase::getValueParser(const Params* params, std::vector<unsigned long> index,
-                                        std::vector<std::any> args, std::any& out) {
+Error::Info AppDatabase::getValueParser(const Params* params, const Index& index, const Args& args,
+                                        std::any& out) {
     checkTarget(params);
-    return params->back()->getParameterFunc()(params, std::move(index), std::move(args), out);
+    return params->back()->getValueParser(params, index, args, out);
 }
 
-Error::Info AppDatabase::factoryPresetParser(const Params*, std::vector<unsigned long>,
-                                             std::vector<std::any>) {
-    if (!invalidateUserStorage()) {
+Error::Info AppDatabase::factoryPresetParser(const Params*, const Index&, const Args&) {
+    if (!SavedSettings::markEmpty()) {
         TraceTrace(TraceLevel::Error, "Error writing EEprom");
     }
     Restart();
@@ -93,54 +62,6 @@ void AppDatabase::parameterChanged(const Parameter* parameter) {
     }
 }
 
-bool AppDatabase::saveToStorage(Blob&) {
-    const unsigned long length = Blob::m_data.size();
-    if (length > EEPROM::size() - kHeaderSize || length > Blob::textCapacity) {
-        TraceTrace(TraceLevel::Error, "Settings text of %lu bytes does not fit into the EEprom",
-                   length);
-        return false;
-    }
-    if (!EEPROM::Stream::OpenWrite(EEPROM::computeUserStorageAddr(), length + kHeaderSize, false)) {
-        TraceTrace(TraceLevel::Error, "Cannot open EEprom");
-        return false;
-    }
-    unsigned char header[kHeaderSize];
-    EEPROM::storeLittleEndian(EEPROM::magicCode(), header);
-    EEPROM::storeLittleEndian(static_cast<uint32_t>(length), header + 4);
-    // An empty text needs no write of its own: the header completes the record.
-    const bool written =
-        EEPROM::Stream::Write(header, kHeaderSize) &&
-        (length == 0 || EEPROM::Stream::Write(
-                            reinterpret_cast<const unsigned char*>(Blob::m_data.data()), length));
-    EEPROM::Stream::Close();
-    if (!written) {
-        TraceTrace(TraceLevel::Error, "Error writing EEprom");
-    }
-    return written;
-}
+Error::Info AppDatabase::saveToStorage(size_t length) { return SavedSettings::save(*this, length); }
 
-bool AppDatabase::recallFromStorage(Blob&) {
-    if (!EEPROM::Stream::OpenRead(EEPROM::computeUserStorageAddr())) {
-        TraceTrace(TraceLevel::Error, "Cannot open EEprom");
-        return false;
-    }
-    unsigned char header[kHeaderSize];
-    if (!EEPROM::Stream::Read(header, kHeaderSize)) {
-        TraceTrace(TraceLevel::Error, "Error reading EEprom");
-        EEPROM::Stream::Close();
-        return false;
-    }
-    const uint32_t marker = EEPROM::loadLittleEndian(header);
-    const uint32_t length = EEPROM::loadLittleEndian(header + 4);
-    bool read = true;
-    if (marker == EEPROM::magicCode() && length < kLengthLimit) {
-        read = readText(length);
-    } else if (marker == EEPROM::invalidCode()) {
-        TraceTrace(TraceLevel::Info, "Recall storage is empty");
-    } else {
-        TraceTrace(TraceLevel::Error, "Recall storage has wrong format");
-        read = false;
-    }
-    EEPROM::Stream::Close();
-    return read;
-}
+Error::Info AppDatabase::recallFromStorage() { return SavedSettings::recall(*this); }

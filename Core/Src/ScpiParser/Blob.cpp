@@ -1,10 +1,10 @@
 #include "Blob.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-
-std::string Blob::m_data;
 
 namespace {
 
@@ -34,37 +34,111 @@ bool parseInt32(const std::string& text, long& out) {
 
 } // namespace
 
+// ---- StringStorage ----
+
+bool StringStorage::write(const char* data, size_t length) {
+    m_text.append(data, length);
+    return true;
+}
+
+bool StringStorage::read(size_t offset, char* data, size_t length) {
+    if (offset > m_text.size() || length > m_text.size() - offset) {
+        return false;
+    }
+    std::memcpy(data, m_text.data() + offset, length);
+    return true;
+}
+
+// ---- Writing ----
+
+void Blob::write(const char* data, size_t length) {
+    if (!m_writeFailed && length > 0) {
+        m_writeFailed = !m_storage.write(data, length);
+    }
+}
+
 Blob& Blob::operator<<(long value) {
-    m_data += std::to_string(value);
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%ld", value);
+    write(text, static_cast<size_t>(length));
     return *this;
 }
 
 Blob& Blob::operator<<(unsigned value) {
-    m_data += std::to_string(value);
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%u", value);
+    write(text, static_cast<size_t>(length));
     return *this;
+}
+
+Blob& Blob::operator<<(char c) {
+    write(&c, 1);
+    return *this;
+}
+
+Blob& Blob::operator<<(std::string_view text) {
+    write(text.data(), text.size());
+    return *this;
+}
+
+// ---- Reading ----
+
+size_t Blob::remaining() const {
+    const size_t size = m_storage.size();
+    return m_readPos < size ? size - m_readPos : 0;
+}
+
+bool Blob::peek(char& c) {
+    if (m_readPos < m_windowStart || m_readPos >= m_windowStart + m_windowLength) {
+        const size_t size = m_storage.size();
+        if (m_readPos >= size) {
+            return false;
+        }
+        const size_t length = std::min(kWindow, size - m_readPos);
+        if (!m_storage.read(m_readPos, m_window, length)) {
+            m_good = false;
+            return false;
+        }
+        m_windowStart = m_readPos;
+        m_windowLength = length;
+    }
+    c = m_window[m_readPos - m_windowStart];
+    return true;
 }
 
 bool Blob::readField(std::string& out, unsigned limit) {
     out.clear();
-    if (m_readPos >= m_data.size()) {
+    char c = 0;
+    if (!peek(c)) {
         m_good = false;
         return false;
     }
-    size_t end = m_readPos;
-    while (end < m_data.size() && !isDelimiter(m_data[end])) {
-        ++end;
+    // The field is read to its end also when it is too long, so that the next one follows.
+    bool tooLong = false;
+    while (!isDelimiter(c)) {
+        if (out.size() < limit) {
+            out += c;
+        } else {
+            tooLong = true;
+        }
+        ++m_readPos;
+        if (!peek(c)) {
+            break;
+        }
     }
-    if (end - m_readPos > limit) {
+    if (peek(c)) {
+        ++m_readPos; // the delimiter
+    }
+    if (tooLong) {
+        out.clear();
         m_good = false;
-    } else {
-        out.assign(m_data, m_readPos, end - m_readPos);
     }
-    m_readPos = static_cast<unsigned>(end < m_data.size() ? end + 1 : end);
     return m_good;
 }
 
 bool Blob::readLineEnd() {
-    if (m_readPos < m_data.size() && m_data[m_readPos] == '\n') {
+    char c = 0;
+    if (peek(c) && c == '\n') {
         ++m_readPos;
         return m_good;
     }
@@ -102,7 +176,7 @@ bool Blob::getline(char* buffer, unsigned length) {
     return m_good;
 }
 
-void Blob::rewind(unsigned position) {
+void Blob::rewind(size_t position) {
     m_readPos = position;
     m_good = true;
 }

@@ -61,10 +61,9 @@ void appendListingLine(std::string& part, const Command* cmd) {
 } // namespace
 
 Commands::Commands() : m_root(std::make_shared<Node>()) {
-    m_helpGetfunc = [this](const ConstPointerVector<Parameter* const>* params,
-                           std::vector<unsigned long> indices, std::vector<std::any> args,
-                           std::any& result) {
-        return getSystHelpHead(params, std::move(indices), std::move(args), result);
+    m_helpGetfunc = [this](const Parameter::Params* params, const Parameter::Index& indices,
+                           const Parameter::Args& args, std::any& result) {
+        return getSystHelpHead(params, indices, args, result);
     };
 }
 
@@ -109,28 +108,29 @@ void Commands::makeEntry(const std::string& pattern, const Command* cmd) {
 
 void Commands::compact() { m_root->compact(); }
 
-const Command* Commands::lookup(std::string_view header,
-                                std::vector<unsigned long>& indices) const {
+const Command* Commands::lookup(std::string_view header, Parameter::Index& indices) const {
     indices.clear();
     const Node* node = m_root.get();
     for (HeaderPieces pieces(header); pieces.available();) {
         long suffix = -1;
-        if (const Node* child = node->findNode(pieces.current(), suffix)) {
-            if (suffix > 0) {
-                indices.push_back(static_cast<unsigned long>(suffix - 1));
-            } else if (suffix == Node::invalidSuffix) {
-                indices.push_back(invalidIndex);
-            }
-            node = child;
-            pieces.advance();
-        } else if (node->m_default) {
-            if (node->m_defaultHasSuffix) {
+        const Node* child = node->findNode(pieces.current(), suffix);
+        const bool suffixed = child != nullptr ? suffix != -1 : node->m_defaultHasSuffix;
+        // More suffixes than any parameter has axes: the header names no command.
+        if ((child == nullptr && !node->m_default) || (suffixed && indices.full())) {
+            return nullptr;
+        }
+        if (child == nullptr) {
+            if (suffixed) {
                 indices.push_back(0);
             }
             node = node->m_default.get();
-        } else {
-            return nullptr;
+            continue;
         }
+        if (suffixed) {
+            indices.push_back(suffix > 0 ? static_cast<unsigned long>(suffix - 1) : invalidIndex);
+        }
+        node = child;
+        pieces.advance();
     }
     if (node->m_cmd == nullptr && node->m_default) {
         node = node->m_default.get();
@@ -138,9 +138,8 @@ const Command* Commands::lookup(std::string_view header,
     return node->m_cmd;
 }
 
-Error::Info Commands::getSystHelpHead(const ConstPointerVector<Parameter* const>*,
-                                      std::vector<unsigned long>, std::vector<std::any>,
-                                      std::any& result) {
+Error::Info Commands::getSystHelpHead(const Parameter::Params*, const Parameter::Index&,
+                                      const Parameter::Args&, std::any& result) {
     std::string part;
     const bool first = rest == 0;
     size_t headerLength = 0;

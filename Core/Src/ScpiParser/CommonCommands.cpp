@@ -2,10 +2,9 @@
 
 #include "DeviceIdentity.h"
 #include "Restart.h"
+#include "ScalarParameters.h"
 #include "ScpiStatus.h"
-#include "TextUtils.h"
 
-#include <cstdio>
 #include <string>
 
 namespace CMD {
@@ -16,8 +15,7 @@ constexpr unsigned long kWordBits = 0xFFFF;
 constexpr uint8_t kOperationCompleteBit = 0;
 
 // What a register setting writes: the integer argument cut to the register's width. The
-// keywords MIN, MAX and DEF, which the parser passes through as text, stand for no bits, all
-// bits and the register's power-on value.
+// keywords MIN, MAX and DEF stand for no bits, all bits and the register's power-on value.
 Error::Info registerValue(const Args& args, unsigned long width, unsigned long powerOn,
                           unsigned long& value) {
     if (args.empty()) {
@@ -27,16 +25,13 @@ Error::Info registerValue(const Args& args, unsigned long width, unsigned long p
         value = static_cast<unsigned long>(*number) & width;
         return Error::Info();
     }
-    const std::string* keyword = std::any_cast<std::string>(&args.front());
-    if (keyword != nullptr && iequals(*keyword, "MIN")) {
-        value = 0;
-    } else if (keyword != nullptr && iequals(*keyword, "MAX")) {
-        value = width;
-    } else if (keyword != nullptr && iequals(*keyword, "DEF")) {
-        value = powerOn;
-    } else {
+    const NumericKeyword* keyword = std::any_cast<NumericKeyword>(&args.front());
+    if (keyword == nullptr) {
         return Error::Info(Error::DataTypeError);
     }
+    value = *keyword == NumericKeyword::Minimum   ? 0
+            : *keyword == NumericKeyword::Maximum ? width
+                                                  : powerOn;
     return Error::Info();
 }
 
@@ -85,29 +80,29 @@ Error::Info answer(std::any& out, std::string text) {
 
 } // namespace
 
-Error::Info clearStatus(const Params*, Index, Args) {
+Error::Info clearStatus(const Params*, const Index&, const Args&) {
     Error::clear();
     return Error::Info();
 }
 
-Error::Info setEse(const Params*, Index, Args args) {
+Error::Info setEse(const Params*, const Index&, const Args& args) {
     return setStatusByteEnable(ScpiStatus::Esr, args);
 }
 
-Error::Info readEse(const Params*, Index, Args, std::any& out) {
+Error::Info readEse(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Esr.getEnable());
 }
 
-Error::Info readEsr(const Params*, Index, Args, std::any& out) {
+Error::Info readEsr(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Esr.Get());
 }
 
-Error::Info getIdn(const Params*, Index, Args, std::any& out) {
+Error::Info getIdn(const Params*, const Index&, const Args&, std::any& out) {
     char serial[7];
     GetSerialNo(serial);
-    char identity[48];
-    std::snprintf(identity, sizeof identity, "%s-%s,%s", getDeviceName(), serial, getFWVersion());
-    return answer(out, std::string(identity));
+    std::string identity = getDeviceName();
+    identity.append("-").append(serial).append(",").append(getFWVersion());
+    return answer(out, std::move(identity));
 }
 
 namespace {
@@ -122,108 +117,112 @@ void completePending() {
 void setPendingOperations(void (*complete)()) { s_completePending = complete; }
 
 // The optional argument is ignored.
-Error::Info setOpc(const Params*, Index, Args) {
+Error::Info setOpc(const Params*, const Index&, const Args&) {
     completePending();
     ScpiStatus::Esr.SetBit(kOperationCompleteBit, true);
     return Error::Info();
 }
 
-Error::Info readOpc(const Params*, Index, Args, std::any& out) {
+Error::Info readOpc(const Params*, const Index&, const Args&, std::any& out) {
     completePending();
     return answer(out, 1L);
 }
 
-Error::Info readStb(const Params*, Index, Args, std::any& out) {
+Error::Info readStb(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Stb.Get());
 }
 
-Error::Info setSre(const Params*, Index, Args args) {
+Error::Info setSre(const Params*, const Index&, const Args& args) {
     return setStatusByteEnable(ScpiStatus::Stb, args);
 }
 
-Error::Info readSre(const Params*, Index, Args, std::any& out) {
+Error::Info readSre(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Stb.getEnable());
 }
 
-Error::Info gotoLocal(const Params*, Index, Args) { return Error::Info(); }
+Error::Info gotoLocal(const Params*, const Index&, const Args&) { return Error::Info(); }
 
-Error::Info systErrCount(const Params*, Index, Args, std::any& out) {
+Error::Info systErrCount(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, static_cast<long>(Error::Count()));
 }
 
-Error::Info systErrAll(const Params*, Index, Args, std::any& out) {
+Error::Info systErrAll(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, Error::All());
 }
 
-Error::Info systErrNext(const Params*, Index, Args, std::any& out) {
+Error::Info systErrNext(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, Error::Next());
 }
 
-Error::Info restart(const Params*, Index, Args) { Restart(); }
+Error::Info restart(const Params*, const Index&, const Args&) { Restart(); }
 
 // The required argument is ignored.
-Error::Info statusPreset(const Params*, Index, Args) {
+Error::Info statusPreset(const Params*, const Index&, const Args&) {
     ScpiStatus::Preset();
     return Error::Info();
 }
 
-Error::Info readDevCond(const Params*, Index, Args, std::any& out) {
+Error::Info readDevCond(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Device.getCondition());
 }
 
-Error::Info readOperCond(const Params*, Index, Args, std::any& out) {
+Error::Info readOperCond(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Operation.getCondition());
 }
 
-Error::Info readDevEvent(const Params*, Index, Args, std::any& out) {
+Error::Info readDevEvent(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Device.GetEvent());
 }
 
-Error::Info readOperEvent(const Params*, Index, Args, std::any& out) {
+Error::Info readOperEvent(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Operation.GetEvent());
 }
 
-Error::Info setDevEnable(const Params*, Index, Args args) {
+Error::Info setDevEnable(const Params*, const Index&, const Args& args) {
     return setEnable(ScpiStatus::Device, args);
 }
 
-Error::Info setOperEnable(const Params*, Index, Args args) {
+Error::Info setOperEnable(const Params*, const Index&, const Args& args) {
     return setEnable(ScpiStatus::Operation, args);
 }
 
-Error::Info readDevEnable(const Params*, Index, Args, std::any& out) {
+Error::Info readDevEnable(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Device.getEnable());
 }
 
-Error::Info readOperEnable(const Params*, Index, Args, std::any& out) {
+Error::Info readOperEnable(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Operation.getEnable());
 }
 
-Error::Info setDevNtr(const Params*, Index, Args args) { return setNtr(ScpiStatus::Device, args); }
+Error::Info setDevNtr(const Params*, const Index&, const Args& args) {
+    return setNtr(ScpiStatus::Device, args);
+}
 
-Error::Info setOperNtr(const Params*, Index, Args args) {
+Error::Info setOperNtr(const Params*, const Index&, const Args& args) {
     return setNtr(ScpiStatus::Operation, args);
 }
 
-Error::Info readDevNtr(const Params*, Index, Args, std::any& out) {
+Error::Info readDevNtr(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Device.getNtr());
 }
 
-Error::Info readOperNtr(const Params*, Index, Args, std::any& out) {
+Error::Info readOperNtr(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Operation.getNtr());
 }
 
-Error::Info setDevPtr(const Params*, Index, Args args) { return setPtr(ScpiStatus::Device, args); }
+Error::Info setDevPtr(const Params*, const Index&, const Args& args) {
+    return setPtr(ScpiStatus::Device, args);
+}
 
-Error::Info setOperPtr(const Params*, Index, Args args) {
+Error::Info setOperPtr(const Params*, const Index&, const Args& args) {
     return setPtr(ScpiStatus::Operation, args);
 }
 
-Error::Info readDevPtr(const Params*, Index, Args, std::any& out) {
+Error::Info readDevPtr(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Device.getPtr());
 }
 
-Error::Info readOperPtr(const Params*, Index, Args, std::any& out) {
+Error::Info readOperPtr(const Params*, const Index&, const Args&, std::any& out) {
     return answer(out, ScpiStatus::Operation.getPtr());
 }
 

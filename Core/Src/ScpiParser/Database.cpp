@@ -9,10 +9,26 @@
 
 namespace {
 
-// The default storage: a copy of the text in RAM.
-std::string g_storage;
+// The default storage: the text in RAM.
+StringStorage g_storage;
 
 Database* g_database = nullptr;
+
+// Takes nothing, and only counts: the length of a settings text before it is stored.
+class Measure : public BlobStorage {
+public:
+    bool write(const char*, size_t length) override {
+        m_length += length;
+        return true;
+    }
+    size_t size() const override { return 0; }
+    bool read(size_t, char*, size_t) override { return false; }
+
+    size_t length() const { return m_length; }
+
+private:
+    size_t m_length = 0;
+};
 
 } // namespace
 
@@ -42,49 +58,37 @@ void Database::reset() {
     }
 }
 
-// The text is built twice: first only to learn its length, so that the second is held in
-// exactly that much memory and never copied while it grows.
-bool Database::save() {
-    unsigned long length = 0;
-    Blob measuring;
-    for (const auto& [id, parameter] : m_data) {
-        if (parameter->isPersistent()) {
-            Blob::m_data.clear();
-            parameter->Serialize(measuring);
-            length += Blob::m_data.size();
-        }
-    }
-    Blob::release();
-    if (measuring.writeRefused()) {
-        TraceTrace(TraceLevel::Error, "Settings not saved");
-        return false;
-    }
-    Blob::m_data.reserve(length);
-    Blob blob;
+void Database::writeSettings(Blob& blob) {
     for (const auto& [id, parameter] : m_data) {
         if (parameter->isPersistent()) {
             parameter->Serialize(blob);
         }
     }
-    const bool stored = saveToStorage(blob);
-    Blob::release();
-    return stored;
 }
 
-bool Database::recall() {
-    Blob::m_data.clear();
-    Blob blob;
-    const bool read = recallFromStorage(blob);
-    if (read && blob.position() < Blob::m_data.size()) {
-        for (const auto& [id, parameter] : m_data) {
-            if (parameter->isPersistent()) {
-                parameter->DeSerialize(blob);
-            }
+void Database::readSettings(Blob& blob) {
+    for (const auto& [id, parameter] : m_data) {
+        if (parameter->isPersistent()) {
+            parameter->DeSerialize(blob);
         }
     }
-    Blob::release();
-    return read;
 }
+
+// The text is written once only to learn its length and whether every record can be written,
+// before the storage is touched.
+Error::Info Database::save() {
+    Measure measure;
+    Blob measuring(measure);
+    writeSettings(measuring);
+    if (measuring.writeRefused()) {
+        TraceTrace(TraceLevel::Error, "Settings not saved");
+        return Error::Info(Error::ExecutionError,
+                           "Settings not saved: a text holds TAB or LF or is too long");
+    }
+    return saveToStorage(measure.length());
+}
+
+Error::Info Database::recall() { return recallFromStorage(); }
 
 void Database::updateSettings() {
     for (const auto& [id, parameter] : m_data) {
@@ -94,12 +98,16 @@ void Database::updateSettings() {
     }
 }
 
-bool Database::saveToStorage(Blob&) {
-    g_storage = Blob::m_data;
-    return true;
+Error::Info Database::saveToStorage(size_t) {
+    StringStorage text;
+    Blob blob(text);
+    writeSettings(blob);
+    g_storage = std::move(text);
+    return Error::Info();
 }
 
-bool Database::recallFromStorage(Blob&) {
-    Blob::m_data = g_storage;
-    return true;
+Error::Info Database::recallFromStorage() {
+    Blob blob(g_storage);
+    readSettings(blob);
+    return Error::Info();
 }

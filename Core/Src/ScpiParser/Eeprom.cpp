@@ -1,18 +1,15 @@
 #include "Eeprom.h"
 
 #include "At24.h"
-#include "Restart.h"
 #include "Trace.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace EEPROM {
 
 namespace {
 
 constexpr uint8_t kDevice = 0;
-constexpr unsigned long kMarkerSize = 4;
 constexpr uint32_t kTimeoutMs = 1000;
 constexpr uint32_t kEraseTimeoutMs = 100;
 // Reads and writes go to the driver in pieces that finish well within the time limit at
@@ -46,6 +43,7 @@ unsigned long computeUserStorageAddr() { return 0; }
 uint32_t magicCode() { return 0x17346FCC; }
 uint32_t invalidCode() { return 0xDEADDEAD; }
 unsigned long size() { return kAt24Size; }
+static_assert(pageSize == kAt24PageSize, "the chip's page");
 
 bool isConnected() { return at24_isConnected(kDevice); }
 
@@ -63,24 +61,14 @@ unsigned long Stream::m_Address = 0;
 unsigned long Stream::m_processed = 0;
 unsigned long Stream::m_size = 0;
 bool Stream::m_open = false;
-unsigned char Stream::m_marker[4] = {};
 
 bool Stream::OpenWrite(unsigned long address, unsigned long size, bool erase) {
     if (m_open || size == 0 || !withinEeprom(address, size) || !isConnected()) {
         return false;
     }
-    const unsigned long marker = size >= kMarkerSize ? kMarkerSize : 0;
-    if (marker > 0) {
-        unsigned char invalid[kMarkerSize];
-        storeLittleEndian(invalidCode(), invalid);
-        if (!writeBytes(address, invalid, kMarkerSize)) {
-            return false;
-        }
-    }
-    if (erase && !at24_erase(kDevice, address + marker, size - marker, kEraseTimeoutMs)) {
+    if (erase && !at24_erase(kDevice, address, size, kEraseTimeoutMs)) {
         return false;
     }
-    storeLittleEndian(invalidCode(), m_marker);
     m_Address = address;
     m_processed = 0;
     m_size = size;
@@ -103,22 +91,13 @@ bool Stream::Write(const unsigned char* data, unsigned long length) {
     if (!m_open || m_size == 0 || data == nullptr || length > m_size - m_processed) {
         return fail();
     }
-    // The part of the marker is held back until the record is complete.
-    const bool record = m_size >= kMarkerSize;
-    unsigned long held =
-        record && m_processed < kMarkerSize ? std::min(length, kMarkerSize - m_processed) : 0;
-    if (held > 0) {
-        std::memcpy(m_marker + m_processed, data, held);
-    }
-    if (!writeBytes(m_Address + held, data + held, length - held)) {
+    if (!writeBytes(m_Address, data, length)) {
         return fail();
     }
     m_Address += length;
     m_processed += length;
     if (m_processed == m_size) {
-        bool committed = !record || commit();
         Close();
-        return committed;
     }
     return true;
 }
@@ -139,16 +118,6 @@ bool Stream::Close() {
     return true;
 }
 
-// Writes the held-back marker; an invalid one is in place already.
-bool Stream::commit() {
-    unsigned char invalid[kMarkerSize];
-    storeLittleEndian(invalidCode(), invalid);
-    if (std::memcmp(m_marker, invalid, kMarkerSize) == 0) {
-        return true;
-    }
-    return writeBytes(m_Address - m_processed, m_marker, kMarkerSize);
-}
-
 void storeLittleEndian(uint32_t value, unsigned char* bytes) {
     for (int i = 0; i < 4; ++i) {
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -165,10 +134,3 @@ bool Stream::fail() {
 }
 
 } // namespace EEPROM
-
-bool invalidateUserStorage() {
-    unsigned char marker[4];
-    EEPROM::storeLittleEndian(EEPROM::invalidCode(), marker);
-    return EEPROM::Stream::OpenWrite(EEPROM::computeUserStorageAddr(), sizeof marker, false) &&
-           EEPROM::Stream::Write(marker, sizeof marker);
-}

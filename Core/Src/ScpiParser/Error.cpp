@@ -96,14 +96,15 @@ std::string Error::Next() {
     if (!taken) {
         return "0,\"No error\"";
     }
-    char number[8];
-    std::snprintf(number, sizeof number, "%d", static_cast<int>(entry.number));
-    std::string text = std::string(number) + ",\"" + standardText(entry.number);
+    const char* standard = standardText(entry.number);
+    std::string text = std::to_string(static_cast<int>(entry.number));
+    text.reserve(text.size() + std::strlen(standard) + std::strlen(entry.text) + 4);
+    text.append(",\"").append(standard);
     if (entry.text[0] != '\0') {
-        text += ";";
-        text += entry.text;
+        text.append(";").append(entry.text);
     }
-    return text + "\"";
+    text += '"';
+    return text;
 }
 
 std::string Error::All() {

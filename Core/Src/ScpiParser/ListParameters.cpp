@@ -17,19 +17,18 @@ const Error::Info outOfRange() {
 }
 
 // Integer list elements: the forms of IntParameter without "0X".
-Error::Info convertListInteger(const std::string& text, long& out) {
+Error::Info convertListInteger(std::string_view text, long& out) {
     return convertIntegerText(text, false, out);
 }
 
-template <typename T> void appendElement(std::string& text, const T& value) {
-    ValueText::append(text, value);
-    text += '\t';
+template <typename T> void appendElement(Blob& blob, const T& value) {
+    ValueText::append(blob, value);
+    blob << '\t';
 }
 
-void appendElement(std::string& text, unsigned char value) {
+void appendElement(Blob& blob, unsigned char value) {
     static const char digits[] = "0123456789abcdef";
-    text += digits[value >> 4];
-    text += digits[value & 0x0F];
+    blob << digits[value >> 4] << digits[value & 0x0F];
 }
 
 // The value line of a list: TAB-terminated elements, then LF.
@@ -54,7 +53,7 @@ int hexDigit(char c) {
 
 // The value line of a byte list: two hexadecimal digits per byte, then LF.
 bool readElements(Blob& blob, unsigned long count, std::vector<unsigned char>& out) {
-    if (count > Blob::m_data.size() / 2) {
+    if (count > blob.remaining() / 2) {
         return false;
     }
     std::string line;
@@ -70,6 +69,13 @@ bool readElements(Blob& blob, unsigned long count, std::vector<unsigned char>& o
         out.push_back(static_cast<unsigned char>(high << 4 | low));
     }
     return true;
+}
+
+// What a block that ends inside an element is refused with.
+template <size_t Width> const char* wholeElementsText() {
+    static_assert(Width == 4 || Width == 8, "integer and real elements");
+    return Width == 4 ? "Block of whole 4-byte elements expected"
+                      : "Block of whole 8-byte elements expected";
 }
 
 template <size_t Width> uint64_t littleEndian(const unsigned char* bytes) {
@@ -180,14 +186,11 @@ template <typename T> void ListParameter<T>::Serialize(Blob& blob) {
     }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, list] : m_values) {
-        Blob::m_data += key.toString();
-        Blob::m_data += '\t';
-        blob << static_cast<unsigned>(list->size());
-        Blob::m_data += '\n';
+        blob << key.toString() << '\t' << static_cast<unsigned>(list->size()) << '\n';
         for (const T& value : *list) {
-            appendElement(Blob::m_data, value);
+            appendElement(blob, value);
         }
-        Blob::m_data += '\n';
+        blob << '\n';
     }
 }
 
@@ -240,7 +243,8 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
         return Error::Info(Error::SyntaxError);
     }
     long announced = 0;
-    if (!isInteger(std::string(block.begin() + 2, block.begin() + 2 + digits), &announced)) {
+    const std::string_view count(reinterpret_cast<const char*>(block.data()) + 2, digits);
+    if (!isInteger(count, &announced)) {
         return Error::Info();
     }
     const ByteView data = block.substr(2 + digits);
@@ -254,6 +258,11 @@ Error::Info ListParameter<T>::convertBlock(ByteView block, bool swapped, std::ve
                       static_cast<unsigned long>(announced) / Width,
                       static_cast<unsigned long>(m_capacity));
         return Error::Info(Error::TooMuchData, text);
+    }
+    if constexpr (Width > 1) {
+        if (announced % Width != 0) {
+            return Error::Info(Error::IllegalParameterValue, wholeElementsText<Width>());
+        }
     }
     out.reserve(data.size() / Width);
     for (size_t pos = 0; pos + Width <= data.size(); pos += Width) {
@@ -296,7 +305,7 @@ void IntListParameter::storeList(const Index& index, const std::vector<long>& li
     setValue(index, list, 0);
 }
 
-Error::Info IntListParameter::validateAndConvert(const std::string& text, bool, long& out) const {
+Error::Info IntListParameter::validateAndConvert(std::string_view text, bool, long& out) const {
     Error::Info info = convertListInteger(text, out);
     if (info.m_errnumber == 0 && !inRange(out)) {
         return outOfRange();
@@ -328,7 +337,7 @@ void DoubleListParameter::setValue(const Index& index, const std::vector<double>
     storeList(index, values);
 }
 
-Error::Info DoubleListParameter::validateAndConvert(const std::string& text, bool,
+Error::Info DoubleListParameter::validateAndConvert(std::string_view text, bool,
                                                     double& out) const {
     return convertRealText(m_unit, text, m_min, m_max, m_min != m_max, out);
 }
@@ -352,8 +361,7 @@ ByteListParameter::ByteListParameter(Index dimensions, unsigned char min, unsign
     : ListParameter(ParaType::ByteList, std::move(dimensions), std::move(def)), m_min(min),
       m_max(max) {}
 
-Error::Info ByteListParameter::validateAndConvert(const std::string& text,
-                                                  unsigned char& out) const {
+Error::Info ByteListParameter::validateAndConvert(std::string_view text, unsigned char& out) const {
     long value = 0;
     Error::Info info = convertListInteger(text, value);
     if (info.m_errnumber != 0) {
@@ -377,11 +385,11 @@ MnemonicListParameter::MnemonicListParameter(Index dimensions, const Mnemonic* t
     : ListParameter(ParaType::MnemonicList, std::move(dimensions), std::move(def)), m_table(table) {
 }
 
-Error::Info MnemonicListParameter::validateAndConvert(const std::string& text, long& out) const {
+Error::Info MnemonicListParameter::validateAndConvert(std::string_view text, long& out) const {
     return m_table->convert(text, out);
 }
 
-long MnemonicListParameter::LookupByMnemonic(const std::string& text) const {
+long MnemonicListParameter::LookupByMnemonic(std::string_view text) const {
     return m_table->LookupByMnemonic(text);
 }
 
@@ -397,8 +405,7 @@ StringListParameter::StringListParameter(Index dimensions, std::string inDelims,
     : ListParameter(ParaType::StringList, std::move(dimensions), std::move(def)),
       m_inDelims(std::move(inDelims)), m_outDelim(outDelim), m_validator(std::move(validator)) {}
 
-Error::Info StringListParameter::validateAndConvert(const std::string& text,
-                                                    std::string& out) const {
+Error::Info StringListParameter::validateAndConvert(std::string_view text, std::string& out) const {
     return convertDelimitedText(text, m_inDelims, m_validator, "string delimiter expected",
                                 "illegal string format", out);
 }

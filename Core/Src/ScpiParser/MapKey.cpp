@@ -7,11 +7,10 @@ namespace {
 
 enum class KeyText { Ok, TooManyParts, BadIndex };
 
-// Reads "i[,j...]" into the key bytes. Empty pieces are skipped, as the text helpers' split
+// Reads "i[,j...]" into an index vector. Empty pieces are skipped, as the text helpers' split
 // does; a piece that is not a plain decimal number in range is a bad index.
-KeyText parseKeyText(const std::string& text, std::array<uint8_t, mapkey::keysize>& bytes) {
-    bytes.fill(0);
-    unsigned level = 0;
+KeyText parseKeyText(const std::string& text, IndexVector& index) {
+    index.clear();
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find(',', pos);
@@ -19,7 +18,7 @@ KeyText parseKeyText(const std::string& text, std::array<uint8_t, mapkey::keysiz
             end = text.size();
         }
         if (end > pos) {
-            if (level == mapkey::keysize) {
+            if (index.full()) {
                 return KeyText::TooManyParts;
             }
             unsigned long value = 0;
@@ -33,48 +32,37 @@ KeyText parseKeyText(const std::string& text, std::array<uint8_t, mapkey::keysiz
             if (value > mapkey::maxIndex) {
                 return KeyText::BadIndex;
             }
-            bytes[level++] = static_cast<uint8_t>(value + 1);
+            index.push_back(value);
         }
         pos = end + 1;
     }
-    return level == 0 ? KeyText::BadIndex : KeyText::Ok;
+    return index.empty() ? KeyText::BadIndex : KeyText::Ok;
 }
 
 } // namespace
 
 mapkey::mapkey(const std::string& text) {
-    const KeyText result = parseKeyText(text, m_bytes);
+    IndexVector index;
+    const KeyText result = parseKeyText(text, index);
     StmAssert::Assert(result != KeyText::TooManyParts, __func__, __LINE__,
                       "parts.size() <= keysize", FatalCode::ParameterModel);
     StmAssert::Assert(result != KeyText::BadIndex, __func__, __LINE__, "v >=0 && v < 255",
                       FatalCode::ParameterModel);
+    fromIndex(index, *this);
 }
 
 bool mapkey::fromText(const std::string& text, mapkey& out) {
-    return parseKeyText(text, out.m_bytes) == KeyText::Ok;
-}
-
-bool mapkey::fromIndex(const std::vector<unsigned long>& index, mapkey& out) {
-    if (index.size() > keysize) {
-        return false;
-    }
-    out.m_bytes.fill(0);
-    for (size_t level = 0; level < index.size(); ++level) {
-        if (index[level] > maxIndex) {
-            return false;
-        }
-        out.m_bytes[level] = static_cast<uint8_t>(index[level] + 1);
-    }
-    return true;
+    IndexVector index;
+    return parseKeyText(text, index) == KeyText::Ok && fromIndex(index, out);
 }
 
 std::string mapkey::toString() const {
     std::string text;
-    for (unsigned level = 0; level < keysize && m_bytes[level] != 0; ++level) {
+    for (unsigned level = 0; level < keysize && byte(level) != 0; ++level) {
         if (level != 0) {
             text += ',';
         }
-        text += std::to_string(m_bytes[level] - 1);
+        text += std::to_string(byte(level) - 1);
     }
     return text;
 }

@@ -23,7 +23,7 @@ size_t shortLength(const char* mnemonic, size_t length) {
     return length;
 }
 
-bool equalsIgnoringCase(const std::string& text, const char* form, size_t length) {
+bool equalsIgnoringCase(std::string_view text, const char* form, size_t length) {
     if (text.size() != length) {
         return false;
     }
@@ -55,13 +55,13 @@ std::string Mnemonic::ShortForm(std::string mnemonic) {
 
 namespace {
 
-bool namesRow(const std::string& text, const MnemonicEntry& row) {
+bool namesRow(std::string_view text, const MnemonicEntry& row) {
     const size_t length = std::strlen(row.mnemonic);
     return equalsIgnoringCase(text, row.mnemonic, length) ||
            equalsIgnoringCase(text, row.mnemonic, shortLength(row.mnemonic, length));
 }
 
-long lookup(const std::string& text, const MnemonicEntry* rows, unsigned count) {
+long lookup(std::string_view text, const MnemonicEntry* rows, unsigned count) {
     for (const MnemonicEntry* row = rows; row != rows + count; ++row) {
         if (namesRow(text, *row)) {
             return row->value;
@@ -72,12 +72,12 @@ long lookup(const std::string& text, const MnemonicEntry* rows, unsigned count) 
 
 } // namespace
 
-long Mnemonic::LookupByMnemonic(const std::string& text) const {
+long Mnemonic::LookupByMnemonic(std::string_view text) const {
     const long value = lookup(text, m_entries, m_count);
     return value >= 0 ? value : lookup(text, m_aliases.keywords, m_aliases.keywordCount);
 }
 
-Error::Info Mnemonic::convert(const std::string& text, long& value) const {
+Error::Info Mnemonic::convert(std::string_view text, long& value) const {
     value = LookupByMnemonic(text);
     if (value >= 0) {
         return Error::Info();

@@ -8,19 +8,6 @@
 
 namespace {
 
-// element equals the first length characters of text, both upper-cased.
-bool equalsUpper(std::string_view element, const std::string& text, size_t length) {
-    if (element.size() != length) {
-        return false;
-    }
-    for (size_t i = 0; i < length; ++i) {
-        if (toUpper(element[i]) != toUpper(text[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a numeric suffix; invalidSuffix for 0 and for values beyond 32 bits.
@@ -47,6 +34,18 @@ Transition::Transition(std::string txt, std::shared_ptr<Node> node, long suffixP
     m_shortLength = lower == 0 ? m_longLength : lower;
 }
 
+bool Transition::matches(std::string_view element) const {
+    if (element.size() != m_longLength && element.size() != m_shortLength) {
+        return false;
+    }
+    for (size_t i = 0; i < element.size(); ++i) {
+        if (toUpper(element[i]) != toUpper(m_txt[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Node::compact() {
     m_transitions.shrink_to_fit();
     for (Transition& tr : m_transitions) {
@@ -56,26 +55,19 @@ void Node::compact() {
 
 const Transition* Node::match(std::string_view element, long& suffix) const {
     suffix = -1;
+    // What an element with a placeholder is compared with: the element without the digits
+    // at its end (the first character stays, digit or not).
+    size_t stem = element.size();
+    while (stem > 1 && isDigit(element[stem - 1])) {
+        --stem;
+    }
+    const std::string_view stemmed = element.substr(0, stem);
     for (const Transition& tr : m_transitions) {
-        std::string_view needle = element;
-        long value = -1;
-        if (tr.m_suffixPos >= 0) {
-            value = 1;
-            size_t end = needle.size();
-            while (end > 0 && isDigit(needle[end - 1])) {
-                --end;
+        const bool placeholder = tr.m_suffixPos >= 0;
+        if (tr.matches(placeholder ? stemmed : element)) {
+            if (placeholder) {
+                suffix = stem < element.size() ? suffixValue(element.substr(stem)) : 1;
             }
-            if (end == 0 && !needle.empty()) {
-                end = 1;
-            }
-            if (end < needle.size()) {
-                value = suffixValue(needle.substr(end));
-                needle = needle.substr(0, end);
-            }
-        }
-        if (equalsUpper(needle, tr.m_txt, tr.m_longLength) ||
-            equalsUpper(needle, tr.m_txt, tr.m_shortLength)) {
-            suffix = value;
             return &tr;
         }
     }

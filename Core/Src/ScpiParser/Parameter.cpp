@@ -154,23 +154,8 @@ void Parameter::notifyObservers() {
     }
 }
 
-Parameter::SetParameterFunction Parameter::setParameterFunc() {
-    return [this](const Params* params, Index index, Args args) {
-        return setValueParser(params, index, args);
-    };
-}
-
-Parameter::GetParameterFunction Parameter::getParameterFunc() {
-    return [this](const Params* params, Index index, Args args, std::any& out) {
-        return getValueParser(params, index, args, out);
-    };
-}
-
 void Parameter::writeRecordHeader(Blob& blob, size_t count) const {
-    blob << m_id;
-    Blob::m_data += '\t';
-    blob << static_cast<unsigned>(count);
-    Blob::m_data += '\n';
+    blob << m_id << '\t' << static_cast<unsigned>(count) << '\n';
 }
 
 void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
@@ -180,7 +165,7 @@ void Parameter::refuseRecord(Blob& blob, const mapkey& key) const {
 }
 
 bool Parameter::readRecordHeader(Blob& blob, unsigned long& count) const {
-    const unsigned start = blob.position();
+    const size_t start = blob.position();
     // A field an earlier record could not read belongs to that record, not to this one.
     blob.rewind(start);
     long id = 0;

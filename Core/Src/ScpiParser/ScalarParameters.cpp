@@ -14,13 +14,13 @@
 
 namespace {
 
-bool isKeyword(const std::any& value, const std::string*& keyword) {
-    keyword = std::any_cast<std::string>(&value);
+bool isKeyword(const std::any& value, const NumericKeyword*& keyword) {
+    keyword = std::any_cast<NumericKeyword>(&value);
     return keyword != nullptr;
 }
 
 // Digits of base 16 or 2 into a value of at most 32 bits; false when it does not fit.
-bool accumulateDigits(const std::string& digits, unsigned base, long& out) {
+bool accumulateDigits(std::string_view digits, unsigned base, long& out) {
     uint64_t value = 0;
     for (char c : digits) {
         const unsigned digit = c <= '9' ? static_cast<unsigned>(c - '0')
@@ -35,22 +35,39 @@ bool accumulateDigits(const std::string& digits, unsigned base, long& out) {
 }
 
 // An optional '-' and at least one decimal digit, nothing else.
-bool isDecimalForm(const std::string& text) {
+bool isDecimalForm(std::string_view text) {
     const size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+    return text.size() > start &&
+           text.find_first_not_of("0123456789", start) == std::string_view::npos;
 }
 
-bool hasPrefix(const std::string& text, char first, char second) {
+bool hasPrefix(std::string_view text, char first, char second) {
     return text.size() > 2 && text[0] == first && (text[1] | 0x20) == (second | 0x20);
 }
 
 } // namespace
 
-Error::Info convertIntegerText(const std::string& text, bool allowZeroX, long& out) {
+bool readNumericKeyword(std::string_view text, NumericKeyword& keyword) {
+    static constexpr std::pair<const char*, NumericKeyword> keywords[] = {
+        {"MIN", NumericKeyword::Minimum},
+        {"MAX", NumericKeyword::Maximum},
+        {"DEF", NumericKeyword::Default},
+    };
+    for (const auto& [name, value] : keywords) {
+        if (text.size() == 3 && toUpper(text[0]) == name[0] && toUpper(text[1]) == name[1] &&
+            toUpper(text[2]) == name[2]) {
+            keyword = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+Error::Info convertIntegerText(std::string_view text, bool allowZeroX, long& out) {
     if (isInteger(text, &out)) {
         return Error::Info();
     }
-    const std::string digits = text.size() > 2 ? text.substr(2) : std::string();
+    const std::string_view digits = text.size() > 2 ? text.substr(2) : std::string_view();
     unsigned base = 0;
     if (hasPrefix(text, '#', 'H') && isHexNumber(digits)) {
         base = 16;
@@ -149,10 +166,9 @@ template <typename T> void ScalarParameter<T>::Serialize(Blob& blob) {
     }
     writeRecordHeader(blob, m_values.size());
     for (const auto& [key, value] : m_values) {
-        Blob::m_data += key.toString();
-        Blob::m_data += '\t';
-        ValueText::append(Blob::m_data, value);
-        Blob::m_data += '\n';
+        blob << key.toString() << '\t';
+        ValueText::append(blob, value);
+        blob << '\n';
     }
 }
 
@@ -184,6 +200,17 @@ template class ScalarParameter<std::string>;
 
 // ---- NumericParameter ----
 
+template <typename T> T NumericParameter<T>::keywordValue(NumericKeyword keyword) const {
+    switch (keyword) {
+    case NumericKeyword::Minimum:
+        return m_min;
+    case NumericKeyword::Maximum:
+        return m_max;
+    default:
+        return this->m_default;
+    }
+}
+
 template <typename T>
 void NumericParameter<T>::setValue(const Index& index, T value, unsigned long flags) {
     this->writeValue(index, value, flags);
@@ -193,19 +220,13 @@ void NumericParameter<T>::setValue(const Index& index, T value, unsigned long fl
 template <typename T>
 Error::Info NumericParameter<T>::setValueParser(const Params*, const Index& index,
                                                 const Args& args) {
-    const std::string* keyword = nullptr;
+    const NumericKeyword* keyword = nullptr;
     if (!args.empty() && isKeyword(args.back(), keyword)) {
         mapkey key;
         if (!this->computeKey(index, key)) {
             return Error::Info(Error::HeaderSuffixOutOfRange);
         }
-        if (*keyword == "MIN") {
-            setValue(index, m_min, 0);
-        } else if (*keyword == "MAX") {
-            setValue(index, m_max, 0);
-        } else if (*keyword == "DEF") {
-            setValue(index, this->m_default, 0);
-        }
+        setValue(index, keywordValue(*keyword), 0);
         return Error::Info();
     }
     const T* value = nullptr;
@@ -219,15 +240,9 @@ Error::Info NumericParameter<T>::setValueParser(const Params*, const Index& inde
 template <typename T>
 Error::Info NumericParameter<T>::getValueParser(const Params*, const Index& index, const Args& args,
                                                 std::any& out) {
-    const std::string* keyword = nullptr;
+    const NumericKeyword* keyword = nullptr;
     if (args.size() == 1 && isKeyword(args[0], keyword)) {
-        if (*keyword == "MIN") {
-            out = m_min;
-        } else if (*keyword == "MAX") {
-            out = m_max;
-        } else if (*keyword == "DEF") {
-            out = this->m_default;
-        }
+        out = keywordValue(*keyword);
         return Error::Info();
     }
     return this->queryValue(index, out);
@@ -248,7 +263,7 @@ std::string IntParameter::getFormat() {
     return m_format;
 }
 
-Error::Info IntParameter::validateAndConvert(const std::string& text, long& out) const {
+Error::Info IntParameter::validateAndConvert(std::string_view text, long& out) const {
     Error::Info info = convertIntegerText(text, true, out);
     if (info.m_errnumber == 0 && m_min != m_max && (out < m_min || out > m_max)) {
         return Error::Info(Error::IllegalParameterValue, "Value out of range");
@@ -259,7 +274,7 @@ Error::Info IntParameter::validateAndConvert(const std::string& text, long& out)
 // ---- DoubleParameter ----
 
 bool convertWithUnit(const UnitDescriptor* unit, UnitDescriptor::Direction direction, double value,
-                     const std::string& unitText, double& out) {
+                     std::string_view unitText, double& out) {
     out = value;
     if (unit == nullptr || unitText.empty()) {
         return true;
@@ -267,14 +282,29 @@ bool convertWithUnit(const UnitDescriptor* unit, UnitDescriptor::Direction direc
     return unit->convert(unitText, direction, out);
 }
 
-Error::Info convertRealText(const UnitDescriptor* unit, const std::string& text, double min,
+namespace {
+
+// A unit of the descriptor, or a scale letter (which also stands alone where no unit applies).
+bool convertSuffix(const UnitDescriptor* unit, double value, std::string_view suffix, double& out) {
+    out = value;
+    if (suffix.empty() || (unit != nullptr && unit->convert(suffix, UnitDescriptor::In, out))) {
+        return true;
+    }
+    const double factor = scaleLetterFactor(suffix);
+    out = value * factor;
+    return factor != 0.0;
+}
+
+} // namespace
+
+Error::Info convertRealText(const UnitDescriptor* unit, std::string_view text, double min,
                             double max, bool checkRange, double& out) {
     double value = 0;
-    std::string suffix;
+    std::string_view suffix;
     if (!valueAndUnit(text, value, suffix)) {
         return Error::Info(Error::SyntaxError, "Float value expected");
     }
-    if (!convertWithUnit(unit, UnitDescriptor::In, value, suffix, out)) {
+    if (!convertSuffix(unit, value, suffix, out)) {
         return Error::Info(Error::SyntaxError, "Illegal unit");
     }
     if (checkRange && !(out >= min && out <= max)) {
@@ -346,24 +376,30 @@ DoubleParameter::DoubleParameter(Index dimensions, double min, double max, doubl
     }
 }
 
-Error::Info DoubleParameter::validateAndConvert(const std::string& text, double& out) const {
+Error::Info DoubleParameter::validateAndConvert(std::string_view text, double& out) const {
     return convertRealText(m_unit, text, m_min, m_max, true, out);
 }
 
 // ---- StringParameter ----
 
-Error::Info convertDelimitedText(const std::string& text, const std::string& inDelims,
+Error::Info convertDelimitedText(std::string_view text, const std::string& inDelims,
                                  const StringParameter::Validator& validator,
                                  const char* delimiterError, const char* formatError,
                                  std::string& out) {
     if (inDelims.empty()) {
-        out = text;
+        out.assign(text.data(), text.size());
     } else {
         if (text.empty() || inDelims.find(text.front()) == std::string::npos ||
             text.back() != text.front()) {
             return Error::Info(Error::SyntaxError, delimiterError);
         }
-        out = strip(text, text.front());
+        // Without the delimiter's occurrences at either end.
+        const size_t first = text.find_first_not_of(text.front());
+        const std::string_view inner =
+            first == std::string_view::npos
+                ? std::string_view()
+                : text.substr(first, text.find_last_not_of(text.front()) - first + 1);
+        out.assign(inner.data(), inner.size());
     }
     if (validator && !validator(out)) {
         return Error::Info(Error::SyntaxError, formatError);
@@ -386,7 +422,7 @@ std::string StringParameter::getValue(const Index& index, unsigned long flags) {
     return readValue(index, flags);
 }
 
-Error::Info StringParameter::validateAndConvert(const std::string& text, std::string& out) const {
+Error::Info StringParameter::validateAndConvert(std::string_view text, std::string& out) const {
     return convertDelimitedText(text, m_inDelims, m_validator, "string delimiter expected",
                                 "illegal string format", out);
 }
@@ -438,7 +474,7 @@ std::string MnemonicParameter::getMnemonic(const Index& index, bool displayText)
     return LookupByValue(getValue(index, 0), displayText);
 }
 
-long MnemonicParameter::LookupByMnemonic(const std::string& text) const {
+long MnemonicParameter::LookupByMnemonic(std::string_view text) const {
     return m_table->LookupByMnemonic(text);
 }
 
@@ -452,7 +488,7 @@ std::vector<std::string> MnemonicParameter::getNameList(bool displayText) const 
 
 std::vector<long> MnemonicParameter::getIdList() const { return m_table->getIdList(); }
 
-Error::Info MnemonicParameter::validateAndConvert(const std::string& text, long& out) const {
+Error::Info MnemonicParameter::validateAndConvert(std::string_view text, long& out) const {
     return m_table->convert(text, out);
 }
 

@@ -1,7 +1,5 @@
 // Converting the argument texts of a unit with the parameters of its command.
-#include "ScpiParser.h"
-
-#include "TextUtils.h"
+#include "ScpiMessage.h"
 
 namespace {
 
@@ -9,8 +7,8 @@ bool isBlock(ByteView arg) {
     return arg.size() > 1 && arg[0] == '#' && arg[1] >= '0' && arg[1] <= '9';
 }
 
-std::string textOf(ByteView arg) {
-    return std::string(reinterpret_cast<const char*>(arg.data()), arg.size());
+std::string_view textOf(ByteView arg) {
+    return std::string_view(reinterpret_cast<const char*>(arg.data()), arg.size());
 }
 
 // The lists a command's list parameter collects from its arguments.
@@ -39,7 +37,7 @@ template <typename T> void appendAll(std::vector<T>& target, const std::vector<T
 }
 
 template <typename P, typename T>
-Error::Info convertScalar(P* parameter, const std::string& text, std::vector<std::any>& values) {
+Error::Info convertScalar(P* parameter, std::string_view text, std::vector<std::any>& values) {
     T value{};
     Error::Info info = parameter->validateAndConvert(text, value);
     if (info.m_errnumber == Error::NoError) {
@@ -48,11 +46,12 @@ Error::Info convertScalar(P* parameter, const std::string& text, std::vector<std
     return info;
 }
 
-// Integers and reals: MIN, MAX and DEF travel as upper-case text.
+// Integers and reals: MIN, MAX and DEF travel as keywords.
 template <typename P, typename T>
-Error::Info convertNumber(P* parameter, const std::string& text, std::vector<std::any>& values) {
-    if (isMinMaxDef(text)) {
-        values.emplace_back(str_toupper(text));
+Error::Info convertNumber(P* parameter, std::string_view text, std::vector<std::any>& values) {
+    NumericKeyword keyword{};
+    if (readNumericKeyword(text, keyword)) {
+        values.emplace_back(keyword);
         return Error::Info();
     }
     return convertScalar<P, T>(parameter, text, values);
@@ -134,20 +133,21 @@ Error::Info convertArgument(Parameter* parameter, ByteView arg, bool swapped,
 
 } // namespace
 
-Error::Info ScpiParser::processArguments(const Command* cmd, const Request& unit,
-                                         std::vector<std::any>& values) {
+Error::Info ScpiParser::processArguments(const Command* cmd, ByteView arguments) {
     m_bytesExpected = 0;
+    m_values.clear();
     const Params& params = *cmd->m_params;
     const size_t count = params.size();
     ListCollector lists;
     size_t current = 0;
-    for (const ByteView arg : unit.m_args) {
+    Arguments args(arguments);
+    for (ByteView arg; args.next(arg);) {
         if (current >= count) {
             return Error::Info(Error::UnexpectedNumberOfParameters);
         }
         Parameter* parameter = params[current];
         Error::Info info =
-            convertArgument(parameter, arg, m_byteOrder == MN::Swapped, values, lists);
+            convertArgument(parameter, arg, m_byteOrder == MN::Swapped, m_values, lists);
         const bool list = isListType(parameter->getType());
         // Only a block conversion tells how many bytes follow. The count is taken also when the
         // conversion failed, so that the data still to come are dropped and not read as text.
@@ -164,6 +164,6 @@ Error::Info ScpiParser::processArguments(const Command* cmd, const Request& unit
             ++current;
         }
     }
-    lists.appendTo(values);
+    lists.appendTo(m_values);
     return Error::Info();
 }

@@ -1,11 +1,32 @@
-// Splitting a program message into units: headers, relative header paths and argument texts.
-#include "ScpiParser.h"
+#include "ScpiMessage.h"
+
+#include "FatalError.h"
+#include "StmAssert.h"
+
+#include <cstring>
 
 namespace {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool isQuote(unsigned char c) { return c == '"' || c == '\''; }
+
+// Follows the quotes of a text byte by byte: true when c stands outside quotes and is no quote.
+bool outsideQuotes(unsigned char c, unsigned char& quote) {
+    if (quote != 0) {
+        quote = c == quote ? 0 : quote;
+        return false;
+    }
+    if (isQuote(c)) {
+        quote = c;
+        return false;
+    }
+    return true;
+}
+
+bool startsBlock(ByteView text, size_t pos) {
+    return text[pos] == '#' && pos + 1 < text.size() && isDigit(text[pos + 1]);
+}
 
 ByteView trimSpaces(ByteView text) {
     while (!text.empty() && text.front() == ' ') {
@@ -24,99 +45,127 @@ size_t skipSpaces(ByteView text, size_t pos) {
     return pos;
 }
 
-void assign(std::string& target, ByteView text) {
-    target.assign(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// Reads the argument list of a unit from pos up to the next ';' outside quotes or the end of
-// text, into unit.m_args. Quotes protect ',', ';' and '#'; a quote left open runs to the end.
-// A '#' followed by a digit starts block data, which run to the end of received (the whole
-// entry): the result is then true and the message has no further units.
-bool scanArguments(ByteView text, ByteView received, size_t& pos, ScpiParser::Request& unit) {
-    size_t start = pos;
-    bool separated = false;
-    unsigned char quote = 0;
-    for (size_t i = pos;; ++i) {
-        if (i >= text.size() || (quote == 0 && text[i] == ';')) {
-            const ByteView last = trimSpaces(text.substr(start, i - start));
-            if (separated || !last.empty()) {
-                unit.m_args.push_back(last);
-            }
-            pos = i;
-            return false;
-        }
-        const unsigned char c = text[i];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (isQuote(c)) {
-            quote = c;
-        } else if (c == ',') {
-            unit.m_args.push_back(trimSpaces(text.substr(start, i - start)));
-            start = i + 1;
-            separated = true;
-        } else if (c == '#' && i + 1 < received.size() && isDigit(received[i + 1])) {
-            const ByteView before = trimSpaces(text.substr(start, i - start));
-            if (!before.empty()) {
-                unit.m_args.push_back(before);
-            }
-            unit.m_args.push_back(received.substr(i));
-            pos = text.size();
-            return true;
-        }
-    }
+std::string_view asText(ByteView bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 } // namespace
 
-ScpiParser::Request& ScpiParser::nextUnit(size_t count) {
-    if (count == m_units.size()) {
-        m_units.emplace_back();
+// ---- Units ----
+
+ScpiParser::Units::Units(ByteView text, ByteView received)
+    : m_text(text), m_received(received), m_pos(skipSpaces(text, 0)) {
+    while (m_pos < m_text.size() && m_text[m_pos] == ';') {
+        ++m_pos;
     }
-    Request& unit = m_units[count];
-    unit.m_args.clear();
-    unit.m_isQuery = false;
-    return unit;
 }
 
-size_t ScpiParser::splitUnits(ByteView text, ByteView received) {
-    size_t count = 0;
-    size_t pos = skipSpaces(text, 0);
-    while (pos < text.size() && text[pos] == ';') {
-        ++pos;
+bool ScpiParser::Units::next(Request& unit) {
+    if (m_done || m_pos >= m_text.size()) {
+        return false;
     }
-    m_headerPath.clear();
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != ' ' && text[end] != ';') {
-            ++end;
+    size_t end = m_pos;
+    while (end < m_text.size() && m_text[end] != ' ' && m_text[end] != ';') {
+        ++end;
+    }
+    ByteView written = m_text.substr(m_pos, end - m_pos);
+    unit.isQuery = !written.empty() && written.back() == '?';
+    if (unit.isQuery) {
+        written.remove_suffix(1);
+    }
+    unit.header = header(written);
+    unit.arguments = ByteView();
+    m_pos = end;
+    if (m_pos < m_text.size() && m_text[m_pos] == ' ') {
+        const size_t start = m_pos + 1;
+        bool block = false;
+        m_pos = argumentsEnd(start, block);
+        if (block) {
+            unit.arguments = m_received.substr(start);
+            m_done = true;
+            return true;
         }
-        ByteView header = text.substr(pos, end - pos);
-        Request& unit = nextUnit(count++);
-        unit.m_isQuery = !header.empty() && header.back() == '?';
-        if (unit.m_isQuery) {
-            header.remove_suffix(1);
+        unit.arguments = m_text.substr(start, m_pos - start);
+    }
+    if (m_pos < m_text.size()) {
+        m_pos = skipSpaces(m_text, m_pos + 1);
+    }
+    return true;
+}
+
+// A common command clears the path; an absolute header, or any header while the path is
+// empty, sets it; any other header hangs below it.
+std::string_view ScpiParser::Units::header(ByteView written) {
+    const std::string_view text = asText(written);
+    if (!text.empty() && text.front() == '*') {
+        m_path = std::string_view();
+        return text;
+    }
+    if ((!text.empty() && text.front() == ':') || m_path.empty()) {
+        const size_t colon = text.rfind(':');
+        m_path = colon == std::string_view::npos ? std::string_view() : text.substr(0, colon);
+        return text;
+    }
+    const size_t length = m_path.size() + 1 + text.size();
+    StmAssert::Assert(length <= sizeof m_relative, __func__, __LINE__, "message within a line",
+                      FatalCode::ParameterModel);
+    std::memcpy(m_relative, m_path.data(), m_path.size());
+    m_relative[m_path.size()] = ':';
+    std::memcpy(m_relative + m_path.size() + 1, text.data(), text.size());
+    return std::string_view(m_relative, length);
+}
+
+size_t ScpiParser::Units::argumentsEnd(size_t pos, bool& block) const {
+    unsigned char quote = 0;
+    for (; pos < m_text.size(); ++pos) {
+        const unsigned char c = m_text[pos];
+        if (!outsideQuotes(c, quote)) {
+            continue;
         }
-        if (!header.empty() && header.front() == '*') {
-            assign(unit.m_header, header);
-            m_headerPath.clear();
-        } else if ((!header.empty() && header.front() == ':') || m_headerPath.empty()) {
-            assign(unit.m_header, header);
-            const size_t colon = unit.m_header.rfind(':');
-            m_headerPath.assign(unit.m_header, 0, colon == std::string::npos ? 0 : colon);
-        } else {
-            unit.m_header = m_headerPath;
-            unit.m_header += ':';
-            unit.m_header.append(reinterpret_cast<const char*>(header.data()), header.size());
+        if (c == ';') {
+            break;
         }
-        pos = end;
-        if (pos < text.size() && text[pos] == ' ') {
-            if (scanArguments(text, received, ++pos, unit)) {
-                break;
+        if (startsBlock(m_received, pos)) {
+            block = true;
+            return m_received.size();
+        }
+    }
+    return pos;
+}
+
+// ---- Arguments ----
+
+ScpiParser::Arguments::Arguments(ByteView text) : m_text(text) {}
+
+bool ScpiParser::Arguments::next(ByteView& argument) {
+    if (m_done) {
+        return false;
+    }
+    const size_t start = m_pos;
+    unsigned char quote = 0;
+    for (size_t i = start; i < m_text.size(); ++i) {
+        const unsigned char c = m_text[i];
+        if (!outsideQuotes(c, quote)) {
+            continue;
+        }
+        if (c == ',') {
+            argument = trimSpaces(m_text.substr(start, i - start));
+            m_pos = i + 1;
+            m_separated = true;
+            return true;
+        }
+        if (startsBlock(m_text, i)) {
+            // What stands in front of the block is an argument of its own.
+            argument = trimSpaces(m_text.substr(start, i - start));
+            m_pos = i;
+            if (argument.empty()) {
+                argument = m_text.substr(i);
+                m_done = true;
             }
-        }
-        if (pos < text.size()) {
-            pos = skipSpaces(text, pos + 1);
+            return true;
         }
     }
-    return count;
+    argument = trimSpaces(m_text.substr(start));
+    m_done = true;
+    return m_separated || !argument.empty();
 }

@@ -1,6 +1,7 @@
 #include "ScpiParser.h"
 
 #include "FatalError.h"
+#include "ScpiMessage.h"
 #include "StmAssert.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ size_t requiredCount(const ConstPointerVector<Parameter* const>& params, size_t 
 }
 
 bool isKeywordValue(const std::any& value) {
-    const std::string* text = std::any_cast<std::string>(&value);
-    return text != nullptr && isMinMaxDef(*text);
+    return std::any_cast<NumericKeyword>(&value) != nullptr;
 }
 
 bool isContinuationRequest(ByteView message) {
@@ -39,24 +39,27 @@ void signalError(const Error::Info& info) {
     }
 }
 
-} // namespace
-
-ScpiParser::ScpiParser() {
-    m_setValueFunc = [this](const Params* params, std::vector<unsigned long> index,
-                            std::vector<std::any> args) {
-        return setValueParser(params, std::move(index), std::move(args));
-    };
-    m_getValueFunc = [this](const Params* params, std::vector<unsigned long> index,
-                            std::vector<std::any> args, std::any& out) {
-        return getValueParser(params, std::move(index), std::move(args), out);
-    };
+// The message without the spaces, line ends and zero bytes at its end, then without the ';'
+// in front of them.
+ByteView trimEnd(ByteView text) {
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == 0)) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && text.back() == ';') {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
-std::vector<unsigned char> ScpiParser::parse(Commands& commands, ByteView message) {
+} // namespace
+
+void ScpiParser::parse(Commands& commands, ByteView message, Response& response) {
+    m_responseStart = response.size();
     if (!m_moreAnswer && isContinuationRequest(message)) {
         dropBlock();
         m_bytesExpected = 0;
-        return {};
+        return;
     }
     // Every queue entry ends with a zero byte; it is not part of the text or of block data.
     ByteView received = message;
@@ -66,66 +69,63 @@ std::vector<unsigned char> ScpiParser::parse(Commands& commands, ByteView messag
     if (m_bytesExpected != 0) {
         const size_t taken = continueBlock(received);
         if (m_bytesExpected != 0) {
-            return {};
+            return;
         }
         message.remove_prefix(taken);
         received.remove_prefix(taken);
     }
     if (m_moreAnswer) {
-        return continueAnswer();
+        continueAnswer(response);
+        return;
     }
     if (message.size() > maxMessageLength) {
         Error::Signal(Error::Info(Error::SyntaxError, "Command too long"));
-        return {};
+        return;
     }
-    ByteView text = received;
-    while (!text.empty() &&
-           (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == 0)) {
-        text.remove_suffix(1);
-    }
-    while (!text.empty() && text.back() == ';') {
-        text.remove_suffix(1);
-    }
-    const size_t count = splitUnits(text, received);
-    std::vector<unsigned char> response;
     Error::Info info;
-    const bool query = executeUnits(commands, count, response, info);
+    const bool query = executeUnits(commands, trimEnd(received), received, response, info);
     signalError(info);
+    // A line that holds a query answers one line, also when the query failed or did not run,
+    // so that a client reading after each query never waits in vain.
     if (query && !m_moreAnswer) {
         response.push_back('\n');
     }
-    return response;
 }
 
-bool ScpiParser::executeUnits(Commands& commands, size_t count,
-                              std::vector<unsigned char>& response, Error::Info& info) {
+bool ScpiParser::executeUnits(Commands& commands, ByteView text, ByteView received,
+                              Response& response, Error::Info& info) {
+    Units units(text, received);
     bool query = false;
-    for (size_t u = 0; u < count && info.m_errnumber == Error::NoError; ++u) {
-        const Request& unit = m_units[u];
-        const Command* cmd = commands.lookup(std::string_view(unit.m_header), m_indices);
-        if (cmd == nullptr) {
-            info = Error::Info(Error::UndefinedHeader, unit.m_header.c_str());
-            break;
-        }
-        if (m_indices.empty()) {
-            m_indices.push_back(0);
-        }
-        query = query || unit.m_isQuery;
-        if (std::find(m_indices.begin(), m_indices.end(), Commands::invalidIndex) !=
-            m_indices.end()) {
-            info = Error::Info(Error::HeaderSuffixOutOfRange);
-            break;
-        }
-        m_values.clear();
-        info = processArguments(cmd, unit, m_values);
+    for (Request unit; units.next(unit);) {
+        query = query || unit.isQuery;
         if (info.m_errnumber == Error::NoError) {
-            info = unit.m_isQuery ? executeQuery(cmd, response) : executeSet(cmd, unit);
+            info = executeUnit(commands, unit, response);
+        } else if (query) {
+            break;
         }
     }
     return query;
 }
 
-Error::Info ScpiParser::executeSet(const Command* cmd, const Request& unit) {
+Error::Info ScpiParser::executeUnit(Commands& commands, const Request& unit, Response& response) {
+    const Command* cmd = commands.lookup(unit.header, m_indices);
+    if (cmd == nullptr) {
+        return Error::Info(Error::UndefinedHeader, unit.header);
+    }
+    if (m_indices.empty()) {
+        m_indices.push_back(0);
+    }
+    if (std::find(m_indices.begin(), m_indices.end(), Commands::invalidIndex) != m_indices.end()) {
+        return Error::Info(Error::HeaderSuffixOutOfRange);
+    }
+    Error::Info info = processArguments(cmd, unit.arguments);
+    if (info.m_errnumber == Error::NoError) {
+        info = unit.isQuery ? executeQuery(cmd, response) : executeSet(cmd, unit.arguments);
+    }
+    return info;
+}
+
+Error::Info ScpiParser::executeSet(const Command* cmd, ByteView arguments) {
     if (!cmd->m_setfunc) {
         return Error::Info(Error::SyntaxError, "Set not allowed");
     }
@@ -139,13 +139,12 @@ Error::Info ScpiParser::executeSet(const Command* cmd, const Request& unit) {
         return Error::Info(Error::UnexpectedNumberOfParameters);
     }
     if (m_bytesExpected != 0) {
-        return holdBlock(cmd, unit);
+        return holdBlock(cmd, arguments);
     }
-    // The converted values go to the command as they are: a list is not copied once more.
-    return cmd->m_setfunc(cmd->m_params, m_indices, std::move(m_values));
+    return cmd->m_setfunc(cmd->m_params, m_indices, m_values);
 }
 
-Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned char>& response) {
+Error::Info ScpiParser::executeQuery(const Command* cmd, Response& response) {
     if (!cmd->m_getfunc) {
         return Error::Info(Error::SyntaxError, "Query not allowed");
     }
@@ -181,12 +180,12 @@ Error::Info ScpiParser::executeQuery(const Command* cmd, std::vector<unsigned ch
     return info;
 }
 
-std::vector<unsigned char> ScpiParser::continueAnswer() {
+void ScpiParser::continueAnswer(Response& response) {
     StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), __func__, __LINE__,
                       "m_GetfuncForMoreBytes", FatalCode::ParameterModel);
-    std::vector<unsigned char> response;
     std::any answer;
-    const Error::Info result = m_GetfuncForMoreBytes(m_moreParams, m_moreIndices, {}, answer);
+    m_values.clear();
+    const Error::Info result = m_GetfuncForMoreBytes(m_moreParams, m_moreIndices, m_values, answer);
     const bool more = result.m_errnumber == Error::AnswerContinues;
     if (result.m_errnumber == Error::NoError || more) {
         // Still marked as continuing while formatting: a byte block gets no second header.
@@ -198,7 +197,6 @@ std::vector<unsigned char> ScpiParser::continueAnswer() {
     if (!more) {
         m_GetfuncForMoreBytes = nullptr;
     }
-    return response;
 }
 
 void ScpiParser::clearState() {
@@ -210,8 +208,13 @@ void ScpiParser::clearState() {
 
 // ---- Block data in later entries ----
 
-Error::Info ScpiParser::holdBlock(const Command* cmd, const Request& unit) {
-    const ByteView block = unit.m_args.back();
+Error::Info ScpiParser::holdBlock(const Command* cmd, ByteView arguments) {
+    // The block is the last argument.
+    ByteView block;
+    Arguments args(arguments);
+    for (ByteView arg; args.next(arg);) {
+        block = arg;
+    }
     const size_t digits = block.size() > 1 ? block[1] - '0' : 0;
     if (block.size() < 2 + digits) {
         return Error::Info(Error::SyntaxError);
@@ -223,17 +226,9 @@ Error::Info ScpiParser::holdBlock(const Command* cmd, const Request& unit) {
     m_blockCommand = cmd;
     m_moreParams = cmd->m_params;
     m_moreIndices = m_indices;
-    m_blockText.clear();
-    size_t length = m_bytesExpected;
-    for (const ByteView arg : unit.m_args) {
-        length += arg.size();
-    }
-    m_blockText.reserve(length); // taken at once, not grown by doubling
-    m_blockArgs.clear();
-    for (const ByteView arg : unit.m_args) {
-        m_blockArgs.emplace_back(m_blockText.size(), arg.size());
-        m_blockText.insert(m_blockText.end(), arg.begin(), arg.end());
-    }
+    // Taken at once, not grown by doubling as the data come.
+    m_blockText.reserve(arguments.size() + m_bytesExpected);
+    m_blockText.assign(arguments.begin(), arguments.end());
     return Error::Info();
 }
 
@@ -243,7 +238,6 @@ size_t ScpiParser::continueBlock(ByteView data) {
     const size_t taken = std::min<size_t>(data.size(), m_bytesExpected);
     if (m_blockCommand != nullptr) {
         m_blockText.insert(m_blockText.end(), data.begin(), data.begin() + taken);
-        m_blockArgs.back().second += taken;
     }
     m_bytesExpected -= static_cast<uint32_t>(taken);
     if (m_bytesExpected == 0) {
@@ -258,19 +252,14 @@ size_t ScpiParser::continueBlock(ByteView data) {
 // The block is complete: the unit's arguments are converted again, now with all their bytes,
 // and the command takes the whole list at once.
 Error::Info ScpiParser::finishBlock() {
-    Request unit;
-    for (const auto& [offset, length] : m_blockArgs) {
-        unit.m_args.emplace_back(m_blockText.data() + offset, length);
-    }
     const Command* cmd = m_blockCommand;
     m_blockCommand = nullptr;
     m_indices = m_moreIndices;
-    m_values.clear();
-    Error::Info info = processArguments(cmd, unit, m_values);
+    Error::Info info = processArguments(cmd, ByteView(m_blockText.data(), m_blockText.size()));
     // The converted list is all the command needs: the block text goes before it is stored.
     dropBlock();
     if (info.m_errnumber == Error::NoError && m_bytesExpected == 0) {
-        info = executeSet(cmd, unit);
+        info = executeSet(cmd, ByteView());
     }
     m_bytesExpected = 0;
     return info;
@@ -279,13 +268,12 @@ Error::Info ScpiParser::finishBlock() {
 void ScpiParser::dropBlock() {
     m_blockCommand = nullptr;
     std::vector<unsigned char>().swap(m_blockText);
-    m_blockArgs.clear();
 }
 
 // ---- FORMat ----
 
-Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigned long>,
-                                       std::vector<std::any> args) {
+Error::Info ScpiParser::setValueParser(const Params* params, const Parameter::Index&,
+                                       const Parameter::Args& args) {
     const Parameter* target = params != nullptr ? params->back() : nullptr;
     const long* value = args.empty() ? nullptr : std::any_cast<long>(&args.back());
     if (target != nullptr && value != nullptr) {
@@ -298,8 +286,8 @@ Error::Info ScpiParser::setValueParser(const Params* params, std::vector<unsigne
     return Error::Info();
 }
 
-Error::Info ScpiParser::getValueParser(const Params* params, std::vector<unsigned long>,
-                                       std::vector<std::any>, std::any& out) {
+Error::Info ScpiParser::getValueParser(const Params* params, const Parameter::Index&,
+                                       const Parameter::Args&, std::any& out) {
     const Parameter* target = params != nullptr ? params->back() : nullptr;
     if (target != nullptr && target->getId() == byteOrderId) {
         out = static_cast<long>(m_byteOrder);

@@ -1,6 +1,7 @@
 // Formatting answers: ASCII items separated by ',', or definite-length blocks.
 #include "ScpiParser.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,35 +9,64 @@
 
 namespace {
 
+// "%f" of any finite double fits: 309 integer digits, sign, point and six decimals.
+constexpr size_t kRealTextSize = 330;
+
 Error::Info unhandled() { return Error::Info(Error::SyntaxError, "unhandled data type"); }
+
+// The decimal digits of value at the end of buffer; the start of the digits.
+char* digitsOf(uint64_t value, char* end) {
+    do {
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+std::string_view integerText(long value, char (&buffer)[kRealTextSize]) {
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char* start = digitsOf(magnitude, buffer + sizeof buffer);
+    if (value < 0) {
+        *--start = '-';
+    }
+    return std::string_view(start, static_cast<size_t>(buffer + sizeof buffer - start));
+}
+
+// What "%f" writes for a value that six decimals hold exactly, without printf: value * 1e6 is
+// then a whole number below 2^53, and that number divided by 1e6 is value again (the division
+// rounds correctly, as reading the text back would). False for any other value.
+bool sixDecimals(double value, char (&buffer)[kRealTextSize], std::string_view& text) {
+    const double scaled = std::fabs(value) * 1e6;
+    if (!(scaled < 9007199254740992.0) || std::nearbyint(scaled) != scaled ||
+        scaled / 1e6 != std::fabs(value)) {
+        return false;
+    }
+    const uint64_t micro = static_cast<uint64_t>(scaled);
+    char* end = buffer + sizeof buffer;
+    char* start = digitsOf(micro % 1000000 + 1000000, end);
+    *start = '.'; // in place of the leading 1 that kept the decimals' zeros
+    start = digitsOf(micro / 1000000, start);
+    if (std::signbit(value)) {
+        *--start = '-';
+    }
+    text = std::string_view(start, static_cast<size_t>(end - start));
+    return true;
+}
 
 // "%f" where it reads back as the same number (200000000.000000, 0.000500); otherwise the
 // fewest significant digits that do, so that no value is lost to six decimals (a 20 ns pulse
-// answers 2e-08, not 0.000000). "%f" of any finite double fits: 309 integer digits, sign,
-// point and six decimals.
-std::string realText(double value) {
-    char buffer[330];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
+// answers 2e-08, not 0.000000).
+std::string_view realText(double value, char (&buffer)[kRealTextSize]) {
+    std::string_view text;
+    if (sixDecimals(value, buffer, text)) {
+        return text;
+    }
+    int length = std::snprintf(buffer, sizeof buffer, "%f", value);
     for (int digits = 1; digits <= 17 && std::strtod(buffer, nullptr) != value; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
     }
-    return buffer;
-}
-
-std::string delimited(const std::string& text, char delimiter) {
-    std::string item;
-    item.reserve(text.size() + 2);
-    item += delimiter;
-    item += text;
-    item += delimiter;
-    return item;
-}
-
-template <typename T, typename Text>
-void appendItems(const std::vector<T>& list, Text text, std::vector<unsigned char>& response) {
-    for (const T& element : list) {
-        appendStringToVector(text(element), response);
-    }
+    return std::string_view(buffer, static_cast<size_t>(length));
 }
 
 // A list value, or the parameter's default list when the value is empty.
@@ -53,84 +83,76 @@ const std::vector<T>* listOf(Parameter* parameter, const std::any& value,
 
 } // namespace
 
-bool isMinMaxDef(const std::string& text) {
-    if (text.size() != 3) {
-        return false;
-    }
-    char upper[4] = {};
-    for (size_t i = 0; i < 3; ++i) {
-        upper[i] = static_cast<char>(text[i] >= 'a' && text[i] <= 'z' ? text[i] - 32 : text[i]);
-    }
-    return std::strcmp(upper, "MIN") == 0 || std::strcmp(upper, "MAX") == 0 ||
-           std::strcmp(upper, "DEF") == 0;
-}
-
-void appendStringToVector(const std::string& text, std::vector<unsigned char>& response) {
-    if (!response.empty()) {
+void ScpiParser::appendItem(std::string_view text, Response& response) const {
+    if (response.size() > m_responseStart) {
         response.push_back(',');
     }
     response.insert(response.end(), text.begin(), text.end());
 }
 
-void ScpiParser::appendBlock(const unsigned char* data, size_t length,
-                             std::vector<unsigned char>& response) {
-    const std::string count = std::to_string(length);
+void ScpiParser::appendDelimited(const std::string& text, char delimiter,
+                                 Response& response) const {
+    appendItem(std::string_view(&delimiter, 1), response);
+    response.insert(response.end(), text.begin(), text.end());
+    response.push_back(static_cast<unsigned char>(delimiter));
+}
+
+void ScpiParser::appendBlockHeader(size_t length, Response& response) const {
+    char count[24];
+    char* const end = count + sizeof count;
+    char* const digits = digitsOf(length, end);
     response.push_back('#');
-    response.push_back(static_cast<unsigned char>('0' + count.size()));
-    response.insert(response.end(), count.begin(), count.end());
-    response.insert(response.end(), data, data + length);
+    response.push_back(static_cast<unsigned char>('0' + (end - digits)));
+    response.insert(response.end(), digits, end);
 }
 
 // Elements of sizeof(Wire) bytes, least significant byte first unless the byte order is
 // swapped.
 template <typename Wire, typename T>
-void ScpiParser::appendPackedList(const std::vector<T>& list,
-                                  std::vector<unsigned char>& response) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(list.size() * sizeof(Wire));
+void ScpiParser::appendPackedList(const std::vector<T>& list, Response& response) const {
+    appendBlockHeader(list.size() * sizeof(Wire), response);
     for (const T& element : list) {
         const Wire wire = static_cast<Wire>(element);
         uint64_t bits = 0;
         std::memcpy(&bits, &wire, sizeof wire);
         for (size_t i = 0; i < sizeof wire; ++i) {
             const size_t shift = m_byteOrder == MN::Swapped ? sizeof wire - 1 - i : i;
-            bytes.push_back(static_cast<unsigned char>(bits >> (8 * shift)));
+            response.push_back(static_cast<unsigned char>(bits >> (8 * shift)));
         }
     }
-    appendBlock(bytes.data(), bytes.size(), response);
 }
 
 Error::Info ScpiParser::formatReply(Parameter* answerParam, const std::any& value,
-                                    std::vector<unsigned char>& response) {
+                                    Response& response) {
     if (answerParam == nullptr) {
         return unhandled();
     }
     switch (answerParam->getType()) {
     case ParaType::Int:
         if (const long* number = std::any_cast<long>(&value)) {
-            appendStringToVector(std::to_string(*number), response);
+            char buffer[kRealTextSize];
+            appendItem(integerText(*number, buffer), response);
             return Error::Info();
         }
         return unhandled();
     case ParaType::Double:
         if (const double* number = std::any_cast<double>(&value)) {
-            appendStringToVector(realText(*number), response);
+            char buffer[kRealTextSize];
+            appendItem(realText(*number, buffer), response);
             return Error::Info();
         }
         return unhandled();
     case ParaType::Mnemonic:
         if (const long* number = std::any_cast<long>(&value)) {
-            appendStringToVector(
-                static_cast<MnemonicParameter*>(answerParam)->LookupByValue(*number, false),
-                response);
+            appendItem(static_cast<MnemonicParameter*>(answerParam)->LookupByValue(*number, false),
+                       response);
             return Error::Info();
         }
         return unhandled();
     case ParaType::String:
         if (const std::string* text = std::any_cast<std::string>(&value)) {
-            appendStringToVector(
-                delimited(*text, static_cast<StringParameter*>(answerParam)->getOutDelim()),
-                response);
+            appendDelimited(*text, static_cast<StringParameter*>(answerParam)->getOutDelim(),
+                            response);
             return Error::Info();
         }
         return unhandled();
@@ -140,8 +162,9 @@ Error::Info ScpiParser::formatReply(Parameter* answerParam, const std::any& valu
 }
 
 Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value,
-                                   std::vector<unsigned char>& response) {
+                                   Response& response) {
     const bool packed = m_dataFormat == MN::Packed;
+    char buffer[kRealTextSize];
     switch (answerParam->getType()) {
     case ParaType::IntList: {
         std::vector<long> defaults;
@@ -152,8 +175,9 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         if (packed) {
             appendPackedList<int32_t>(*list, response);
         } else {
-            appendItems(
-                *list, [](long v) { return std::to_string(v); }, response);
+            for (long element : *list) {
+                appendItem(integerText(element, buffer), response);
+            }
         }
         return Error::Info();
     }
@@ -166,7 +190,9 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         if (packed) {
             appendPackedList<double>(*list, response);
         } else {
-            appendItems(*list, realText, response);
+            for (double element : *list) {
+                appendItem(realText(element, buffer), response);
+            }
         }
         return Error::Info();
     }
@@ -177,8 +203,9 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         if (list == nullptr) {
             return unhandled();
         }
-        appendItems(
-            *list, [parameter](long v) { return parameter->LookupByValue(v, false); }, response);
+        for (long element : *list) {
+            appendItem(parameter->LookupByValue(element, false), response);
+        }
         return Error::Info();
     }
     case ParaType::StringList: {
@@ -188,10 +215,9 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         if (list == nullptr) {
             return unhandled();
         }
-        appendItems(
-            *list,
-            [parameter](const std::string& v) { return delimited(v, parameter->getOutDelim()); },
-            response);
+        for (const std::string& element : *list) {
+            appendDelimited(element, parameter->getOutDelim(), response);
+        }
         return Error::Info();
     }
     case ParaType::ByteList: {
@@ -204,7 +230,8 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
             // A get function that answers in parts writes the one block header itself.
             response.insert(response.end(), list->begin(), list->end());
         } else {
-            appendBlock(list->data(), list->size(), response);
+            appendBlockHeader(list->size(), response);
+            response.insert(response.end(), list->begin(), list->end());
         }
         return Error::Info();
     }

@@ -27,7 +27,7 @@ struct Cursor {
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 bool isLetter(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); }
 
-Cursor cursorOf(const std::string& text) { return {text.data(), text.data() + text.size()}; }
+Cursor cursorOf(std::string_view text) { return {text.data(), text.data() + text.size()}; }
 Cursor cursorOf(const char* text) { return {text, text + std::strlen(text)}; }
 
 // 10^n for any n >= 0: the table where it reaches, computed beyond it.
@@ -48,6 +48,15 @@ bool skipMinus(Cursor& c) {
         return true;
     }
     return false;
+}
+
+// An optional sign; true for "-".
+bool skipSign(Cursor& c) {
+    if (c.at('+')) {
+        ++c.p;
+        return false;
+    }
+    return skipMinus(c);
 }
 
 long digitsValue(const char* digits, long count) {
@@ -84,7 +93,7 @@ bool exponent(Cursor& c, long* value) {
         return false;
     }
     Cursor run{c.p + 1, c.end};
-    bool negative = skipMinus(run);
+    bool negative = skipSign(run);
     const char* digits = run.p;
     long count = digitRun(run);
     if (count == 0) {
@@ -122,7 +131,8 @@ double fractionValue(const char* digits, long count) {
            powerOfTen(zeros + significant);
 }
 
-// "-digits[.digits][exponent]" as read so far; value() is meaningful also after a failure.
+// "[sign][digits][.[digits]][exponent]" as read so far; value() is meaningful also after a
+// failure.
 struct Decimal {
     bool negative = false;
     double mantissa = 0.0;
@@ -135,23 +145,22 @@ struct Decimal {
     }
 };
 
-// False when the integer part or the digits after a "." are missing.
+// Decimal numeric program data: an optional sign, digits with an optional point on either side
+// of them, an optional exponent. False without a digit in front of the exponent.
 bool readDecimal(Cursor& c, Decimal& d) {
-    d.negative = skipMinus(c);
+    d.negative = skipSign(c);
     const char* digits = c.p;
     long count = digitRun(c);
-    if (count == 0) {
-        return false;
-    }
     d.mantissa = runValue(digits, count);
+    long fractionCount = 0;
     if (c.at('.')) {
         ++c.p;
         const char* fraction = c.p;
-        count = digitRun(c);
-        if (count == 0) {
-            return false;
-        }
-        d.mantissa += fractionValue(fraction, count);
+        fractionCount = digitRun(c);
+        d.mantissa += fractionValue(fraction, fractionCount);
+    }
+    if (count == 0 && fractionCount == 0) {
+        return false;
     }
     d.hasExponent = exponent(c, &d.exponent);
     return true;
@@ -208,15 +217,11 @@ template <typename Reader> bool onCharCursor(char*& cursor, Reader read) {
     return found;
 }
 
-template <typename Predicate> bool allOf(const std::string& text, Predicate predicate) {
+template <typename Predicate> bool allOf(std::string_view text, Predicate predicate) {
     return !text.empty() && std::all_of(text.begin(), text.end(), predicate);
 }
 
 } // namespace
-
-char toLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-char toUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool Number(char*& cursor, long* value, long* count) {
     return onCharCursor(cursor, [&](Cursor& c) {
@@ -237,7 +242,7 @@ bool Exponent(char*& cursor, long* value) {
     return onCharCursor(cursor, [&](Cursor& c) { return exponent(c, value); });
 }
 
-bool isInteger(const std::string& text, long* value) {
+bool isInteger(std::string_view text, long* value) {
     if (value != nullptr) {
         *value = 0;
     }
@@ -262,7 +267,7 @@ bool isFloat(char*& cursor, double* value) {
     return onCharCursor(cursor, [&](Cursor& c) { return readFloat(c, value); });
 }
 
-bool isFloat(const std::string& text, double* value) {
+bool isFloat(std::string_view text, double* value) {
     Cursor c = cursorOf(text);
     return readFloat(c, value);
 }
@@ -283,8 +288,8 @@ template <> double fromString<double>(std::string text) {
     return value;
 }
 
-bool valueAndUnit(const std::string& text, double& value, std::string& unit) {
-    unit.clear();
+bool valueAndUnit(std::string_view text, double& value, std::string_view& unit) {
+    unit = std::string_view();
     Cursor c = cursorOf(text);
     Decimal d;
     bool valid = readDecimal(c, d);
@@ -292,20 +297,29 @@ bool valueAndUnit(const std::string& text, double& value, std::string& unit) {
     if (!valid || !std::isfinite(value)) {
         return false;
     }
+    const char* number = c.p;
+    while (c.at(' ')) {
+        ++c.p;
+    }
     const char* letters = c.p;
     while (!c.atEnd() && isLetter(*c.p)) {
         ++c.p;
     }
-    unit.assign(letters, c.p);
-    return c.atEnd();
+    unit = std::string_view(letters, static_cast<size_t>(c.p - letters));
+    // White space only in front of a unit.
+    return c.atEnd() && (letters == number || !unit.empty());
 }
 
-bool isHexNumber(const std::string& text) {
+double scaleLetterFactor(std::string_view suffix) {
+    return suffix.size() == 1 ? scaleFactor(suffix[0]) : 0.0;
+}
+
+bool isHexNumber(std::string_view text) {
     return allOf(text,
                  [](char ch) { return isDigit(ch) || (toLower(ch) >= 'a' && toLower(ch) <= 'f'); });
 }
 
-bool isBinNumber(const std::string& text) {
+bool isBinNumber(std::string_view text) {
     return allOf(text, [](char ch) { return ch == '0' || ch == '1'; });
 }
 

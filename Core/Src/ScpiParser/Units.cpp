@@ -2,6 +2,8 @@
 
 #include "TextUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 // The double nearest to pi.
@@ -23,8 +25,13 @@ UnitDescriptor::UnitDescriptor(
     std::initializer_list<std::pair<const std::string, convfuncpair>> units)
     : m_units(units) {}
 
-bool UnitDescriptor::convert(const std::string& unit, Direction direction, double& value) const {
-    auto found = m_units.find(str_toupper(unit));
+bool UnitDescriptor::IgnoringCase::operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return toUpper(x) < toUpper(y); });
+}
+
+bool UnitDescriptor::convert(std::string_view unit, Direction direction, double& value) const {
+    auto found = m_units.find(unit);
     if (found == m_units.end()) {
         return false;
     }

@@ -9,16 +9,22 @@
 
 namespace ValueText {
 
-inline void append(std::string& text, long value) { text += std::to_string(value); }
+inline void append(Blob& blob, long value) { blob << value; }
 
-// Seventeen significant digits read back to the same double.
-inline void append(std::string& text, double value) {
+// The fewest significant digits, at most seventeen, that read back as the same double.
+inline void append(Blob& blob, double value) {
     char buffer[Blob::realFieldLimit + 1];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    text += buffer;
+    int length = 0;
+    for (int digits = 15; digits <= 17; ++digits) {
+        length = std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+        if (std::strtod(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    blob << std::string_view(buffer, static_cast<size_t>(length));
 }
 
-inline void append(std::string& text, const std::string& value) { text += value; }
+inline void append(Blob& blob, const std::string& value) { blob << value; }
 
 // Whether the value reads back exactly from its field: numbers always do; a string only
 // without TAB and LF, which would end its field early, and within the reader's limit.

@@ -18,22 +18,14 @@ public:
     static void initDatabase(AppDatabase* database);
 
     // The FORMat commands act on the parser of the channel being served; the main loop points
-    // these at it before each command line.
-    static void setFormatSetfunc(SetFunc func) { m_FormatSetfunc = std::move(func); }
-    static void setFormatBorderSetfunc(SetFunc func) { m_FormatBorderSetfunc = std::move(func); }
-    static void setFormatGetfunc(GetFunc func) { m_FormatGetfunc = std::move(func); }
-    static void setFormatBorderGetfunc(GetFunc func) { m_FormatBorderGetfunc = std::move(func); }
-    // All four at once, to the value functions of parser.
-    static void bindFormat(ScpiParser& parser);
+    // them at it before each command line.
+    static void bindFormat(ScpiParser& parser) { m_formatParser = &parser; }
 
-    static Error::Info formatSetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args);
-    static Error::Info formatGetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args, std::any& out);
-    static Error::Info borderSetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args);
-    static Error::Info borderGetFunc(const Parameter::Params* params, Parameter::Index index,
-                                     Parameter::Args args, std::any& out);
+    // FORMat:BORDer and FORMat:DATA, handed to the bound parser.
+    static Error::Info formatSetFunc(const Parameter::Params* params, const Parameter::Index& index,
+                                     const Parameter::Args& args);
+    static Error::Info formatGetFunc(const Parameter::Params* params, const Parameter::Index& index,
+                                     const Parameter::Args& args, std::any& out);
 
     static Commands commands;
 
@@ -43,10 +35,11 @@ public:
     // Capacities, chosen so that every list and text at its capacity, a generation pass and a
     // save or recall of the settings fit the heap together (bench/memory measures it).
     // Durations of all eight pulse trains together (a channel may hold them all): as many as
-    // the saved settings text (Blob::textCapacity) still holds beside the other settings at
-    // their longest, 23 bytes each; direct-programming data of one write: the start index and
-    // 100 pairs (a pattern of up to 3999 entries is written in appends); the characters of a
-    // UART text and of a bit string per channel.
+    // 8 KiB of saved settings text hold beside the other settings at their longest, 23 bytes
+    // each (a copy of the saved settings holds 16 368, SavedSettings::textCapacity);
+    // direct-programming data of one write: the start index and 100 pairs (a pattern of up to
+    // 3999 entries is written in appends); the characters of a UART text and of a bit string
+    // per channel.
     static constexpr size_t kPulsetrainCapacity = 180;
     static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
     static constexpr size_t kTextCapacity = 255;
@@ -57,8 +50,5 @@ private:
     // Every command, in the order of the SYSTem:HELP:HEADers? listing.
     static void registerCommands(AppDatabase* database);
 
-    static SetFunc m_FormatSetfunc;
-    static SetFunc m_FormatBorderSetfunc;
-    static GetFunc m_FormatGetfunc;
-    static GetFunc m_FormatBorderGetfunc;
+    static ScpiParser* m_formatParser;
 };

@@ -32,10 +32,10 @@ NavCmd openScreen(tScreenId screen, long value, ScreenCallArgs args) {
     return cmd;
 }
 
-ScreenCallArgs callArgs(const std::string& text, long id, std::vector<unsigned long> index) {
+ScreenCallArgs callArgs(const std::string& text, long id, IndexVector index) {
     ScreenCallArgs args;
     args.text = text;
-    args.params.push_back(ParamDesc{id, std::move(index)});
+    args.params.push_back(ParamDesc{id, index});
     return args;
 }
 

@@ -50,7 +50,7 @@ constexpr Touchscreen::rect area(int row, int16_t x1, int16_t x2) {
 // NAV_OPEN of screen with value and arguments.
 NavCmd openScreen(tScreenId screen, long value, ScreenCallArgs args = {});
 // The arguments of an opened screen: its title and one parameter instance.
-ScreenCallArgs callArgs(const std::string& text, long id, std::vector<unsigned long> index);
+ScreenCallArgs callArgs(const std::string& text, long id, IndexVector index);
 class Adapter;
 // Calls op on each of the adapters that exist (null ones are skipped).
 template <typename Op> void forEachAdapter(std::initializer_list<Adapter*> adapters, Op op) {

@@ -5,10 +5,7 @@
 #include "ScpiParser.h"
 
 Commands ParseTable::commands;
-SetFunc ParseTable::m_FormatSetfunc;
-SetFunc ParseTable::m_FormatBorderSetfunc;
-GetFunc ParseTable::m_FormatGetfunc;
-GetFunc ParseTable::m_FormatBorderGetfunc;
+ScpiParser* ParseTable::m_formatParser = nullptr;
 
 namespace {
 
@@ -16,21 +13,7 @@ using Params = Parameter::Params;
 
 Parameter* const emptyitems[] = {nullptr};
 
-Error::Info forwardSet(const SetFunc& func, const Params* params, Parameter::Index index,
-                       Parameter::Args args) {
-    if (!func) {
-        return Error::Info(Error::ExecutionError, "No parser bound");
-    }
-    return func(params, std::move(index), std::move(args));
-}
-
-Error::Info forwardGet(const GetFunc& func, const Params* params, Parameter::Index index,
-                       Parameter::Args args, std::any& out) {
-    if (!func) {
-        return Error::Info(Error::ExecutionError, "No parser bound");
-    }
-    return func(params, std::move(index), std::move(args), out);
-}
+Error::Info noParser() { return Error::Info(Error::ExecutionError, "No parser bound"); }
 
 } // namespace
 
@@ -45,29 +28,14 @@ Commands& ParseTable::init(AppDatabase* database) {
     return commands;
 }
 
-Error::Info ParseTable::formatSetFunc(const Params* params, Parameter::Index index,
-                                      Parameter::Args args) {
-    return forwardSet(m_FormatSetfunc, params, std::move(index), std::move(args));
+Error::Info ParseTable::formatSetFunc(const Params* params, const Parameter::Index& index,
+                                      const Parameter::Args& args) {
+    return m_formatParser != nullptr ? m_formatParser->setValueParser(params, index, args)
+                                     : noParser();
 }
 
-Error::Info ParseTable::formatGetFunc(const Params* params, Parameter::Index index,
-                                      Parameter::Args args, std::any& out) {
-    return forwardGet(m_FormatGetfunc, params, std::move(index), std::move(args), out);
-}
-
-Error::Info ParseTable::borderSetFunc(const Params* params, Parameter::Index index,
-                                      Parameter::Args args) {
-    return forwardSet(m_FormatBorderSetfunc, params, std::move(index), std::move(args));
-}
-
-Error::Info ParseTable::borderGetFunc(const Params* params, Parameter::Index index,
-                                      Parameter::Args args, std::any& out) {
-    return forwardGet(m_FormatBorderGetfunc, params, std::move(index), std::move(args), out);
-}
-
-void ParseTable::bindFormat(ScpiParser& parser) {
-    setFormatSetfunc(parser.m_setValueFunc);
-    setFormatBorderSetfunc(parser.m_setValueFunc);
-    setFormatGetfunc(parser.m_getValueFunc);
-    setFormatBorderGetfunc(parser.m_getValueFunc);
+Error::Info ParseTable::formatGetFunc(const Params* params, const Parameter::Index& index,
+                                      const Parameter::Args& args, std::any& out) {
+    return m_formatParser != nullptr ? m_formatParser->getValueParser(params, index, args, out)
+                                     : noParser();
 }

@@ -349,8 +349,8 @@ void ParseTable::registerCommands(AppDatabase* database) {
         {"TRIGger:SOURce", &triggersourcearglist.list, dbSet, dbGet},
         {"TRIGger:EDGE", &triggeredgearglist.list, dbSet, dbGet},
         {"TRIGger:ARM", &armtriggerarglist.list, dbSet, nullptr},
-        {"FORMat:BORDer", &byteorderarglist.list, ParseTable::borderSetFunc,
-         ParseTable::borderGetFunc},
+        {"FORMat:BORDer", &byteorderarglist.list, ParseTable::formatSetFunc,
+         ParseTable::formatGetFunc},
         {"FORMat:DATA", &dataformatarglist.list, ParseTable::formatSetFunc,
          ParseTable::formatGetFunc},
     };

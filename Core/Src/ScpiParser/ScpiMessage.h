@@ -1,0 +1,50 @@
+// Splitting a program message into units, and a unit's argument text into arguments.
+#pragma once
+
+#include "ScpiParser.h"
+
+// The units of a trimmed message, one at a time: header, relative header paths, the extent of
+// the arguments. Quotes protect ';' and '#'; a '#' followed by a digit starts block data, which
+// run to the end of the received entry and end the message.
+class ScpiParser::Units {
+public:
+    // text: the message trimmed of its ending; received: the whole entry, without its zero byte.
+    Units(ByteView text, ByteView received);
+    Units(const Units&) = delete;
+    Units& operator=(const Units&) = delete;
+
+    // The next unit; false when the message has no more.
+    bool next(Request& unit);
+
+private:
+    std::string_view header(ByteView written);
+    // The end of the argument text that starts at pos: the next ';' outside quotes, the end of
+    // the text, or the end of the entry for a block.
+    size_t argumentsEnd(size_t pos, bool& block) const;
+
+    ByteView m_text;
+    ByteView m_received;
+    size_t m_pos = 0;
+    bool m_done = false;
+    // The part of the last absolute header in front of its last ':', in the message.
+    std::string_view m_path;
+    // A relative header with the path in front: path, ':', header, each shorter than a line.
+    char m_relative[2 * maxMessageLength];
+};
+
+// The arguments of a unit, one at a time, split at ',' outside quotes and trimmed of spaces. Two
+// separators in a row give an empty argument, and so does a separator that ends the text. A
+// block is the last argument, with everything behind its '#'.
+class ScpiParser::Arguments {
+public:
+    explicit Arguments(ByteView text);
+
+    // The next argument; false when there is none.
+    bool next(ByteView& argument);
+
+private:
+    ByteView m_text;
+    size_t m_pos = 0;
+    bool m_separated = false;
+    bool m_done = false;
+};
