@@ -41,7 +41,7 @@ constexpr size_t kChipHeapBytes = 86488;
 // A build with the chip's sizes (4-byte pointers, scripts/host-m32.cmake) counts the chip's
 // bytes as its malloc takes them and is held to the chip's heap exactly. A 64-bit build counts
 // the bytes the host's types ask for (8-byte pointers and long, 32-byte strings), up to a
-// third more than the chip's (bench/memory: 1.27 times at the instrument's fullest, 1.36 at
+// third more than the chip's (bench/memory: 1.33 times at the instrument's fullest, 1.38 at
 // the main screen), and is held to a third more: a coarse check beside the exact one.
 constexpr size_t kDefaultHeapBudget = kChipSizes ? kChipHeapBytes : kChipHeapBytes * 4 / 3;
 
