@@ -1,9 +1,10 @@
 // The firmware's heap, step by step as the instrument is used at its fullest: start-up to the
-// main screen with the USB device and its remote channels, every list and text at its capacity, the largest patterns playing, every screen
-// and every editor of the settings pages, a save and a recall (InstrumentWalk). Each line gives
-// the peak during the step and what stays in use after it, in this build's bytes: the chip's in
-// the build with the chip's sizes (build-m32, 4-byte pointers and long), the host's otherwise.
-// bench/memory/chip_and_host.sh sets the two side by side.
+// main screen with the USB device and its remote channels, every list and text at its capacity,
+// the largest patterns playing, every screen and every editor of the settings pages, a save and
+// a recall (InstrumentWalk). Each line gives the peak during the step and what stays in use
+// after it, in this build's bytes: the chip's in the build with the chip's sizes (build-m32,
+// 4-byte pointers and long), the host's otherwise. bench/memory/chip_and_host.sh sets the two
+// side by side.
 #include "Board/Board.h"
 #include "Error.h"
 #include "InstrumentWalk.h"
