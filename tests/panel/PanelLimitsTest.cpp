@@ -6,6 +6,7 @@
 
 #include "Lcd.h"
 
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -50,6 +51,7 @@ TEST_F(FrontPanelTest, EventStreamOutlivesTheResponseDeadline) {
 // Clients that send slowly wait without a thread: one whose header does not end, one whose body
 // never comes (bodies are not read). Others are served meanwhile; a late header gets 408.
 TEST_F(FrontPanelTest, SlowClientsHoldNoThread) {
+    const auto opened = std::chrono::steady_clock::now();
     Connections slowHeaders;
     for (size_t i = 0; i < 2 * sim::PanelServer::kThreads; ++i) {
         slowHeaders.push_back(std::make_unique<RawConnection>(m_port));
@@ -68,9 +70,14 @@ TEST_F(FrontPanelTest, SlowClientsHoldNoThread) {
     auto led = client().Get("/api/led");
     ASSERT_TRUE(led);
     EXPECT_EQ(led->status, 200);
+    // On a loaded machine the deadline may have passed meanwhile; then a 408 is right.
+    const bool withinDeadline = std::chrono::steady_clock::now() - opened <
+                                sim::ConnectionGate::kHeaderDeadline - std::chrono::seconds(1);
     for (auto& connection : slowHeaders) {
-        EXPECT_TRUE(connection->open());
-        EXPECT_EQ(connection->received(), "") << "answered before its deadline";
+        if (withinDeadline) {
+            EXPECT_TRUE(connection->open());
+            EXPECT_EQ(connection->received(), "") << "answered before its deadline";
+        }
     }
     ASSERT_TRUE(slowHeaders.front()->receiveToTheEnd());
     EXPECT_EQ(slowHeaders.front()->status(), 408);
