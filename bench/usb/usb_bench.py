@@ -4,8 +4,8 @@ way lab software sees them: raw clients on the CDC pseudo-terminal (pyserial) an
 socket.
 
   *IDN? round trip: median and 99th percentile of 1000 queries on each interface, at the trace
-  level start-up sets (INFO: every command line is traced on the 115200-baud debug console, which
-  the main loop waits for) and at ERR;
+  level start-up sets (INFO: every command line is traced into the console's ring, which the
+  USART3 interrupt sends at 115200 baud) and at ERR;
   throughput: a script of 2000 set commands (output off, so no generation pass runs) sent in one
   go, ended by a query, in lines per second, at both trace levels.
 

@@ -7,8 +7,8 @@ client (tests/usbip/usbip_client.py) as a virtual host controller's driver would
   CDC: a bulk-IN URB kept pending (as cdc_acm keeps its reads) and the line as one bulk-OUT URB.
 
 Median and 99th percentile of 1000 queries on each function, at the trace level start-up sets
-(INFO: every command line is traced on the 115200-baud debug console, which the main loop waits
-for) and at ERR; and a script of 2000 set commands (output off, so no generation pass runs) at
+(INFO: every command line is traced into the console's ring, which the USART3 interrupt sends
+at 115200 baud) and at ERR; and a script of 2000 set commands (output off, so no generation pass runs) at
 ERR, ended by a query, in lines per second: on USBTMC in transfers of up to 4 KiB cut at line
 ends, one after the other, as the Linux usbtmc driver sends a write; on CDC in URBs of 1 KiB,
 all submitted at once, as cdc_acm queues its writes. Run usb_bench.py beside it for the CDC pty
