@@ -33,8 +33,11 @@ public:
     };
 
     // Longest message accepted, counting the zero byte that ends every queue entry: a line of
-    // 99 characters runs, one of 100 is refused.
-    static constexpr size_t maxMessageLength = 100;
+    // 319 characters runs, one of 320 is refused. It holds the longest text setting, a
+    // 255-character UART text or bit string under the long form of its header
+    // (":SOURce:CHANnel8:BITStream:STRing", 33 characters, a space and the quotes), with room
+    // for a short command beside it.
+    static constexpr size_t maxMessageLength = 320;
     // Most block data bytes one command accepts (a full direct-programming list is 32004
     // bytes). Longer blocks are refused with -223, and their data are read and dropped.
     static constexpr uint32_t maxBlockBytes = 32768;

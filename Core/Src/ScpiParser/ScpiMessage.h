@@ -28,8 +28,9 @@ private:
     bool m_done = false;
     // The part of the last absolute header in front of its last ':', in the message.
     std::string_view m_path;
-    // A relative header with the path in front: path, ':', header, each shorter than a line.
-    char m_relative[2 * maxMessageLength];
+    // A relative header with the path in front: path, ':', header. Path and header are parts of
+    // the same message with at least a ';' between them, so together they are shorter than it.
+    char m_relative[maxMessageLength];
 };
 
 // The arguments of a unit, one at a time, split at ',' outside quotes and trimmed of spaces. Two
