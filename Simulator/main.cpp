@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "kelvo-sim: firmware heap at power-off: %zu bytes in use, peak %zu\n",
                  sim::HeapMonitor::inUse(), sim::HeapMonitor::peak());
+    std::fprintf(stderr,
+                 "kelvo-sim: firmware stack at its deepest: %zu bytes (the host's frames)\n",
+                 sim::StackDepth::deepest());
     if (!options->screenshot.empty() && !sim::writePng(options->screenshot, board.lcd().screen())) {
         exitStatus = 1;
     }

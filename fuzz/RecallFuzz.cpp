@@ -78,7 +78,7 @@ Harness& harness() {
 std::vector<uint8_t> image(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(EEPROM::size(), 0xFF);
     const uint8_t* rest = data + 1;
-    const size_t length = std::min(size - 1, EEPROM::size());
+    const size_t length = std::min<size_t>(size - 1, EEPROM::size());
     if ((data[0] & 4) == 0) {
         std::copy(rest, rest + length, bytes.begin());
         return bytes;

@@ -10,6 +10,9 @@ packages=(
     python3-pymeasure python3-pyvisa python3-pyvisa-py python3-serial python3-usb python3-pytest
     gcc-arm-none-eabi libstdc++-arm-none-eabi-newlib libnewlib-arm-none-eabi qemu-system-arm
     python3-pyvisa python3-pyvisa-py python3-serial usbip
+    # The build with the chip's sizes (scripts/test-m32.sh): 32-bit compilers and Debian's i386
+    # libraries of what the firmware's tests link.
+    g++-multilib libgtest-dev:i386 libpng-dev:i386
 )
 
 # Node and npm for the front panel's browser test, unless a Node with npm is there already.
@@ -28,6 +31,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_cmd=()
     [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo_cmd[@]}" dpkg --add-architecture i386
+    fi
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi

@@ -4,6 +4,7 @@
 #include "CriticalSection.h"
 #include "Scratchpad.h"
 #include "main.h"
+#include "platform_hooks.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -174,6 +175,7 @@ void TraceEnableQueue(bool enabled) { QueueEnabled = enabled; }
 void TraceEnableColors(bool enabled) { ColorsEnabled = enabled; }
 
 void TraceTrace(uint8_t level, const char* format, ...) {
+    PLATFORM_Traced(level);
     if (level > Level) {
         return;
     }
@@ -213,6 +215,7 @@ void TraceTrace(uint8_t level, const char* format, ...) {
 }
 
 void TraceRaw(uint8_t level, bool direct, const char* format, ...) {
+    PLATFORM_Traced(level);
     if (level > Level) {
         return;
     }

@@ -207,9 +207,12 @@ void Board::PowerSwitch::onDeadline(Nanos deadline) {
 int Board::runProcess(const std::function<void()>& entry, char** argv) {
     try {
         FirmwareScope firmware;
+        StackDepth::paintBelowCaller();
         entry();
+        StackDepth::measure();
         return 0;
     } catch (const CpuStop& stop) {
+        StackDepth::measure();
         m_console.flush();
         stopped(stop.cause);
         switch (stop.cause) {
@@ -236,11 +239,13 @@ void Board::powerOn(std::function<void()> entry) {
     m_cpuThread = std::thread([this, entry = std::move(entry)] {
         HeapMonitor::setCpuThread(std::this_thread::get_id());
         StopCause cause = StopCause::PowerOff;
+        StackDepth::paintBelowCaller();
         try {
             entry();
         } catch (const CpuStop& stop) {
             cause = stop.cause;
         }
+        StackDepth::measure();
         stopped(cause);
     });
 }

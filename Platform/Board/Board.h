@@ -9,11 +9,13 @@
 #include "Gpio.h"
 #include "Heap.h"
 #include "I2cBus.h"
+#include "InterruptWork.h"
 #include "Iwdg.h"
 #include "Lcd.h"
 #include "Rcc.h"
 #include "Rtc.h"
 #include "Spi.h"
+#include "StackDepth.h"
 #include "Timer.h"
 #include "Usart.h"
 #include "UsbHost.h"
@@ -30,22 +32,18 @@
 
 namespace sim {
 
-// The firmware's heap on the chip: the RAM between .bss and the main stack, as the cross-build
-// (scripts/target.sh) reports it: 128 KiB of SRAM less 36 552 bytes of .data and .bss (the USB
-// endpoint buffers, the command queues and the trace ring among them) and the 8 KiB main
-// stack. The transmit FIFOs are allocated from it and count as the heap's. The 64 KiB of
-// core-coupled RAM, which neither DMA nor the USB core can reach, hold the combined pattern's
-// chunk (20 000 bytes) and are not part of the heap. The monitor counts the host's bytes, never
-// fewer than the chip's; the GUI's views, widgets and adapters take half as much again on the
-// host (64-bit pointers, 32-byte strings: the way from the main screen to a real-value editor
-// holds 11.5 kB of the host's bytes for about 7.5 kB of the chip's), and the budget allows for
-// that difference.
-constexpr size_t kSramBytes = 128 * 1024;
-constexpr size_t kStaticRamBytes = 37216;
-constexpr size_t kMainStackBytes = 8 * 1024;
-constexpr size_t kGuiHostInflation = 6 * 1024;
-constexpr size_t kDefaultHeapBudget =
-    kSramBytes - kStaticRamBytes - kMainStackBytes + kGuiHostInflation; // 91 808 bytes
+// The firmware's heap on the chip: the RAM the chip's image leaves between .bss and the 8 KiB
+// main stack, as its linker script places them (scripts/target.sh prints it; the test
+// ChipImage.HeapBudgetIsTheImagesFreeRam holds this figure to the image). The transmit FIFOs
+// are allocated from it; the 64 KiB of core-coupled RAM, which hold the combined pattern's
+// chunk, are not part of it.
+constexpr size_t kChipHeapBytes = 86488;
+// A build with the chip's sizes (4-byte pointers, scripts/host-m32.cmake) counts the chip's
+// bytes as its malloc takes them and is held to the chip's heap exactly. A 64-bit build counts
+// the bytes the host's types ask for (8-byte pointers and long, 32-byte strings), up to a
+// third more than the chip's (bench/memory: 1.33 times at the instrument's fullest, 1.38 at
+// the main screen), and is held to a third more: a coarse check beside the exact one.
+constexpr size_t kDefaultHeapBudget = kChipSizes ? kChipHeapBytes : kChipHeapBytes * 4 / 3;
 
 struct BoardConfig {
     ClockMode clock = ClockMode::Virtual;

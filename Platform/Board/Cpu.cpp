@@ -1,6 +1,7 @@
 #include "Cpu.h"
 
 #include "Heap.h"
+#include "InterruptWork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +24,8 @@ constexpr Nanos kMaxSleep = 10 * kMillisecond;
 // A firmware interrupt handler runs as the firmware, also where the board called it.
 class HandlerContext {
 public:
-    HandlerContext() { HeapMonitor::setInHandler(true); }
-    ~HandlerContext() { HeapMonitor::setInHandler(false); }
+    explicit HandlerContext(int exception) { InterruptWork::handlerEntered(exception); }
+    ~HandlerContext() { InterruptWork::handlerLeft(); }
 
 private:
     FirmwareScope m_firmware;
@@ -201,7 +202,7 @@ void Cpu::dispatch(bool mayHoldBack) {
         m_pending.reset(exception);
         m_activeException = static_cast<uint32_t>(exception);
         if (m_vector[exception] != nullptr) {
-            HandlerContext context;
+            HandlerContext context(exception);
             ++m_activity;
             m_vector[exception]();
         }

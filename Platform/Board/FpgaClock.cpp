@@ -1,5 +1,7 @@
 #include "FpgaClock.h"
 
+#include "MulDiv.h"
+
 namespace sim {
 
 namespace {
@@ -25,8 +27,8 @@ struct Divider {
 };
 
 // One tick lasts D x O / (50 MHz x M) = D x O x 20 000 / M picoseconds.
-unsigned __int128 picosNumerator(const FpgaClock& clock, uint64_t tick) {
-    return static_cast<unsigned __int128>(tick) * clock.D * clock.O * 20000U;
+uint64_t picosPerTickTimesM(const FpgaClock& clock) {
+    return static_cast<uint64_t>(clock.D) * clock.O * 20000U;
 }
 
 } // namespace
@@ -59,22 +61,24 @@ FpgaClock FpgaClock::fromChain(const uint8_t (&chain)[kChainSize]) {
 }
 
 uint64_t FpgaClock::picosOfTick(uint64_t tick) const {
-    return static_cast<uint64_t>(picosNumerator(*this, tick) / M);
+    return mulDiv(tick, picosPerTickTimesM(*this), M).whole;
 }
 
 uint64_t FpgaClock::unitsOfTick(uint64_t tick, uint64_t unitPicos) const {
-    const unsigned __int128 divisor = static_cast<unsigned __int128>(M) * unitPicos;
-    return static_cast<uint64_t>((picosNumerator(*this, tick) + divisor / 2) / divisor);
+    // tick x D x O x 20 000 / (M x unitPicos), rounded half up: the picoseconds as a whole part
+    // and a remainder in M-ths, then the whole part in units, rounded on the exact remainder.
+    const Quotient picos = mulDiv(tick, picosPerTickTimesM(*this), M);
+    const uint64_t divisor = static_cast<uint64_t>(M) * unitPicos;
+    const uint64_t remainder = picos.whole % unitPicos * M + picos.remainder;
+    return picos.whole / unitPicos + (remainder + divisor / 2 >= divisor ? 1 : 0);
 }
 
 uint64_t FpgaClock::tickAtPicos(uint64_t picos) const {
-    const unsigned __int128 perTick = static_cast<unsigned __int128>(D) * O * 20000U;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(picos) * M / perTick);
+    return mulDiv(picos, M, picosPerTickTimesM(*this)).whole;
 }
 
 bool FpgaClock::ticksAlignTo(uint64_t unitPicos) const {
-    const uint64_t perTickTimesM = static_cast<uint64_t>(D) * O * 20000U;
-    return perTickTimesM % (static_cast<uint64_t>(M) * unitPicos) == 0;
+    return picosPerTickTimesM(*this) % (static_cast<uint64_t>(M) * unitPicos) == 0;
 }
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #include "Heap.h"
 
+#include "InterruptWork.h"
+
 #include <cstdlib>
 #include <execinfo.h>
 #include <new>
@@ -10,13 +12,11 @@ std::atomic<size_t> HeapMonitor::s_budget{0};
 std::atomic<size_t> HeapMonitor::s_inUse{0};
 std::atomic<size_t> HeapMonitor::s_peak{0};
 std::atomic<uint64_t> HeapMonitor::s_allocations{0};
-std::atomic<uint64_t> HeapMonitor::s_handlerAllocations{0};
 std::atomic<bool> HeapMonitor::s_over{false};
 std::atomic<bool> HeapMonitor::s_newCrossing{false};
 std::atomic<size_t> HeapMonitor::s_crossingInUse{0};
 std::atomic<size_t> HeapMonitor::s_crossingSize{0};
 HeapMonitor::Crossing HeapMonitor::s_firstCrossing;
-thread_local bool HeapMonitor::t_inHandler = false;
 thread_local int BoardScope::t_depth = 0;
 
 namespace {
@@ -39,6 +39,15 @@ struct MainThreadFirst {
 } const s_mainThreadFirst __attribute__((init_priority(101)));
 
 } // namespace
+
+size_t HeapMonitor::blockBytes(size_t size) {
+    if (!kChipSizes) {
+        return size;
+    }
+    constexpr size_t kWord = 4;
+    const size_t chunk = (size + kWord - 1) / kWord * kWord + 2 * kWord;
+    return chunk < 3 * kWord ? 3 * kWord : chunk;
+}
 
 void HeapMonitor::setCpuThread(std::thread::id thread) { s_cpuThread = thread; }
 
@@ -63,9 +72,7 @@ bool HeapMonitor::counts() { return !t_inMonitor && !BoardScope::active() && onC
 void HeapMonitor::allocated(size_t size) {
     const size_t inUse = s_inUse.fetch_add(size) + size;
     ++s_allocations;
-    if (t_inHandler) {
-        ++s_handlerAllocations;
-    }
+    InterruptWork::allocated();
     size_t peak = s_peak.load();
     while (inUse > peak && !s_peak.compare_exchange_weak(peak, inUse)) {
     }
@@ -82,7 +89,7 @@ void HeapMonitor::allocated(size_t size) {
         c.size = size;
         c.inUse = inUse;
         c.budget = budget;
-        c.inHandler = t_inHandler;
+        c.inHandler = InterruptWork::currentHandler() != 0;
         c.depth = backtrace(c.frames, kFrames);
         c.happened = true;
         t_inMonitor = false;
@@ -101,13 +108,13 @@ void HeapMonitor::released(size_t size) {
 
 // ---- The global allocation operators ----
 //
-// Every block carries a header in front of what the caller gets: its size, whether it was
-// counted as the firmware's, and where the block malloc returned begins.
+// Every block carries a header in front of what the caller gets: the bytes it counts for,
+// whether it was counted as the firmware's, and where the block malloc returned begins.
 
 namespace {
 
 struct alignas(16) Header {
-    size_t size;
+    size_t bytes;
     uint32_t offset; // from the start of the malloc block to the caller's pointer
     uint32_t counted;
 };
@@ -127,11 +134,11 @@ void* allocate(size_t size, size_t alignment) noexcept {
     }
     auto* user = static_cast<unsigned char*>(block) + offset;
     auto* header = reinterpret_cast<Header*>(user) - 1;
-    header->size = size;
+    header->bytes = sim::HeapMonitor::blockBytes(size);
     header->offset = static_cast<uint32_t>(offset);
     header->counted = sim::HeapMonitor::counts() ? 1 : 0;
     if (header->counted != 0) {
-        sim::HeapMonitor::allocated(size);
+        sim::HeapMonitor::allocated(header->bytes);
     }
     return user;
 }
@@ -149,7 +156,7 @@ void release(void* p) noexcept {
     }
     auto* header = static_cast<Header*>(p) - 1;
     if (header->counted != 0) {
-        sim::HeapMonitor::released(header->size);
+        sim::HeapMonitor::released(header->bytes);
     }
     std::free(static_cast<unsigned char*>(p) - header->offset);
 }

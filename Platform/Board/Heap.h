@@ -7,6 +7,9 @@
 
 namespace sim {
 
+// Whether this build's types have the chip's sizes (4-byte pointers, scripts/host-m32.cmake).
+constexpr bool kChipSizes = sizeof(void*) == 4;
+
 // The firmware's heap as it would be on the chip: the bytes the firmware has allocated, their
 // peak, and a budget.
 //
@@ -17,7 +20,8 @@ namespace sim {
 // kelvo-sim everything main() does but the firmware. The firmware enters a FirmwareScope: its
 // entry (Board::runProcess, powerOn), its interrupt handlers, a test's Board::call. Threads
 // other than the CPU's never count. Sizes are those the build's types ask for: the host's
-// (64-bit pointers and long) or, in the 32-bit build, the chip's.
+// (64-bit pointers and long), or in the build with the chip's sizes the chip's, counted as the
+// chip's malloc takes them (blockBytes).
 class HeapMonitor {
 public:
     static constexpr int kFrames = 32;
@@ -25,7 +29,7 @@ public:
     // The first allocation that took the firmware over its budget.
     struct Crossing {
         bool happened = false;
-        size_t size = 0;   // bytes asked for
+        size_t size = 0;   // bytes of the allocation (blockBytes)
         size_t inUse = 0;  // firmware bytes in use with it
         size_t budget = 0; // the budget it crossed
         bool inHandler = false;
@@ -38,8 +42,12 @@ public:
     // board runs the firmware on.
     static void setCpuThread(std::thread::id thread);
     static bool onCpuThread();
-    // Set by the CPU while it runs a firmware interrupt handler.
-    static void setInHandler(bool inHandler) { t_inHandler = inHandler; }
+
+    // What a block of size bytes counts for. With the chip's sizes, what newlib-nano's malloc
+    // takes of the chip's heap: the size in whole words, a word of chunk header and a word that
+    // keeps the caller's pointer 8-byte aligned, 12 bytes at least (on the emulated Cortex-M4
+    // two blocks of 1 to 4 bytes take 24 bytes, of 5 to 8 bytes 32). Otherwise the size.
+    static size_t blockBytes(size_t size);
 
     // 0: no budget.
     static void setBudget(size_t bytes);
@@ -48,10 +56,9 @@ public:
     static size_t peak() { return s_peak.load(); }
     // Starts a new peak from what is in use now.
     static void resetPeak() { s_peak = s_inUse.load(); }
-    // Firmware allocations since the process started, and how many of them were made by an
-    // interrupt handler (which the chip's heap cannot serve safely).
+    // Firmware allocations since the process started; those of interrupt handlers, which the
+    // chip's heap cannot serve safely, are also counted by InterruptWork.
     static uint64_t allocations() { return s_allocations.load(); }
-    static uint64_t handlerAllocations() { return s_handlerAllocations.load(); }
 
     static const Crossing& firstCrossing() { return s_firstCrossing; }
     // Forgets the first crossing (a test that crosses on purpose).
@@ -70,13 +77,11 @@ private:
     static std::atomic<size_t> s_inUse;
     static std::atomic<size_t> s_peak;
     static std::atomic<uint64_t> s_allocations;
-    static std::atomic<uint64_t> s_handlerAllocations;
     static std::atomic<bool> s_over;
     static std::atomic<bool> s_newCrossing;
     static std::atomic<size_t> s_crossingInUse;
     static std::atomic<size_t> s_crossingSize;
     static Crossing s_firstCrossing;
-    static thread_local bool t_inHandler;
 };
 
 // Allocations on this thread inside the scope are the board's, not the firmware's.

@@ -1,5 +1,7 @@
 #include "Timer.h"
 
+#include "MulDiv.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -12,8 +14,7 @@ Timer::Timer(Cpu& cpu, const Rcc& rcc, int number, SimPeripheralClock clock, IRQ
 uint32_t Timer::countingHz() const { return m_rcc.apb1TimerHz() / (m_prescaler + 1); }
 
 uint64_t Timer::ticksSince(Nanos from, Nanos to) const {
-    unsigned __int128 span = to - from;
-    return static_cast<uint64_t>(span * countingHz() / kSecond);
+    return mulDiv(static_cast<uint64_t>(to - from), countingHz(), kSecond).whole;
 }
 
 uint32_t Timer::counter() const {
@@ -93,8 +94,9 @@ Nanos Timer::nextDeadline() const {
     }
     uint64_t period = std::min<uint64_t>(m_autoReload, m_range - 1) + 1;
     uint64_t remaining = period - m_baseCount % period;
-    unsigned __int128 span = static_cast<unsigned __int128>(remaining) * kSecond;
-    uint64_t hz = countingHz();
+    // At most 2^32 counts: their nanoseconds fit 64 bits.
+    const uint64_t span = remaining * kSecond;
+    const uint64_t hz = countingHz();
     return m_baseTime + static_cast<Nanos>((span + hz - 1) / hz);
 }
 

@@ -95,4 +95,6 @@ void PLATFORM_EndOfMainLoopPass() { board().cpu().endOfPass(); }
 
 bool PLATFORM_StackGuardIntact() { return true; }
 
+void PLATFORM_Traced(uint8_t level) { sim::InterruptWork::traced(level); }
+
 void sim_dbgmcu_freeze_iwdg() { board().iwdg().freezeInDebug(); }

@@ -1,9 +1,9 @@
-// Peak heap in use (bytes as malloc hands them out, counted by the allocation counter) in the
-// phases that allocate the most: start-up to the first generation pass, one generation pass of
-// the 7 999-transition pattern without the wire, a full direct-programming download through the
-// parser in writes of the most one write takes, and the longest SCPI reply (a channel holding
-// all the pulse-train durations there may be). Host figures: pointers, std::function and container
-// headers are twice as large as on the chip, so the chip needs somewhat less.
+// Peak heap in use (counted by the allocation counter) in the phases that allocate the most:
+// start-up to the first generation pass, one generation pass of the worst-case pattern
+// (WorstCasePattern) without the wire, a full direct-programming download through the parser in
+// writes of the most one write takes, and the longest SCPI reply (a channel holding all the
+// pulse-train durations there may be). In this build's bytes: the chip's in the build with the
+// chip's sizes (build-m32), the host's otherwise.
 #include "AllocationCounter.h"
 #include "Board/Board.h"
 #include "Clock.h"
@@ -89,14 +89,16 @@ int main() {
 
     {
         before = heapBytesInUse();
-        WorstCasePattern pattern;
+        WorstCasePattern& pattern = WorstCasePattern::instance();
         const size_t patternBytes = heapBytesInUse() - before;
         PSTOOLS::setChunkDownloadFunction(discardChunk);
         before = heapBytesInUse();
         resetHeapPeak();
         pattern.run();
-        report("generation pass, 7 999 transitions", before);
-        std::printf("%-50s %8zu\n", "  the 8 channels' durations, held before the pass",
+        const std::string step =
+            "generation pass, " + std::to_string(pattern.transitions()) + " transitions";
+        report(step.c_str(), before);
+        std::printf("%-50s %8zu\n", "  its channels (its chunk in core-coupled RAM), held before",
                     patternBytes);
     }
     PSTOOLS::setChunkDownloadFunction(FPGA::downloadPulsePattern);

@@ -1,7 +1,8 @@
-// Instructions on the Cortex-M4 per SCPI line of the mix and per generation pass of the 7 999-
-// transition pattern, and how many of the pass's instructions are software double arithmetic.
-// Runs on QEMU's mps2-an386 with -icount shift=0 (bench/m4/instructions.sh): every instruction
-// then takes 1 ns of virtual time, and SysTick, clocked by the CPU clock, counts that time.
+// Instructions on the Cortex-M4 per SCPI line of the mix and per generation pass of the worst-case
+// pattern (WorstCasePattern), and how many of the pass's instructions are software double
+// arithmetic. Runs on QEMU's mps2-an386 with -icount shift=0 (bench/m4/instructions.sh): every
+// instruction then takes 1 ns of virtual time, and SysTick, clocked by the CPU clock, counts that
+// time.
 //
 // Also prints the heap of the chip's C library after bring-up and after the pass, and the stack
 // the pass takes below the caller's frame (the stack is painted before it and read after).
@@ -197,14 +198,14 @@ int main() {
     // the self-test's checksum of each chunk.
     const bool checked = SelfTest::runPass(quiet);
     PSTOOLS::setChunkDownloadFunction(discardChunk);
-    static WorstCasePattern pattern;
+    WorstCasePattern& pattern = WorstCasePattern::instance();
     pattern.run();
     for (unsigned long& calls : s_calls) {
         calls = 0;
     }
     bool ok = false;
     const uintptr_t sp = paintStack();
-    const double pass = instructions([&ok] { ok = pattern.run(); });
+    const double pass = instructions([&ok, &pattern] { ok = pattern.run(); });
     ok = ok && checked;
     const size_t stack = stackUsedBelow(sp);
     // The pass's calls, before measuring the helpers adds calls of its own.
@@ -217,8 +218,9 @@ int main() {
     measureHelpers(cost);
     double arithmetic = 0;
     unsigned long calls = 0;
-    std::printf("generation pass, 7 999 transitions: %.0f instructions%s, %u bytes of stack\n",
-                pass, ok ? "" : " (pass failed)", static_cast<unsigned>(stack));
+    std::printf("generation pass, %d transitions: %.0f instructions%s, %u bytes of stack\n",
+                static_cast<int>(pattern.transitions()), pass, ok ? "" : " (pass failed)",
+                static_cast<unsigned>(stack));
     std::printf("  double helper  calls  instructions/call\n");
     for (int h = 0; h < kHelperCount; ++h) {
         if (passCalls[h] != 0) {

@@ -31,9 +31,9 @@ void bringUp() {
 
 void BM_GenerationPassWithoutWire(benchmark::State& state) {
     bringUp();
-    WorstCasePattern pass;
+    WorstCasePattern& pass = WorstCasePattern::instance();
     if (!pass.run() || pass.transitions() != WorstCasePattern::kTransitions) {
-        state.SkipWithError("the worst case does not merge to 7999 transitions");
+        state.SkipWithError("the worst case does not merge to its transitions");
         return;
     }
     long allocations = 0;

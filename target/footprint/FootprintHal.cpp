@@ -9,7 +9,8 @@
 //
 // A new platform function is one line here: its declaration with an empty body returning the
 // zero value of its type (HAL_OK, GPIO_PIN_RESET, 0). The peripheral instances are those of the
-// platform layer (Platform/Hal/Instances.cpp).
+// platform layer (Platform/Hal/Instances.cpp). The functions marked weak have a machine behind
+// them in the images for QEMU's mps2-an386 (target/selftest/Mps2Board.cpp).
 #include "platform_hooks.h"
 #include "stm32f4xx_hal.h"
 #include "stm32f4xx_ll_spi.h"
@@ -25,6 +26,7 @@ void __ISB() {}
 void __NOP() {}
 void __WFI() {}
 void PLATFORM_EndOfMainLoopPass() {}
+void PLATFORM_Traced(uint8_t) {}
 void NVIC_SystemReset() {
     for (;;) {
     }
@@ -87,21 +89,21 @@ HAL_StatusTypeDef HAL_I2C_Init(I2C_HandleTypeDef* hi2c) {
     return HAL_OK;
 }
 __weak void HAL_I2C_MspInit(I2C_HandleTypeDef*) {}
-HAL_StatusTypeDef HAL_I2C_Mem_Write(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t, uint8_t*,
-                                    uint16_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_Mem_Write(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t,
+                                           uint8_t*, uint16_t, uint32_t) {
     return HAL_OK;
 }
-HAL_StatusTypeDef HAL_I2C_Mem_Read(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t, uint8_t*,
-                                   uint16_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_Mem_Read(I2C_HandleTypeDef*, uint16_t, uint16_t, uint16_t,
+                                          uint8_t*, uint16_t, uint32_t) {
     return HAL_OK;
 }
-HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef*, uint16_t, uint32_t, uint32_t) {
+__weak HAL_StatusTypeDef HAL_I2C_IsDeviceReady(I2C_HandleTypeDef*, uint16_t, uint32_t, uint32_t) {
     return HAL_OK;
 }
 
 // Independent watchdog (stm32f4xx_hal_iwdg.h).
-HAL_StatusTypeDef HAL_IWDG_Init(IWDG_HandleTypeDef*) { return HAL_OK; }
-HAL_StatusTypeDef HAL_IWDG_Refresh(IWDG_HandleTypeDef*) { return HAL_OK; }
+__weak HAL_StatusTypeDef HAL_IWDG_Init(IWDG_HandleTypeDef*) { return HAL_OK; }
+__weak HAL_StatusTypeDef HAL_IWDG_Refresh(IWDG_HandleTypeDef*) { return HAL_OK; }
 
 // USB OTG FS core (stm32f4xx_hal_pcd.h, stm32f4xx_hal_pcd_ex.h).
 HAL_StatusTypeDef HAL_PCD_Init(PCD_HandleTypeDef* hpcd) {
@@ -165,8 +167,8 @@ HAL_StatusTypeDef HAL_RTC_Init(RTC_HandleTypeDef* hrtc) {
 }
 HAL_StatusTypeDef HAL_RTC_GetTime(RTC_HandleTypeDef*, RTC_TimeTypeDef*, uint32_t) { return HAL_OK; }
 HAL_StatusTypeDef HAL_RTC_GetDate(RTC_HandleTypeDef*, RTC_DateTypeDef*, uint32_t) { return HAL_OK; }
-uint32_t HAL_RTCEx_BKUPRead(RTC_HandleTypeDef*, uint32_t) { return 0; }
-void HAL_RTCEx_BKUPWrite(RTC_HandleTypeDef*, uint32_t, uint32_t) {}
+__weak uint32_t HAL_RTCEx_BKUPRead(RTC_HandleTypeDef*, uint32_t) { return 0; }
+__weak void HAL_RTCEx_BKUPWrite(RTC_HandleTypeDef*, uint32_t, uint32_t) {}
 void HAL_RTC_AlarmIRQHandler(RTC_HandleTypeDef* hrtc) {
     HAL_RTC_AlarmAEventCallback(hrtc);
     HAL_RTCEx_AlarmBEventCallback(hrtc);

@@ -1,7 +1,16 @@
 // An image for QEMU's mps2-an386 that grows the main stack past its guard, as a runaway
-// recursion would, and prints what the main loop's check of the guard finds before and after:
-// the fatal code the firmware then records, or 0 while the guard holds.
-#include "FatalError.h"
+// recursion would, and then runs a pass of the main loop, which finds the guard broken and ends
+// in the fatal error StackOverflow: the code goes to the scratchpad and the firmware halts until
+// the watchdog resets the machine. The next start's restart bookkeeping shows the code, and the
+// image prints what it learned and exits. Output by semihosting.
+#include "Clock.h"
+#include "Commands.h"
+#include "MainLoop.h"
+#include "ParseTable.h"
+#include "RestartRecord.h"
+#include "Trace.h"
+#include "WatchdogTimer.h"
+#include "main.h"
 #include "platform_hooks.h"
 
 #include <cstdio>
@@ -25,16 +34,30 @@ int descend(int levels) {
     return frame[0] + frame[1];
 }
 
-int fatalCode() { return PLATFORM_StackGuardIntact() ? 0 : FatalCode::StackOverflow; }
+[[noreturn]] void finish(int status) {
+    std::fflush(stdout);
+    std::exit(status);
+}
 
 } // namespace
 
 int main() {
     initialise_monitor_handles();
-    const int before = fatalCode();
-    descend(40);
-    const int after = fatalCode();
-    std::printf("fatal code before the overflow %d, after it %d\n", before, after);
+    BoardInit();
+    clockInit();
+    TraceInit();
+    const RestartRecord& restart = bookkeepRestart();
+    if (restart.fatalCode != 0) {
+        std::printf("start 2: fatal code of the previous run %d\n",
+                    static_cast<int>(restart.fatalCode));
+        finish(EXIT_SUCCESS);
+    }
+    std::printf("start 1: guard %s, fatal code of the previous run 0\n",
+                PLATFORM_StackGuardIntact() ? "intact" : "broken");
     std::fflush(stdout);
-    std::exit(EXIT_SUCCESS);
+    WatchdogTimer::Init();
+    descend(40);
+    mainLoopPass(ParseTable::commands);
+    std::printf("the main loop went on past a broken guard\n");
+    finish(EXIT_FAILURE);
 }

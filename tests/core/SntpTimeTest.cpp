@@ -54,7 +54,7 @@ TEST(SntpAlarm, InterruptRecordsAndTheMainLoopTracesWholeLines) {
         board.call([] {});
         board.powerOff();
         EXPECT_EQ(SNTPTIME::m_alarm, 3u);
-        EXPECT_EQ(sim::HeapMonitor::handlerAllocations(), 0u);
+        EXPECT_EQ(sim::InterruptWork::allocations(), 0u);
         const std::string text = board.console().text();
         const std::string tail = text.substr(text.rfind("\r\n", text.find("Alarm 3 @")) + 2);
         EXPECT_EQ(text.find("Alarm 1 @", start), std::string::npos);

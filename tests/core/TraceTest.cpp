@@ -149,6 +149,8 @@ TEST_F(TraceTest, TraceFromAnInterruptWhileALineGoesOutKeepsBothWholeInOrder) {
         R"([ 0-9]{6}\.[0-9]{2} ms \([ 0-9]{5}\.[0-9]{2} ms\)  from interrupt\r\n)");
     const std::string text = fresh();
     EXPECT_TRUE(std::regex_match(text, lines)) << text;
+    EXPECT_EQ(sim::InterruptWork::traces(16 + TIM3_IRQn, TraceLevel::Info), 1u);
+    sim::InterruptWork::clear(); // the handler traced on purpose
 }
 
 // More lines than the ring holds: those that do not fit are dropped whole, and a marker says

@@ -1,6 +1,7 @@
 #include "ScpiLine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 std::string parseLine(ScpiParser& parser, Commands& commands, const std::string& line) {
@@ -35,6 +36,14 @@ std::vector<uint8_t> dpDataBlock(long start, size_t pairs, int32_t ticks) {
     for (size_t i = 0; i < pairs; ++i) {
         append(static_cast<uint32_t>(i % 256));
         append(static_cast<uint32_t>(ticks));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> doubleBlock(const std::vector<double>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(double));
+    if (!values.empty()) {
+        std::memcpy(bytes.data(), values.data(), bytes.size());
     }
     return bytes;
 }

@@ -18,3 +18,5 @@ std::string parseBlock(ScpiParser& parser, Commands& commands, const std::string
 // Direct-programming data: the start index, then pairs of state (0, 1, 2, ... as 8 bits) and
 // ticks, every number 32 bits little-endian.
 std::vector<uint8_t> dpDataBlock(long start, size_t pairs, int32_t ticks);
+// Doubles as the bytes of a block of REAL 64 values, as FORMat REAL sends them.
+std::vector<uint8_t> doubleBlock(const std::vector<double>& values);

@@ -32,18 +32,20 @@ protected:
 TEST_F(HeapMonitorTest, CountsTheFirmwareOnItsCpuThreadOnly) {
     const size_t before = HM::inUse();
     auto firmware = std::make_unique<std::vector<char>>(5000);
-    EXPECT_EQ(HM::inUse(), before + sizeof(std::vector<char>) + 5000);
+    EXPECT_EQ(HM::inUse(),
+              before + HM::blockBytes(sizeof(std::vector<char>)) + HM::blockBytes(5000));
     {
         sim::BoardScope model;
         auto board = std::make_unique<std::vector<char>>(7000);
         std::thread([] { std::vector<char> other(9000); }).join();
-        EXPECT_EQ(HM::inUse(), before + sizeof(std::vector<char>) + 5000);
+        EXPECT_EQ(HM::inUse(),
+                  before + HM::blockBytes(sizeof(std::vector<char>)) + HM::blockBytes(5000));
     }
     firmware.reset();
     EXPECT_EQ(HM::inUse(), before);
 
     // A handler is the firmware's, also when it runs inside board code.
-    const uint64_t handlerAllocations = HM::handlerAllocations();
+    const uint64_t handlerAllocations = sim::InterruptWork::allocations(16 + TIM3_IRQn);
     board->cpu().setHandler(16 + TIM3_IRQn, allocateInHandler);
     HAL_NVIC_EnableIRQ(TIM3_IRQn);
     {
@@ -51,8 +53,10 @@ TEST_F(HeapMonitorTest, CountsTheFirmwareOnItsCpuThreadOnly) {
         board->cpu().setPending(TIM3_IRQn);
         __NOP();
     }
-    EXPECT_EQ(HM::inUse(), before + sizeof(std::vector<char>) + 1000);
-    EXPECT_EQ(HM::handlerAllocations(), handlerAllocations + 2);
+    EXPECT_EQ(HM::inUse(),
+              before + HM::blockBytes(sizeof(std::vector<char>)) + HM::blockBytes(1000));
+    EXPECT_EQ(sim::InterruptWork::allocations(16 + TIM3_IRQn), handlerAllocations + 2);
+    sim::InterruptWork::clear();
     g_handlerBlock.reset();
     EXPECT_EQ(HM::inUse(), before);
 }
@@ -64,7 +68,7 @@ TEST_F(HeapMonitorTest, CrossingIsRecordedWithItsAllocationAndReportedOncePerCro
     auto over = std::make_unique<char[]>(6000);
     const HM::Crossing& crossing = HM::firstCrossing();
     ASSERT_TRUE(crossing.happened);
-    EXPECT_EQ(crossing.size, 6000u);
+    EXPECT_EQ(crossing.size, HM::blockBytes(6000));
     EXPECT_EQ(crossing.inUse, HM::inUse());
     EXPECT_GT(crossing.depth, 2);
     EXPECT_GE(HM::peak(), HM::inUse());
@@ -81,7 +85,7 @@ TEST_F(HeapMonitorTest, CrossingIsRecordedWithItsAllocationAndReportedOncePerCro
     auto again = std::make_unique<char[]>(6000); // a new crossing from below
     __NOP();
     EXPECT_NE(board->console().text(), console);
-    EXPECT_EQ(HM::firstCrossing().size, 6000u);
+    EXPECT_EQ(HM::firstCrossing().size, HM::blockBytes(6000));
 }
 
 } // namespace

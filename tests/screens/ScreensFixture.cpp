@@ -4,13 +4,10 @@
 #include "Error.h"
 #include "FPGA.h"
 #include "GenerationPass.h"
-#include "MainLoop.h"
-#include "ParseTable.h"
+#include "InstrumentWalk.h"
 #include "ScpiLine.h"
 #include "ScreenParts.h"
 #include "SignalGeneration.h"
-#include "Start.h"
-#include "TouchMonitor.h"
 #include "main.h"
 
 #include <algorithm>
@@ -20,10 +17,7 @@ void ScreensFixture::SetUp() {
     GuiFixture::SetUp();
     ASSERT_TRUE(FPGA::init());
     SignalGeneration::initialize();
-    commands = &startDatabase();
-    ParseTable::bindFormat(parser);
-    setScreenManager(INITGUI::InitializeScreens());
-    ParseTable::sourstate.setValue(1, 0);
+    commands = &InstrumentWalk::startScreens(parser);
     Error::clear();
     settle();
 }
@@ -35,34 +29,11 @@ std::string ScreensFixture::scpi(const std::string& line) {
     return reply;
 }
 
-void ScreensFixture::tapOn(Touchscreen::rect area) {
-    tap((area.x1 + area.x2) / 2, (area.y1 + area.y2) / 2, 60);
-    settle();
-}
+void ScreensFixture::tapOn(Touchscreen::rect area) { InstrumentWalk::tapOn(area); }
 
-// A pass that finds nothing to do may move the virtual clock on to the next deadline, so the
-// quiet time is counted in passes too.
-void ScreensFixture::settle() {
-    constexpr uint32_t kQuietMs = 20;
-    constexpr int kQuietPasses = 5;
-    uint64_t sent = board().spi2().bytesSent();
-    uint32_t quietSince = HAL_GetTick();
-    int quietPasses = 0;
-    while (HAL_GetTick() - quietSince < kQuietMs || quietPasses < kQuietPasses) {
-        pass();
-        ++quietPasses;
-        if (board().spi2().bytesSent() != sent) {
-            sent = board().spi2().bytesSent();
-            quietSince = HAL_GetTick();
-            quietPasses = 0;
-        }
-    }
-}
+void ScreensFixture::settle() { InstrumentWalk::settle(); }
 
-void ScreensFixture::navigate(const NavCmd& cmd) {
-    TouchMonitor::forceNavigate(cmd);
-    settle();
-}
+void ScreensFixture::navigate(const NavCmd& cmd) { InstrumentWalk::navigate(cmd); }
 
 void ScreensFixture::open(tScreenId screen, long value, ScreenCallArgs args) {
     navigate(openScreen(screen, value, std::move(args)));

@@ -3,6 +3,7 @@
 #include "Board/FirmwareEntry.h"
 #include "Clock.h"
 #include "HeapReport.h"
+#include "InterruptWorkReport.h"
 #include "Led.h"
 #include "main.h"
 
@@ -35,10 +36,18 @@ void FirmwareFixture::SetUp() {
 }
 
 void FirmwareFixture::TearDown() {
+    const bool ranOnItsOwnThread = m_board->running();
     m_board->powerOff();
+    if (ranOnItsOwnThread) {
+        RecordProperty("firmware_stack_bytes", std::to_string(sim::StackDepth::deepest()));
+    }
     const sim::HeapMonitor::Crossing& crossing = sim::HeapMonitor::firstCrossing();
     if (crossing.happened) {
         ADD_FAILURE() << describeHeapCrossing(crossing);
+    }
+    const std::string interruptWork = describeUnexpectedInterruptWork();
+    if (!interruptWork.empty()) {
+        ADD_FAILURE() << "Interrupt handlers that should only record:\n" << interruptWork;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "EchoDevice.h"
 
+#include "Board/Heap.h"
 #include "Clock.h"
 #include "WatchdogTimer.h"
 #include "main.h"
@@ -73,6 +74,8 @@ int8_t deinit() {
 }
 
 int8_t control(uint8_t command, uint8_t* data, uint16_t length) {
+    // The test's own record, not the firmware's work in the USB interrupt.
+    sim::BoardScope record;
     state().controls.push_back({command, std::vector<uint8_t>(data, data + length)});
     return 0;
 }
