@@ -245,16 +245,20 @@ std::string Scpi::block(const std::string& header, const std::vector<uint8_t>& d
 
 void fillEveryList(const Scpi& scpi) {
     scpi.line(":CHAN1:MODE PTR;:CHAN1:PER ON");
-    scpi.block(":CHAN1:PTR:DUR", doubleBlock(longDurations(ParseTable::kPulsetrainCapacity)));
-    // Texts this long come from the text editors (an SCPI line is shorter), which set them so.
+    std::vector<uint8_t> durations;
+    {
+        sim::BoardScope harness; // the walk's own data, not the firmware's heap
+        durations = doubleBlock(longDurations(ParseTable::kPulsetrainCapacity));
+    }
+    scpi.block(":CHAN1:PTR:DUR", durations);
     std::string bits;
     while (bits.size() < ParseTable::kTextCapacity) {
         bits += bits.size() % 2 == 0 ? '1' : '0';
     }
-    for (unsigned long channel = 0; channel < ParseTable::kChannels; ++channel) {
-        DbUtil::setStringParameter({ParamId::chanuartstring, {channel}},
-                                   std::string(ParseTable::kTextCapacity, 'U'));
-        DbUtil::setStringParameter({ParamId::chanbitstreamstring, {channel}}, bits);
+    for (unsigned long channel = 1; channel <= ParseTable::kChannels; ++channel) {
+        const std::string prefix = ":SOUR:CHAN" + std::to_string(channel);
+        scpi.line(prefix + ":UART:STR '" + std::string(ParseTable::kTextCapacity, 'U') + "'");
+        scpi.line(prefix + ":BITS:STR '" + bits + "'");
     }
 }
 

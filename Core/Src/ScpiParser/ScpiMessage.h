@@ -8,13 +8,19 @@
 // run to the end of the received entry and end the message.
 class ScpiParser::Units {
 public:
-    // text: the message trimmed of its ending; received: the whole entry, without its zero byte.
-    Units(ByteView text, ByteView received);
+    // text: the message trimmed of its ending; received: the whole entry, without its zero byte;
+    // path: the header path the first relative header hangs below.
+    Units(ByteView text, ByteView received, std::string_view path = std::string_view());
     Units(const Units&) = delete;
     Units& operator=(const Units&) = delete;
 
     // The next unit; false when the message has no more.
     bool next(Request& unit);
+    // What the units not yet read take of the entry, and of its trimmed text; the header path
+    // they hang below.
+    ByteView restReceived() const { return m_done ? ByteView() : m_received.substr(m_pos); }
+    size_t restTextLength() const { return m_done ? 0 : m_text.size() - m_pos; }
+    std::string_view path() const { return m_path; }
 
 private:
     std::string_view header(ByteView written);
