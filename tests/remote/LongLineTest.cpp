@@ -4,9 +4,9 @@
 #include "UsbFirmwareFixture.h"
 
 #include "ScpiParser.h"
+#include "ShellCommand.h"
 #include "VcdWriter.h"
 
-#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -14,18 +14,6 @@ namespace {
 
 constexpr size_t kText = ParseTable::kTextCapacity;
 constexpr size_t kLongestLine = ScpiParser::maxMessageLength - 1;
-
-std::string runCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer;
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-            output += buffer.data();
-        }
-        pclose(pipe);
-    }
-    return output;
-}
 
 // Printable characters but the double quote that delimits it, with separators and what looks
 // like a block header among them; a different text for each seed.
@@ -82,7 +70,7 @@ protected:
 };
 
 TEST_F(LongLineTest, TheLongestTextsAreSetReadBackAndPlayedOverBothTransports) {
-    const bool decoder = !runCommand("command -v sigrok-cli").empty();
+    const bool decoder = !commandOutput("command -v sigrok-cli").empty();
     const std::string path = stateDir().file("uart.vcd");
     const sim::VcdWriter writer(path, 1);
     ASSERT_TRUE(board().inspect([&] {
@@ -106,9 +94,9 @@ TEST_F(LongLineTest, TheLongestTextsAreSetReadBackAndPlayedOverBothTransports) {
         EXPECT_EQ(transport.query("SOUR:STAT?", 2), "1\n");
         EXPECT_EQ(errors(), "");
         if (decoder) {
-            EXPECT_EQ(runCommand("sigrok-cli -i " + path +
-                                 " -I vcd:downsample=100 -P uart:rx=ch8:baudrate=115200"
-                                 " -A uart=rx-data 2>&1"),
+            EXPECT_EQ(commandOutput("sigrok-cli -i " + path +
+                                    " -I vcd:downsample=100 -P uart:rx=ch8:baudrate=115200"
+                                    " -A uart=rx-data 2>&1"),
                       decoded(text));
         }
     }
