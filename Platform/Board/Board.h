@@ -37,7 +37,7 @@ namespace sim {
 // ChipImage.HeapBudgetIsTheImagesFreeRam holds this figure to the image). The transmit FIFOs
 // are allocated from it; the 64 KiB of core-coupled RAM, which hold the combined pattern's
 // chunk, are not part of it.
-constexpr size_t kChipHeapBytes = 86488;
+constexpr size_t kChipHeapBytes = 85576;
 // A build with the chip's sizes (4-byte pointers, scripts/host-m32.cmake) counts the chip's
 // bytes as its malloc takes them and is held to the chip's heap exactly. A 64-bit build counts
 // the bytes the host's types ask for (8-byte pointers and long, 32-byte strings), up to a

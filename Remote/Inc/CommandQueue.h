@@ -10,7 +10,9 @@
 class CCommandQueue {
 public:
     static constexpr int32_t kEntries = 40;
-    static constexpr uint32_t kTextSize = 500;
+    // Room for what one packet can complete after the longest line (RemoteChannel's
+    // kTextPerPacket, 418 bytes) and 302 bytes of lines queued before it.
+    static constexpr uint32_t kTextSize = 720;
 
     struct Entry {
         const unsigned char* text = nullptr;
@@ -21,7 +23,7 @@ public:
     int32_t size() const;
     int32_t available() const { return kEntries - size(); }
     bool empty() const { return size() == 0; }
-    // Reader: the oldest entry, and its removal.
+    // Reader: the oldest entry, and its removal. Its text stays where it is until it is removed.
     const Entry& front() const;
     void pop_front();
     // Reader: drops every queued entry. The writer may go on appending meanwhile.
@@ -39,6 +41,9 @@ private:
     // Where a text of length bytes (its zero byte included) goes when the text ring is written
     // up to writePos; false when it would overwrite queued text.
     bool place(uint32_t writePos, uint32_t length, uint32_t& start) const;
+    // Writer: where the next text may start. An empty queue holds no text the reader still
+    // reads, so texts start again at the ring's beginning.
+    uint32_t writeStart() const { return empty() ? 0 : m_writePos; }
 
     std::atomic<int32_t> m_head{0};
     uint32_t m_writePos = 0;

@@ -39,7 +39,9 @@ public:
         POST = 32,
         WIFI = 64,
     };
-    static constexpr uint32_t kLineSize = 100;
+    // A line holds what the parser takes, its zero byte included: 319 characters. A longer line
+    // keeps its first kLineSize characters and is refused.
+    static constexpr uint32_t kLineSize = ScpiParser::maxMessageLength;
     // The most bytes a transport hands over at a time: one full-speed bulk packet.
     static constexpr uint32_t kPacketSize = 64;
     // What one packet can complete: every entry but the first (the line begun before it) and
@@ -49,6 +51,8 @@ public:
     // packet's bytes, each with its zero byte in the queue.
     static constexpr uint32_t kEntriesPerPacket = kPacketSize / 2 + 2;
     static constexpr uint32_t kTextPerPacket = kLineSize + kPacketSize + kEntriesPerPacket;
+    // An empty queue takes a packet after the longest line, so receiving never stops for good.
+    static_assert(kTextPerPacket < CCommandQueue::kTextSize, "the queue takes the longest line");
 
     // Takes ownership of fifo (may be null).
     RemoteChannel(eType type, TransmitFifo* fifo);
@@ -109,9 +113,11 @@ public:
     // A channel whose bytes are taken from the FIFO by other means does nothing.
     virtual void serviceTransmit() {}
 
-    // Main loop. The oldest queued entry, copied out of the queue (its text ends with the zero
-    // byte counted in its length), or null when the queue is empty.
+    // Main loop. The oldest queued entry (its text ends with the zero byte counted in its
+    // length), or null when the queue is empty. It stays in the queue, and its text valid, until
+    // commandDone removes it.
     const CCommandQueue::Entry* GetCommand();
+    void commandDone();
     // Gives up input that stopped coming, completes the reply aborts and device clears requested
     // since the last call (handleDeviceClear then runs for each) and signals the errors the
     // receive side has raised.
@@ -160,6 +166,8 @@ private:
     void traceLineTooLong();
     bool isLineEnd(unsigned char byte) const;
     void append(unsigned char byte);
+    // Text mode: keeps track of the quoted text the byte opens or closes.
+    void followQuotes(unsigned char byte);
     void endLine();
     bool pushLine();
     // Enters or leaves block mode with the block's state cleared.
@@ -202,6 +210,7 @@ private:
     bool m_discardLine = false;  // bytes are dropped up to the end of the line
     bool m_skipTransfer = false; // bytes are dropped up to the end of the transfer
     bool m_crEndsLine = false;
+    unsigned char m_quote = 0;           // the quote a text of the line is open with, or 0
     std::atomic<uint32_t> m_received{0}; // calls of BuildCommand
     std::atomic<uint32_t> m_clearRequests{0};
     std::atomic<uint32_t> m_clearsDone{0}; // written by the main loop
@@ -213,8 +222,6 @@ private:
     bool m_mav = false;
     uint16_t m_id;
     bool m_moreAnswer = false;
-    CCommandQueue::Entry m_command;
-    unsigned char m_commandText[kLineSize + 1] = {};
     std::vector<unsigned char> m_reply;
     size_t m_replySent = 0;
     uint32_t m_droppedBytes = 0;

@@ -49,9 +49,9 @@ bool CCommandQueue::canTake(uint32_t entries, uint32_t textBytes) const {
     if (available() <= static_cast<int32_t>(entries)) {
         return false;
     }
-    const uint32_t writePos = m_writePos;
+    const uint32_t writePos = writeStart();
     if (empty()) {
-        return writePos + textBytes < kTextSize || textBytes <= writePos;
+        return writePos + textBytes < kTextSize;
     }
     const uint32_t oldest = static_cast<uint32_t>(front().text - m_textBuf);
     if (oldest >= writePos) {
@@ -67,7 +67,7 @@ bool CCommandQueue::push_back(const unsigned char* text, unsigned long len) {
     }
     const uint32_t length = static_cast<uint32_t>(len) + 1;
     uint32_t start = 0;
-    if (!place(m_writePos, length, start)) {
+    if (!place(writeStart(), length, start)) {
         TraceTrace(TraceLevel::Error, "Out of buffer space");
         return false;
     }

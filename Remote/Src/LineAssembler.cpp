@@ -1,8 +1,9 @@
 // The line assembler of a remote channel: received bytes become command entries. Text is cut
 // into lines at line feeds (and at the end of a message); a definite-length block ("#", a digit
 // count n, n length digits, the data) goes to the queue as an entry with the text in front of
-// it and its header, followed by entries of up to 100 data bytes, so that binary data never
-// count as line ends. A block longer than any command takes is refused at its header, and the
+// it and its header, followed by entries of up to a line's length of data bytes, so that binary
+// data never count as line ends. Inside a quoted text a '#' and a digit are text, as the parser
+// reads them. A block longer than any command takes is refused at its header, and the
 // rest of its transfer is skipped. Runs in the USB interrupt.
 #include "RemoteChannel.h"
 
@@ -50,13 +51,14 @@ void RemoteChannel::ProcessAsciiCommand(unsigned char byte, bool last, unsigned 
         }
         return;
     }
-    if (byte == '#' && !last && isDigit(next)) {
+    if (byte == '#' && !last && isDigit(next) && m_quote == 0) {
         append(byte);
         setBlockMode(true);
         return;
     }
     if (byte != '\n' && byte != '\r' && byte != 0) {
         append(byte);
+        followQuotes(byte);
     }
     if (endsLine) {
         endLine();
@@ -159,6 +161,14 @@ void RemoteChannel::traceLineTooLong() {
     }
 }
 
+void RemoteChannel::followQuotes(unsigned char byte) {
+    if (m_quote == 0 && (byte == '"' || byte == '\'')) {
+        m_quote = byte;
+    } else if (byte == m_quote) {
+        m_quote = 0;
+    }
+}
+
 bool RemoteChannel::isLineEnd(unsigned char byte) const {
     return byte == '\n' || (m_crEndsLine && byte == '\r');
 }
@@ -175,6 +185,7 @@ void RemoteChannel::endLine() {
     }
     m_lineLen = 0;
     m_lineTooLong = false;
+    m_quote = 0;
 }
 
 // The transports take a packet only while the queue has room for all it can complete, so a
@@ -202,6 +213,7 @@ void RemoteChannel::rejectBlock(Error::errnumber number, const char* text, bool 
     m_lineLen = 0;
     m_lineTooLong = false;
     m_discardLine = restOfLine;
+    m_quote = 0;
 }
 
 void RemoteChannel::discardInput() {
@@ -210,4 +222,5 @@ void RemoteChannel::discardInput() {
     m_lineTooLong = false;
     m_discardLine = false;
     m_skipTransfer = false;
+    m_quote = 0;
 }

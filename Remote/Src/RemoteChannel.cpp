@@ -5,7 +5,6 @@
 #include "stm32f4xx_hal.h"
 
 #include <algorithm>
-#include <cstring>
 
 uint16_t RemoteChannel::curr_id = 1;
 
@@ -142,17 +141,13 @@ void RemoteChannel::Push(const unsigned char* data, unsigned long len) {
 }
 
 const CCommandQueue::Entry* RemoteChannel::GetCommand() {
-    if (m_queue.empty()) {
-        return nullptr;
+    return m_queue.empty() ? nullptr : &m_queue.front();
+}
+
+void RemoteChannel::commandDone() {
+    if (!m_queue.empty()) {
+        m_queue.pop_front();
     }
-    // Copied, since the receive side may reuse the entry's text as soon as it has left the queue.
-    const CCommandQueue::Entry& entry = m_queue.front();
-    const uint16_t length = std::min<uint16_t>(entry.length, sizeof m_commandText);
-    std::memcpy(m_commandText, entry.text, length);
-    m_commandText[length - 1] = 0;
-    m_queue.pop_front();
-    m_command = CCommandQueue::Entry{m_commandText, length};
-    return &m_command;
 }
 
 bool RemoteChannel::transmitIdle() {

@@ -35,6 +35,7 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, 
         if (entry->length == 1) {
             // The line assembler's word that the block being received was cut off.
             parser.clearState();
+            channel.commandDone();
             continue;
         }
         if (entry->length <= kLongestTracedEntry) {
@@ -45,6 +46,7 @@ Reply parseQueuedLines(RemoteChannel& channel, Commands& commands, Reply reply, 
             s_bindParser(parser);
         }
         parser.parse(commands, ByteView(entry->text, entry->length), reply);
+        channel.commandDone();
         channel.setMoreAnswer(parser.moreAnswer());
     }
     return reply;

@@ -93,6 +93,27 @@ void runBlock(const std::string& header, const std::vector<uint8_t>& data, SelfT
     printReply(header + " #(" + std::to_string(data.size()) + " bytes)", reply, print);
 }
 
+// A block of count equal durations as the line assembler queues it, its header and then entries
+// of one packet (eight durations), without the block ever whole in RAM: the heap is the chip's.
+void runDurationsBlock(const std::string& header, size_t count, double seconds,
+                       SelfTest::Print print) {
+    ParseTable::bindFormat(parser());
+    const std::string length = std::to_string(count * sizeof seconds);
+    std::string reply = parseLine(parser(), ParseTable::commands,
+                                  header + " #" + std::to_string(length.size()) + length);
+    constexpr size_t kPerPacket = 8;
+    std::string packet;
+    for (size_t i = 0; i < kPerPacket; ++i) {
+        packet.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
+    }
+    for (size_t sent = 0; sent < count; sent += kPerPacket) {
+        const size_t durations = count - sent < kPerPacket ? count - sent : kPerPacket;
+        reply +=
+            parseLine(parser(), ParseTable::commands, packet.substr(0, durations * sizeof seconds));
+    }
+    printReply(header + " #(" + length + " bytes)", reply, print);
+}
+
 // Prints a combined pattern: its transitions, prescaler, sequence length and checksum.
 void printPattern(const char* name, bool ok, SelfTest::Print print) {
     const uint32_t checksum = hashEntries(s_chunkHash, pattern().lastChunk());
@@ -177,8 +198,8 @@ bool runModes(SelfTest::Print print) {
     return ok;
 }
 
-// Texts this long come from the text editors, which set them so, or a recall; an SCPI line is
-// shorter.
+// Texts this long come from the text editors, which set them so, or a recall, as well as from an
+// SCPI line.
 void setTextsAtTheirCapacity() {
     std::string bits;
     while (bits.size() < ParseTable::kTextCapacity) {
@@ -188,13 +209,32 @@ void setTextsAtTheirCapacity() {
     ParseTable::chanbitstreamstring.setValue({1}, bits, 0);
 }
 
+// The worst a client can send of the pulse trains: eight of 512 durations, all the capacity
+// takes, each channel's of an even number of ticks of its own at 200 MHz, once; their pass; a
+// save, which their text is too long for.
+bool runEightTrainsOf512(SelfTest::Print print) {
+    constexpr size_t kPerChannel = ParseTable::kPulsetrainCapacity / ParseTable::kChannels;
+    for (int channel = 1; channel <= PSTOOLS::kChannels; ++channel) {
+        const std::string prefix = ":CHAN" + std::to_string(channel) + ":";
+        SelfTest::runLine((prefix + "MODE PTR;" + prefix + "PER OFF").c_str(), print);
+        runDurationsBlock(prefix + "PTR:DUR", kPerChannel, 2 * (channel + 9) / 200e6, print);
+    }
+    const bool ok = runSettingsPattern("eight pulse trains of 512 durations", print);
+    runLines({"*SAV", ":SYST:ERR?"}, print);
+    for (int channel = 1; channel <= PSTOOLS::kChannels; ++channel) {
+        SelfTest::runLine((":CHAN" + std::to_string(channel) + ":MODE OFF").c_str(), print);
+    }
+    return ok;
+}
+
 bool runLargestPatterns(SelfTest::Print print) {
+    bool ok = runEightTrainsOf512(print);
     setTextsAtTheirCapacity();
     SelfTest::runLine(":CHAN1:MODE UART;:CHAN1:UART:BPS BR115K2", print);
     SelfTest::runLine(":CHAN2:MODE BITS;:CHAN2:PER OFF;:CHAN2:BITS:TBIT 1US", print);
     SelfTest::runLine(":CHAN1:UART:STR?", print);
     SelfTest::runLine(":CHAN2:BITS:STR?", print);
-    bool ok = runSettingsPattern("a UART text and a bit string at their capacity", print);
+    ok = runSettingsPattern("a UART text and a bit string at their capacity", print) && ok;
     for (const WorstCasePattern::Setting& setting : WorstCasePattern::settings()) {
         SelfTest::runLine(setting.line.c_str(), print);
         runBlock(setting.blockHeader, doubleBlock(setting.durations), print);
@@ -240,8 +280,7 @@ void runErrors(SelfTest::Print print) {
     runLines({":CHAN1:PULS:DEL 1000S", ":CHAN9:MODE PULS", ":CHAN1:MODE SINE",
               ":CHAN1:CLOC:FREQ 12QHZ", ":CHAN1:PTR:DUR 1US,,2US", ":SYST:ERR:COUN?"},
              print);
-    runBlock(":CHAN1:PTR:DUR",
-             doubleBlock(std::vector<double>(ParseTable::kPulsetrainCapacity + 1, 1e-6)), print);
+    runDurationsBlock(":CHAN1:PTR:DUR", ParseTable::kPulsetrainCapacity + 1, 1e-6, print);
     runLines({":SYST:ERR?", ":SYST:ERR?", ":SYST:ERR?", ":SYST:ERR?", ":SYST:ERR?", ":SYST:ERR?",
               ":SYST:ERR?", ":SYST:ERR?"},
              print);

@@ -1,6 +1,6 @@
 // The pulse-train list editor driven by taps, on channel 1's durations in microseconds: insert
 // and delete, editing an entry through the real-value editor, an empty list, close, the slider
-// of a long list and the bound on insert.
+// of a long list, the bound on insert and a list beyond it.
 #include "DbUtil.h"
 #include "EditorFixture.h"
 #include "GuiColors.h"
@@ -49,14 +49,14 @@ protected:
 
 TEST_F(DoubleListEditTest, InsertDuplicatesTheSelectedEntryAndDeleteRemovesIt) {
     openOn({1e-3});
-    EXPECT_EQ(list().getList(), std::vector<std::string>{"    1000.000 us"});
+    EXPECT_EQ(list().texts(), std::vector<std::string>{"    1000.000 us"});
     tapOn(kInsert);
-    EXPECT_EQ(list().getList(), std::vector<std::string>(2, "    1000.000 us"));
+    EXPECT_EQ(list().texts(), std::vector<std::string>(2, "    1000.000 us"));
     EXPECT_EQ(list().getIndex(), 1) << "the second of the two selected";
     EXPECT_TRUE(rowHighlighted(1));
     EXPECT_FALSE(rowHighlighted(0));
     tapOn(kDelete);
-    EXPECT_EQ(list().getList().size(), 1u);
+    EXPECT_EQ(list().texts().size(), 1u);
     EXPECT_EQ(list().getIndex(), 0);
     EXPECT_TRUE(rowHighlighted(0));
     tapOn(kInsert);
@@ -76,7 +76,7 @@ TEST_F(DoubleListEditTest, EditOpensTheValueEditorOnTheSelectedEntry) {
     tap(54, 132, 100);       // 0
     tap(140, 300, 100);      // confirm
     ASSERT_EQ(current(), EditorScreen::DoubleListEdit);
-    EXPECT_EQ(list().getList(), (std::vector<std::string>{"    1000.000 us", "     250.000 us"}));
+    EXPECT_EQ(list().texts(), (std::vector<std::string>{"    1000.000 us", "     250.000 us"}));
     EXPECT_EQ(list().getIndex(), 1);
     EXPECT_EQ(stored(), (std::vector<long>{1000000, 2000000})) << "stored only by confirm";
     tapOn(kConfirm);
@@ -89,7 +89,7 @@ TEST_F(DoubleListEditTest, AClosedValueEditorLeavesTheEntry) {
     tapOn(kEdit);
     tap(40, 300, 100); // the value editor's close
     ASSERT_EQ(current(), EditorScreen::DoubleListEdit);
-    EXPECT_EQ(list().getList(), std::vector<std::string>{"    1000.000 us"});
+    EXPECT_EQ(list().texts(), std::vector<std::string>{"    1000.000 us"});
     tapOn(kConfirm);
     EXPECT_EQ(returned(), EditorValue::confirmed(kOpening)) << "the list's own opening value";
 }
@@ -100,7 +100,7 @@ TEST_F(DoubleListEditTest, InsertStartsAnEmptyListWithTheValueEditorsValue) {
     tapOn(kEdit);
     EXPECT_EQ(current(), EditorScreen::DoubleListEdit);
     tapOn(kInsert);
-    EXPECT_EQ(list().getList(), std::vector<std::string>{"     100.000 us"});
+    EXPECT_EQ(list().texts(), std::vector<std::string>{"     100.000 us"});
     tapOn(kConfirm);
     EXPECT_EQ(stored(), std::vector<long>{100000});
 }
@@ -116,7 +116,7 @@ TEST_F(DoubleListEditTest, CloseLeavesTheStoredList) {
 
 TEST_F(DoubleListEditTest, ALongListEndsAtTheFirstNegativeDurationAndScrolls) {
     openOn({1e-3, 2e-3, 3e-3, 4e-3, 5e-3, 6e-3, -1, 7e-3});
-    EXPECT_EQ(list().getList().size(), 6u);
+    EXPECT_EQ(list().texts().size(), 6u);
     EXPECT_EQ(pixel(440, 50), GuiColor::Grey) << "the slider";
     dragSlider(60, 230);
     EXPECT_EQ(list().getFirst(), 2) << "the last four entries";
@@ -152,7 +152,22 @@ TEST_F(DoubleListEditTest, TheSliderRoundsToTheNearestEntryAndReachesTheLast) {
 TEST_F(DoubleListEditTest, InsertStopsAtTheBoundOfTheList) {
     openOn(std::vector<double>(DoubleListEditView::kMaxEntries, 1e-3));
     tapOn(kInsert);
-    EXPECT_EQ(list().getList().size(), DoubleListEditView::kMaxEntries);
+    EXPECT_EQ(list().texts().size(), DoubleListEditView::kMaxEntries);
+}
+
+// A list longer than the editor may grow to is shown whole from where it is stored, and nothing
+// there changes it.
+TEST_F(DoubleListEditTest, ALongerListIsShownReadOnly) {
+    const size_t length = DoubleListEditView::kMaxEntries + 72;
+    openOn(std::vector<double>(length, 1e-3));
+    EXPECT_EQ(list().texts().size(), length);
+    for (const Touchscreen::rect& button : {kInsert, kDelete, kEdit, kConfirm}) {
+        tapOn(button);
+        ASSERT_EQ(current(), EditorScreen::DoubleListEdit);
+        EXPECT_EQ(list().getList(), std::vector<double>(length, 1e-3));
+    }
+    tapOn(kClose);
+    EXPECT_EQ(stored(), std::vector<long>(length, 1000000));
 }
 
 } // namespace

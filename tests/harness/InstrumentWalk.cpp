@@ -245,16 +245,20 @@ std::string Scpi::block(const std::string& header, const std::vector<uint8_t>& d
 
 void fillEveryList(const Scpi& scpi) {
     scpi.line(":CHAN1:MODE PTR;:CHAN1:PER ON");
-    scpi.block(":CHAN1:PTR:DUR", doubleBlock(longDurations(ParseTable::kPulsetrainCapacity)));
-    // Texts this long come from the text editors (an SCPI line is shorter), which set them so.
+    std::vector<uint8_t> durations;
+    {
+        sim::BoardScope harness; // the walk's own data, not the firmware's heap
+        durations = doubleBlock(longDurations(ParseTable::kPulsetrainCapacity));
+    }
+    scpi.block(":CHAN1:PTR:DUR", durations);
     std::string bits;
     while (bits.size() < ParseTable::kTextCapacity) {
         bits += bits.size() % 2 == 0 ? '1' : '0';
     }
-    for (unsigned long channel = 0; channel < ParseTable::kChannels; ++channel) {
-        DbUtil::setStringParameter({ParamId::chanuartstring, {channel}},
-                                   std::string(ParseTable::kTextCapacity, 'U'));
-        DbUtil::setStringParameter({ParamId::chanbitstreamstring, {channel}}, bits);
+    for (unsigned long channel = 1; channel <= ParseTable::kChannels; ++channel) {
+        const std::string prefix = ":SOUR:CHAN" + std::to_string(channel);
+        scpi.line(prefix + ":UART:STR '" + std::string(ParseTable::kTextCapacity, 'U') + "'");
+        scpi.line(prefix + ":BITS:STR '" + bits + "'");
     }
 }
 
@@ -273,6 +277,36 @@ void playLargestPatterns(const Scpi& scpi, const Step& after) {
     settle();
     after("channel pattern of " +
           std::to_string(SignalGeneration::getTransitionlist().transitionCount()) + " transitions");
+}
+
+// The most a client can send of the pulse trains, as binary blocks with the main screen open:
+// eight one-shot trains of 512 durations, all the capacity holds, each channel's an even number
+// of ticks of its own at 200 MHz; every channel on, their pass, and a save, whose text is longer
+// than the saved settings hold (refused with -254, the stored settings stay).
+void playEightFullTrains(const Scpi& scpi, const Step& after) {
+    constexpr size_t kPerChannel = ParseTable::kPulsetrainCapacity / ParseTable::kChannels;
+    home();
+    scpi.line(":SOUR:STAT OFF");
+    scpi.line(WorstCasePattern::kClockLine);
+    for (unsigned long channel = 1; channel <= ParseTable::kChannels; ++channel) {
+        const std::string prefix = ":CHAN" + std::to_string(channel);
+        std::vector<uint8_t> durations;
+        {
+            sim::BoardScope harness; // the walk's own data, not the firmware's heap
+            durations = doubleBlock(std::vector<double>(
+                kPerChannel, 2 * static_cast<double>(channel + 9) / WorstCasePattern::kClock));
+        }
+        scpi.line(prefix + ":MODE PTR;" + prefix + ":PER OFF");
+        scpi.block(prefix + ":PTR:DUR", durations);
+    }
+    scpi.line(":SOUR:STAT ON");
+    settle();
+    after("eight pulse trains of " + std::to_string(kPerChannel) + " durations, " +
+          std::to_string(SignalGeneration::getTransitionlist().transitionCount()) + " transitions");
+    scpi.line("*SAV");
+    // The answer is the error in quotes: "-254,"Media full..."".
+    const std::string error = scpi.line(":SYST:ERR?");
+    after("their save, answered " + error.substr(1, error.find(',') - 1));
 }
 
 void walkEveryScreen(const Step& after) {
@@ -321,10 +355,22 @@ void saveAndRecall(const Scpi& scpi, const Step& after) {
     home();
 }
 
+// The list editor on the channel that holds every duration.
+void openFullList(const Step& after) {
+    const Page& page = pageOf(ScreenId::ChannelPulseTrain);
+    openPage(page);
+    tapOn(ScreenRow::area(0, page.layout.rows[0].x1, page.layout.rows[0].x2));
+    after("list editor on " + std::to_string(ParseTable::kPulsetrainCapacity) + " durations");
+    home();
+}
+
 void run(const Scpi& scpi, const Step& after) {
     fillEveryList(scpi);
     after("every list at its capacity");
+    openFullList(after);
     playLargestPatterns(scpi, after);
+    playEightFullTrains(scpi, after);
+    playLargestChannelPattern(scpi);
     walkEveryScreen(after);
     saveAndRecall(scpi, after);
 }

@@ -35,6 +35,7 @@ protected:
         std::vector<std::string> texts;
         while (const CCommandQueue::Entry* entry = channel.GetCommand()) {
             texts.emplace_back(reinterpret_cast<const char*>(entry->text), entry->length - 1u);
+            channel.commandDone();
         }
         return texts;
     }

@@ -42,7 +42,8 @@ TEST_F(QueueFixture, EntriesSurviveTheTextRingWrappingAround) {
     int refused = 0;
     for (int step = 0; step < 20000; ++step) {
         if (random(2) == 0 || expected.empty()) {
-            std::string text(1 + random(100), static_cast<char>('a' + step % 26));
+            std::string text(1 + random(RemoteChannel::kLineSize),
+                             static_cast<char>('a' + step % 26));
             if (push(queue, text)) {
                 expected.push_back(text + '\0');
             } else {
@@ -57,13 +58,16 @@ TEST_F(QueueFixture, EntriesSurviveTheTextRingWrappingAround) {
     EXPECT_GT(refused, 0);
 }
 
-// Three texts of 90 bytes wrap the ring; writing a fourth at the start would overwrite the
-// oldest, which starts exactly there.
+constexpr uint32_t kRing = CCommandQueue::kTextSize;
+
+// Texts of 90 bytes (91 with their zero byte) up to the ring's end; writing one more at the start
+// would overwrite the oldest, which starts exactly there.
 TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteTheOldestEntry) {
     CCommandQueue queue;
     const std::string text(90, 'x');
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(push(queue, text)) << i; // at 0, 91, 182, 273, 364
+    const int fitting = static_cast<int>(kRing / 91);
+    for (int i = 0; i < fitting; ++i) {
+        ASSERT_TRUE(push(queue, text)) << i; // at 0, 91, 182, ...
     }
     EXPECT_FALSE(push(queue, text)) << "wraps to 0, where the oldest entry starts";
     pop(queue);
@@ -71,21 +75,35 @@ TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteTheOldestEntry) {
     EXPECT_TRUE(push(queue, text)) << "at 0, in front of the oldest at 182";
     EXPECT_TRUE(push(queue, text)) << "at 91, ending where the oldest starts";
     EXPECT_FALSE(push(queue, text)) << "the ring is full";
-    EXPECT_EQ(queue.size(), 5);
+    EXPECT_EQ(queue.size(), fitting);
 }
 
 // The queued texts already wrap (the oldest near the end, newer ones from the start); a text
 // that wraps again must not be written over the newer ones.
 TEST_F(QueueFixture, TextIsRefusedWhereItWouldOverwriteNewerEntriesAfterAWrap) {
     CCommandQueue queue;
-    ASSERT_TRUE(push(queue, std::string(479, 'x'))); // 0..479
-    ASSERT_TRUE(push(queue, std::string(18, 'y')));  // 480..498
+    ASSERT_TRUE(push(queue, std::string(kRing - 21, 'x'))); // 0..kRing-21
+    ASSERT_TRUE(push(queue, std::string(18, 'y')));         // kRing-20..kRing-2
     pop(queue);
-    const std::string newer(459, 'z');
-    ASSERT_TRUE(push(queue, newer)); // 0..459
+    const std::string newer(kRing - 41, 'z');
+    ASSERT_TRUE(push(queue, newer)); // 0..kRing-41
     EXPECT_FALSE(push(queue, std::string(50, 'w')));
     pop(queue);
     EXPECT_EQ(pop(queue), newer + '\0');
+}
+
+// Wherever the last text ended, an empty queue takes all a packet can complete after the
+// longest line: texts start again at the ring's beginning, so receiving never stops for good.
+TEST_F(QueueFixture, AnEmptyQueueTakesThePacketAfterTheLongestLineWhereverItsRingStands) {
+    for (uint32_t length = 1; length < kRing; length += 7) {
+        CCommandQueue queue;
+        ASSERT_TRUE(push(queue, std::string(length - 1, 'x')));
+        pop(queue);
+        EXPECT_TRUE(queue.canTake(RemoteChannel::kEntriesPerPacket, RemoteChannel::kTextPerPacket))
+            << "ring written up to " << length;
+        EXPECT_TRUE(push(queue, std::string(RemoteChannel::kTextPerPacket - 1, 'y')))
+            << "ring written up to " << length;
+    }
 }
 
 // In queues filled and drained at random: whenever canTake says yes, entries of any lengths within
@@ -97,13 +115,13 @@ TEST_F(QueueFixture, CanTakeNeverPromisesRoomThatIsNotThere) {
         CCommandQueue queue;
         for (int step = random(60); step > 0; --step) {
             if (random(2) == 0 && queue.available() > 1) {
-                push(queue, std::string(1 + random(100), 'q'));
+                push(queue, std::string(1 + random(RemoteChannel::kLineSize), 'q'));
             } else if (!queue.empty()) {
                 pop(queue);
             }
         }
         const uint32_t entries = 1 + random(34);
-        const uint32_t textBytes = entries * 2 + random(200);
+        const uint32_t textBytes = entries * 2 + random(RemoteChannel::kTextPerPacket);
         if (!queue.canTake(entries, textBytes)) {
             continue;
         }

@@ -44,25 +44,24 @@ TEST_F(ServiceFixture, LinesBehindAWaitingReplyRunAndAnswerInOrder) {
     EXPECT_EQ(sent(), "8\n");
 }
 
-// 500 durations answer 4 500 bytes: the first 4 000 go out, the rest follows once the FIFO has
-// drained, and the lines behind the query wait for the whole reply.
-TEST_F(ServiceFixture, ReplyLargerThanTheFifoGoesOutWholeInParts) {
-    liftListCapacity();
+// 500 durations answer 4 500 bytes: in parts that each fit the FIFO, every one but the last
+// saying that the message goes on; the line behind the query runs once the answer is through.
+TEST_F(ServiceFixture, ListAnswerLongerThanAPartGoesOutInPartsThatFitTheFifo) {
     feedServed("FORM:DATA PACK\nCHAN1:PTR:DUR " + doubleBlock(std::vector<double>(500, 1e-6)) +
                "\nFORM:DATA ASC\n");
     ASSERT_EQ(errors(), "");
     feed("CHAN1:PTR:DUR?\n*ESE?\n");
     const std::vector<std::string> parts = replyParts();
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0].size(), TransmitFifo::kBufferSize);
-    EXPECT_EQ(joined(parts), realList(500, "0.000001") + "\n");
+    for (const std::string& part : parts) {
+        EXPECT_LT(part.size(), TransmitFifo::kBufferSize);
+    }
+    EXPECT_EQ(joined(parts), realList(500, "0.000001") + "\n0\n");
     EXPECT_FALSE(messageAvailable());
-    serve();
-    EXPECT_EQ(sent(), "0\n");
 }
 
-// The listing answers in parts; every part but the last says that the message goes on. (A
-// continued answer gets no terminator of its own: the block is the whole message.)
+// The listing answers in parts; every part but the last says that the message goes on. The
+// line's terminator follows the block.
 TEST_F(ServiceFixture, MultiPartAnswerEndsTheMessageOnlyWithItsLastPart) {
     lengthenListing();
     feed("SYST:HELP:HEAD?\n");
@@ -71,7 +70,8 @@ TEST_F(ServiceFixture, MultiPartAnswerEndsTheMessageOnlyWithItsLastPart) {
     const std::string listing = joined(parts);
     ASSERT_EQ(listing[0], '#');
     const size_t digits = static_cast<size_t>(listing[1] - '0');
-    EXPECT_EQ(listing.size(), 2 + digits + std::stoul(listing.substr(2, digits)));
+    EXPECT_EQ(listing.size(), 2 + digits + std::stoul(listing.substr(2, digits)) + 1);
+    EXPECT_EQ(listing.back(), '\n');
 }
 
 TEST_F(ServiceFixture, DeviceClearDropsTheReplyAndTheAnswerInProgress) {

@@ -19,13 +19,22 @@ struct Case {
 
 std::string repeat(char c, size_t n) { return std::string(n, c); }
 
-const std::string kBlock300 = [] {
+constexpr size_t kLine = RemoteChannel::kLineSize;
+
+// Line feeds, carriage returns and zeros among the bytes.
+std::string blockData(size_t length) {
     std::string data;
-    for (int i = 0; i < 300; ++i) {
-        data += static_cast<char>(i % 256); // line feeds, carriage returns and zeros among them
+    for (size_t i = 0; i < length; ++i) {
+        data += static_cast<char>(i % 256);
     }
     return data;
-}();
+}
+
+const std::string kBlock300 = blockData(300);
+// Two entries of a line's length and one of 60 bytes.
+const std::string kBlock = blockData(2 * kLine + 60);
+const std::string kBlockHeader =
+    "#" + std::to_string(std::to_string(kBlock.size()).size()) + std::to_string(kBlock.size());
 
 const Case kCases[] = {
     {"a carriage return is dropped", {{"*IDN?\r\n"}}, {"*IDN?"}, ""},
@@ -39,10 +48,18 @@ const Case kCases[] = {
      ""},
     {"an empty line is not queued", {{"\n\r\n\n"}}, {}, ""},
     {"a '#' that ends a call is text", {{"X #"}, {"3abc\n"}}, {"X #3abc"}, ""},
-    {"a block: header entry, then entries of 100 data bytes",
-     {{"DPR:DATA #3300" + kBlock300 + "\n"}},
-     {"DPR:DATA #3300", kBlock300.substr(0, 100), kBlock300.substr(100, 100),
-      kBlock300.substr(200, 100)},
+    {"a block: header entry, then entries of a line's length",
+     {{"DPR:DATA " + kBlockHeader + kBlock + "\n"}},
+     {"DPR:DATA " + kBlockHeader, kBlock.substr(0, kLine), kBlock.substr(kLine, kLine),
+      kBlock.substr(2 * kLine)},
+     ""},
+    {"a '#' and a digit in a quoted text are text; a block follows the text",
+     {{"X 'a#12;b' #13abc\n"}},
+     {"X 'a#12;b' #13", "abc"},
+     ""},
+    {"a quote of the other kind leaves the text open",
+     {{"X \"it's #15\"\nY #11z\n"}},
+     {"X \"it's #15\"", "Y #11", "z"},
      ""},
     {"a block over several calls",
      {{"DPR:DATA #15"}, {"ab"}, {"c\nd"}, {"\n*OPC\n"}},
@@ -65,7 +82,7 @@ const Case kCases[] = {
      {"*OPC"},
      "-161"},
     {"a header beyond the line buffer: the block is skipped",
-     {{repeat('A', 95) + " #3300" + kBlock300 + "\n*OPC\n"}},
+     {{repeat('A', kLine - 5) + " #3300" + kBlock300 + "\n*OPC\n"}},
      {"*OPC"},
      "-102"},
     {"a block larger than any command takes: refused, with the rest of its transfer",
@@ -80,9 +97,9 @@ const Case kCases[] = {
      {{"*ESE", Ends::Transfer}, {" 1\n"}},
      {"*ESE 1"},
      ""},
-    {"a line longer than the buffer keeps its first 100 bytes",
-     {{repeat('B', 150) + "\n*OPC\n"}},
-     {repeat('B', 100), "*OPC"},
+    {"a line longer than the buffer keeps its first kLineSize bytes",
+     {{repeat('B', kLine + 50) + "\n*OPC\n"}},
+     {repeat('B', kLine), "*OPC"},
      ""},
     {"on the serial port a carriage return ends the line",
      {{"*IDN?\r*OPC\r\n"}},
@@ -134,8 +151,8 @@ TEST_F(ChannelFixture, AnOverlongLineIsRefusedWholeAndTracedOnce) {
         std::vector<std::string> entries;
         std::string errors;
     } cases[] = {
-        {100, {repeat('B', 100), "*OPC"}, ""}, // the parser refuses the line
-        {99, {"*OPC"}, "-102"},                // the header did not fit the line
+        {kLine, {repeat('B', kLine), "*OPC"}, ""}, // the parser refuses the line
+        {kLine - 1, {"*OPC"}, "-102"},             // the header did not fit the line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -158,13 +175,19 @@ TEST_F(ChannelFixture, APacketTheChannelTakesNeverOverrunsTheQueue) {
         }
         return all;
     };
-    const std::string longLine = repeat('L', 99) + "\n";
-    // Runs of packets that belong together: a line or a block header over two.
+    // The longest line, then a short one that fills its last packet.
+    std::string longLine = repeat('L', kLine - 1) + "\n";
+    longLine += repeat('M', RemoteChannel::kPacketSize - 1 - longLine.size() % 64) + "\n";
+    std::vector<std::string> longLinePackets;
+    for (size_t at = 0; at < longLine.size(); at += RemoteChannel::kPacketSize) {
+        longLinePackets.push_back(longLine.substr(at, RemoteChannel::kPacketSize));
+    }
+    // Runs of packets that belong together: a line or a block header over several.
     const std::vector<std::string> runs[] = {
         {"A" + repeat('\n', 63)},
         {times("a\n", 32)},
         {times("#11x", 16)},
-        {longLine.substr(0, 64), longLine.substr(64) + repeat('M', 27) + "\n"},
+        longLinePackets,
         {"\n" + times("#11x", 15) + "z#1", "1y" + times("b\n", 31)},
     };
     uint32_t seed = 99;

@@ -89,7 +89,7 @@ TEST_F(BlockData, OutOfRangeElementRefusesTheWholeBlock) {
 TEST_F(BlockData, DataNoCommandTakesAreDroppedNotParsed) {
     // Too long, refused at once; the data that follow are counted and dropped.
     EXPECT_EQ(run("TEST:LIST #6100000"), "");
-    EXPECT_EQ(errors(), "-223,\"Too much data\"");
+    EXPECT_EQ(errors(), "-223,\"Too much data;Block larger than any command takes\"");
     const std::string data(100, '*');
     for (int i = 0; i < 999; ++i) {
         run(data);

@@ -138,17 +138,20 @@ TEST(ListParameters, Blocks) {
               "Value out of range");
 }
 
+// A query answers the stored list itself, no copy of it, and none for an instance never written.
 TEST(ListParameters, QueryOfANeverWrittenInstance) {
     DoubleListParameter times({8}, 1e-8, 10, {1e-3, 2e-3}, 1e-9, &Units::seconds());
     std::any out;
     EXPECT_EQ(times.getValueParser(nullptr, {3}, {}, out).m_errnumber, 0);
-    EXPECT_TRUE(std::any_cast<std::vector<double>>(out).empty());
+    EXPECT_EQ(std::any_cast<DoubleListParameter::SharedList>(out), nullptr);
     EXPECT_EQ(times.getValue({3}), (std::vector<double>{1e-3, 2e-3}));
     EXPECT_EQ(times.getValueParser(nullptr, {8}, {}, out).m_errnumber, -114);
     EXPECT_EQ(times.setValueParser(nullptr, {0}, {}).m_errnumber, -109);
     EXPECT_EQ(times.setValueParser(nullptr, {0}, {std::vector<long>{1}}).m_errnumber, -104);
     EXPECT_EQ(times.setValueParser(nullptr, {0}, {std::vector<double>{5e-3}}).m_errnumber, 0);
     EXPECT_EQ(times.getValue({0}), std::vector<double>{5e-3});
+    EXPECT_EQ(times.getValueParser(nullptr, {0}, {}, out).m_errnumber, 0);
+    EXPECT_EQ(std::any_cast<DoubleListParameter::SharedList>(out), times.share({0}));
 }
 
 TEST(ListParameters, DisplayFormatFollowsTheDisplayUnit) {

@@ -34,13 +34,14 @@ protected:
                     }};
 };
 
-TEST_F(MultiPartAnswer, PartsFollowOnContinuationRequestsWithoutTerminator) {
+// The parts carry the answer as it is; the line's terminator follows the last.
+TEST_F(MultiPartAnswer, PartsFollowOnContinuationRequestsTheLastWithTheTerminator) {
     EXPECT_EQ(run("TEST:PART?"), "#16ab");
     EXPECT_TRUE(parser.moreAnswer());
     // Entries that arrive meanwhile only ask for the next part.
     EXPECT_EQ(run("*ESE 5"), "cd");
     EXPECT_TRUE(parser.moreAnswer());
-    EXPECT_EQ(next(), "ef");
+    EXPECT_EQ(next(), "ef\n");
     EXPECT_FALSE(parser.moreAnswer());
     EXPECT_EQ(run("*ESE?"), "0\n");
     // Without a pending answer the continuation request does nothing.

@@ -216,9 +216,10 @@ TEST_F(ScpiParserTest, HeadersNotFound) {
 // A line longer than the parser takes is refused whole: a block header in its text starts no
 // block, and the units behind it do not run.
 TEST_F(ScpiParserTest, OverlongLineIsRefusedWithTheBlockInIt) {
+    constexpr size_t kLine = ScpiParser::maxMessageLength;
     for (const std::string& line :
-         {std::string(100, 'B') + "#15abcde;*ESE 1", std::string(100, 'B'),
-          "*ESE 1;" + std::string(93, ' ') + "#"}) {
+         {std::string(kLine, 'B') + "#15abcde;*ESE 1", std::string(kLine, 'B'),
+          "*ESE 1;" + std::string(kLine - 7, ' ') + "#"}) {
         EXPECT_EQ(run(line), "") << line;
         EXPECT_EQ(errors(), "-102,\"Syntax error;Command too long\"") << line;
         EXPECT_EQ(parser.bytesExpected(), 0u) << line;
@@ -249,14 +250,14 @@ TEST_F(ScpiParserTest, QuotesProtectSeparatorsAndTrailingSeparatorsEndArguments)
 
 TEST_F(ScpiParserTest, LineLengthLimitCountsTheEntryTerminator) {
     const std::string head = "CHAN1:UART:STR \"";
-    const std::string fill99(99 - head.size() - 1, 'x');
-    EXPECT_EQ(run(head + fill99 + "\""), "");
+    const std::string fill(ScpiParser::maxMessageLength - 1 - head.size() - 1, 'x');
+    EXPECT_EQ(run(head + fill + "\""), "");
     EXPECT_EQ(errors(), "");
-    EXPECT_EQ(table.chanuartstring.getValue({0}, 0), fill99);
+    EXPECT_EQ(table.chanuartstring.getValue({0}, 0), fill);
 
-    EXPECT_EQ(run(head + fill99 + "y\""), "");
+    EXPECT_EQ(run(head + fill + "y\""), "");
     EXPECT_EQ(errors(), "-102,\"Syntax error;Command too long\"");
-    EXPECT_EQ(table.chanuartstring.getValue({0}, 0), fill99);
+    EXPECT_EQ(table.chanuartstring.getValue({0}, 0), fill);
 }
 
 class ListReplies : public ScpiParserTest {

@@ -89,7 +89,7 @@ TEST(SettingsText, SaveAndRecallRestoreEveryKind) {
     EXPECT_EQ(r.durations.getValue({0}), (std::vector<double>{0.001, 1.0 / 7}));
     std::any out;
     r.durations.getValueParser(nullptr, {6}, {}, out);
-    EXPECT_TRUE(std::any_cast<std::vector<double>>(out).empty());
+    EXPECT_TRUE(std::any_cast<DoubleListParameter::SharedList>(out)->empty());
     EXPECT_EQ(r.number.getValue({1}, 0), -2147483647 - 1);
     EXPECT_EQ(r.bytes.getValue({1}), raw);
     EXPECT_EQ(r.save(), text);

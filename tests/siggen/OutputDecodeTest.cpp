@@ -1,29 +1,16 @@
 // The FPGA model's outputs, written as a value-change dump and read back by a protocol decoder.
 #include "FPGA.h"
 #include "FirmwareFixture.h"
+#include "ShellCommand.h"
 #include "SignalGeneration.h"
 #include "Trace.h"
 #include "VcdWriter.h"
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
 
 using SG = SignalGeneration;
-
-std::string runCommand(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer;
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-            output += buffer.data();
-        }
-        pclose(pipe);
-    }
-    return output;
-}
 
 class OutputDecodeTest : public FirmwareFixture {
 protected:
@@ -39,7 +26,7 @@ protected:
 // A receiver on an idle line reads every frame from the start of the dump: the pattern leads
 // with a frame time of idle, so that the first start bit falls too.
 TEST_F(OutputDecodeTest, UartChannelsDecodeFromTheirFirstFrame) {
-    if (runCommand("command -v sigrok-cli").empty()) {
+    if (commandOutput("command -v sigrok-cli").empty()) {
         GTEST_SKIP() << "sigrok-cli is not installed (scripts/setup.sh installs it)";
     }
     struct Case {
@@ -76,8 +63,8 @@ TEST_F(OutputDecodeTest, UartChannelsDecodeFromTheirFirstFrame) {
         SG::setChannelUartBits(0, c.dataBits);
         SG::setChannelUartCrc(0, c.parity);
         ASSERT_TRUE(SG::generate()) << SG::failureReason();
-        EXPECT_EQ(runCommand("sigrok-cli -i " + path + " -I vcd -P uart:rx=ch1:" + c.decoder +
-                             " -A uart=rx-data:rx-parity-err 2>&1"),
+        EXPECT_EQ(commandOutput("sigrok-cli -i " + path + " -I vcd -P uart:rx=ch1:" + c.decoder +
+                                " -A uart=rx-data:rx-parity-err 2>&1"),
                   c.expected);
     }
 }

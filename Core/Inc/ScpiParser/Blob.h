@@ -73,6 +73,8 @@ public:
     bool readField(std::string& out, unsigned limit);
     // Reads the LF that ends a line whose last field ended with a TAB.
     bool readLineEnd();
+    // Reads up to and including the next LF, whatever the line holds.
+    bool skipLine();
 
     bool good() const { return m_good; }
     size_t position() const { return m_readPos; }

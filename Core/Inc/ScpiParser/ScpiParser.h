@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Error.h"
+#include "ListBuild.h"
 #include "ListParameters.h"
 #include "Parameter.h"
 
@@ -33,11 +34,20 @@ public:
     };
 
     // Longest message accepted, counting the zero byte that ends every queue entry: a line of
-    // 99 characters runs, one of 100 is refused.
-    static constexpr size_t maxMessageLength = 100;
-    // Most block data bytes one command accepts (a full direct-programming list is 32004
-    // bytes). Longer blocks are refused with -223, and their data are read and dropped.
-    static constexpr uint32_t maxBlockBytes = 32768;
+    // 319 characters runs, one of 320 is refused. It holds the longest text setting, a
+    // 255-character UART text or bit string under the long form of its header
+    // (":SOURce:CHANnel8:BITStream:STRing", 33 characters, a space and the quotes), with room
+    // for a short command beside it.
+    static constexpr size_t maxMessageLength = 320;
+    // Most block data bytes one command accepts: twice the longest list a command takes (4096
+    // pulse-train durations, 32 768 bytes), so that a list one element too long is refused by
+    // its parameter, which says why. Longer blocks are refused with -223, and their data are
+    // read and dropped.
+    static constexpr uint32_t maxBlockBytes = 65536;
+    // Bytes of a list answer that go out at a time, about: a part fits the transmit FIFO whole
+    // (an ASCII item takes at most 25 bytes), and a longer answer is formatted part by part
+    // from the list it answers, which it holds meanwhile, never whole.
+    static constexpr size_t answerPartBytes = 3072;
     // Ids of the FORMat:BORDer and FORMat:DATA parameters, which are not registered.
     static constexpr long byteOrderId = 0;
     static constexpr long dataFormatId = 1;
@@ -74,18 +84,24 @@ private:
     class Arguments;
 
     // Runs the units of a message up to the first that fails; true when the message holds a
-    // query, whether it ran or not.
-    bool executeUnits(Commands& commands, ByteView text, ByteView received, Response& response,
-                      Error::Info& info);
+    // query, whether it ran or not. The units behind one whose answer continues in parts are
+    // kept, and run once it is complete (finishLine).
+    bool executeUnits(Commands& commands, Units& units, Response& response, Error::Info& info);
+    // Signals the line's error and ends its answer with the line feed, unless an answer
+    // continues.
+    void endLine(bool query, const Error::Info& info, Response& response);
+    // Once the answer in parts is complete: the units the line has behind it, then its end.
+    void finishLine(Commands& commands, Response& response);
     Error::Info executeUnit(Commands& commands, const Request& unit, Response& response);
-    // arguments: the unit's, which a block that continues in later entries keeps.
-    Error::Info executeSet(const Command* cmd, ByteView arguments);
+    Error::Info executeSet(const Command* cmd);
     Error::Info executeQuery(const Command* cmd, Response& response);
-    // Converts the unit's argument texts with the command's parameters into m_values.
+    // Converts the unit's argument texts with the command's parameters into m_values, a list
+    // into m_list; a block that continues in later entries sets m_bytesExpected, also when its
+    // conversion failed (its data are then dropped).
     Error::Info processArguments(const Command* cmd, ByteView arguments);
 
     // Keeps a set command whose block data continue in later entries.
-    Error::Info holdBlock(const Command* cmd, ByteView arguments);
+    Error::Info holdBlock(const Command* cmd);
     // Takes the bytes of a continuation entry; returns how many of data it took.
     size_t continueBlock(ByteView data);
     Error::Info finishBlock();
@@ -101,8 +117,18 @@ private:
     void appendDelimited(const std::string& text, char delimiter, Response& response) const;
     // "#", the number of digits of length, length.
     void appendBlockHeader(size_t length, Response& response) const;
+    // The elements of a list answer from first on, as far as a part takes them: ASCII items, or
+    // the bytes of a block of Wire elements (its header in front of the first). Returns the
+    // element the next part starts with, the list's size when it is complete.
     template <typename Wire, typename T>
-    void appendPackedList(const std::vector<T>& list, Response& response) const;
+    size_t appendListPart(const std::vector<T>& list, size_t first, Response& response) const;
+    // A list answer of elements T from its value (a SharedList or a list, empty for the
+    // default); it goes on in parts when it is longer than one.
+    template <typename Wire, typename T, typename P>
+    Error::Info formatListAnswer(Parameter* answerParam, const std::any& value, Response& response);
+    // The next part of the list answer in progress.
+    void continueListAnswer(Response& response);
+    template <typename Wire, typename T> void continueListAnswer(Response& response);
 
     uint8_t m_byteOrder = 0;
     uint8_t m_dataFormat = 0;
@@ -112,10 +138,24 @@ private:
     GetFunc m_GetfuncForMoreBytes;
     bool m_moreAnswer = false;
 
-    // The block being continued: its command (null while the data are only counted and
-    // dropped) and the unit's argument text, copied, the block last and growing.
+    // A list answer that goes out in parts: the list (a SharedList), its type, the element the
+    // next part starts with; the line's units behind it, with the header path they hang below.
+    struct ListAnswer {
+        std::any list;
+        ParaType type = ParaType::Unknown;
+        size_t next = 0;
+    };
+    ListAnswer m_listAnswer;
+    std::vector<unsigned char> m_deferred;
+    size_t m_deferredPath = 0;
+    size_t m_deferredText = 0;
+    bool m_deferredQuery = false;
+
+    // The command whose list's block data are continued (null while the data are only counted
+    // and dropped), the list being built, and the first error its data raised.
     const Command* m_blockCommand = nullptr;
-    std::vector<unsigned char> m_blockText;
+    ListBuild m_list;
+    Error::Info m_blockError;
 
     // Where this message's response starts in the response buffer.
     size_t m_responseStart = 0;

@@ -146,6 +146,17 @@ bool Blob::readLineEnd() {
     return false;
 }
 
+bool Blob::skipLine() {
+    for (char c = 0; peek(c); ++m_readPos) {
+        if (c == '\n') {
+            ++m_readPos;
+            return m_good;
+        }
+    }
+    m_good = false;
+    return false;
+}
+
 Blob& Blob::operator>>(long& out) {
     out = 0;
     std::string field;

@@ -1,5 +1,11 @@
-// Converting the argument texts of a unit with the parameters of its command.
+// Converting the argument texts of a unit with the parameters of its command. A list is built in
+// the storage that becomes the stored list: room is taken from the list parameter before each
+// element, or before all the elements a block announces, and a block's bytes are converted as
+// they arrive.
 #include "ScpiMessage.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -9,31 +15,6 @@ bool isBlock(ByteView arg) {
 
 std::string_view textOf(ByteView arg) {
     return std::string_view(reinterpret_cast<const char*>(arg.data()), arg.size());
-}
-
-// The lists a command's list parameter collects from its arguments.
-struct ListCollector {
-    std::vector<long> integers;
-    std::vector<unsigned char> bytes;
-    std::vector<double> reals;
-    std::vector<std::string> texts;
-
-    // The first collector that holds something becomes one value.
-    void appendTo(std::vector<std::any>& values) {
-        if (!integers.empty()) {
-            values.emplace_back(std::move(integers));
-        } else if (!bytes.empty()) {
-            values.emplace_back(std::move(bytes));
-        } else if (!reals.empty()) {
-            values.emplace_back(std::move(reals));
-        } else if (!texts.empty()) {
-            values.emplace_back(std::move(texts));
-        }
-    }
-};
-
-template <typename T> void appendAll(std::vector<T>& target, const std::vector<T>& items) {
-    target.insert(target.end(), items.begin(), items.end());
 }
 
 template <typename P, typename T>
@@ -57,47 +38,64 @@ Error::Info convertNumber(P* parameter, std::string_view text, std::vector<std::
     return convertScalar<P, T>(parameter, text, values);
 }
 
-// One element of a list (its conversion takes the byte order), or a whole block.
+// A block argument of a list: its header is read and room is taken for all the elements it
+// announces before the first of them is converted. The bytes still to come are counted in rest
+// also when the block is refused, so that they are dropped and never read as text.
+template <typename T>
+Error::Info startBlock(ListBuild& build, ListInput& input, ByteView arg, uint32_t& rest) {
+    size_t headerLength = 0;
+    unsigned long announced = 0;
+    const Error::Info header = readBlockHeader(arg, headerLength, announced);
+    if (header.m_errnumber != Error::NoError || headerLength == 0) {
+        return header;
+    }
+    const ByteView data = arg.substr(headerLength);
+    if (announced < data.size()) {
+        return Error::Info(Error::SyntaxError, "Definite length block");
+    }
+    rest = static_cast<uint32_t>(std::min<unsigned long>(announced - data.size(), UINT32_MAX));
+    const size_t width = input.blockElementBytes();
+    if (width == 0) {
+        return Error::Info(Error::DataTypeError);
+    }
+    if (announced > ScpiParser::maxBlockBytes) {
+        return Error::Info(Error::TooMuchData, "Block larger than any command takes");
+    }
+    if (announced % width != 0) {
+        return wholeElementsExpected(width);
+    }
+    const Error::Info room = build.makeRoom(announced / width);
+    if (room.m_errnumber != Error::NoError) {
+        return room;
+    }
+    std::vector<T>& elements = build.elements<T>();
+    elements.reserve(elements.size() + announced / width);
+    return build.appendBlockData(data);
+}
+
+// One element of a list, or a whole block. P's element conversion takes the byte order when it
+// has blocks.
 template <typename P, typename T>
-Error::Info convertListArgument(P* parameter, ByteView arg, bool swapped,
-                                std::vector<T>& collected) {
+Error::Info convertListArgument(P* parameter, ByteView arg, bool swapped, ListBuild& build,
+                                const Parameter::Index& index, uint32_t& rest) {
+    build.begin<T>(parameter, index);
     if (isBlock(arg)) {
-        std::vector<T> items;
-        Error::Info info = parameter->validateAndConvertList(arg, swapped, items);
-        appendAll(collected, items);
-        return info;
+        build.setSwapped(swapped);
+        return startBlock<T>(build, *parameter, arg, rest);
     }
     T value{};
-    Error::Info info = parameter->validateAndConvert(textOf(arg), swapped, value);
-    if (info.m_errnumber == Error::NoError) {
-        collected.push_back(value);
+    Error::Info info;
+    if constexpr (std::is_same_v<P, IntListParameter> || std::is_same_v<P, DoubleListParameter>) {
+        info = parameter->validateAndConvert(textOf(arg), swapped, value);
+    } else {
+        info = parameter->validateAndConvert(textOf(arg), value);
     }
-    return info;
-}
-
-template <typename P, typename T>
-Error::Info convertListElement(P* parameter, ByteView arg, std::vector<T>& collected) {
-    T value{};
-    Error::Info info = parameter->validateAndConvert(textOf(arg), value);
-    if (info.m_errnumber == Error::NoError) {
-        collected.push_back(std::move(value));
-    }
-    return info;
-}
-
-Error::Info convertByteArgument(ByteListParameter* parameter, ByteView arg,
-                                std::vector<unsigned char>& collected) {
-    if (!isBlock(arg)) {
-        return convertListElement(parameter, arg, collected);
-    }
-    std::vector<unsigned char> items;
-    Error::Info info = parameter->validateAndConvertList(arg, items);
-    appendAll(collected, items);
-    return info;
+    return info.m_errnumber == Error::NoError ? build.push(std::move(value)) : info;
 }
 
 Error::Info convertArgument(Parameter* parameter, ByteView arg, bool swapped,
-                            std::vector<std::any>& values, ListCollector& lists) {
+                            std::vector<std::any>& values, ListBuild& list,
+                            const Parameter::Index& index, uint32_t& rest) {
     switch (parameter->getType()) {
     case ParaType::Int:
         return convertNumber<IntParameter, long>(static_cast<IntParameter*>(parameter), textOf(arg),
@@ -112,18 +110,20 @@ Error::Info convertArgument(Parameter* parameter, ByteView arg, bool swapped,
         return convertScalar<StringParameter, std::string>(static_cast<StringParameter*>(parameter),
                                                            textOf(arg), values);
     case ParaType::IntList:
-        return convertListArgument(static_cast<IntListParameter*>(parameter), arg, swapped,
-                                   lists.integers);
+        return convertListArgument<IntListParameter, long>(
+            static_cast<IntListParameter*>(parameter), arg, swapped, list, index, rest);
     case ParaType::DoubleList:
-        return convertListArgument(static_cast<DoubleListParameter*>(parameter), arg, swapped,
-                                   lists.reals);
+        return convertListArgument<DoubleListParameter, double>(
+            static_cast<DoubleListParameter*>(parameter), arg, swapped, list, index, rest);
     case ParaType::MnemonicList:
-        return convertListElement(static_cast<MnemonicListParameter*>(parameter), arg,
-                                  lists.integers);
+        return convertListArgument<MnemonicListParameter, long>(
+            static_cast<MnemonicListParameter*>(parameter), arg, swapped, list, index, rest);
     case ParaType::StringList:
-        return convertListElement(static_cast<StringListParameter*>(parameter), arg, lists.texts);
+        return convertListArgument<StringListParameter, std::string>(
+            static_cast<StringListParameter*>(parameter), arg, swapped, list, index, rest);
     case ParaType::ByteList:
-        return convertByteArgument(static_cast<ByteListParameter*>(parameter), arg, lists.bytes);
+        return convertListArgument<ByteListParameter, unsigned char>(
+            static_cast<ByteListParameter*>(parameter), arg, swapped, list, index, rest);
     case ParaType::Event:
         return Error::Info();
     default:
@@ -133,12 +133,14 @@ Error::Info convertArgument(Parameter* parameter, ByteView arg, bool swapped,
 
 } // namespace
 
+// ---- Arguments ----
+
 Error::Info ScpiParser::processArguments(const Command* cmd, ByteView arguments) {
     m_bytesExpected = 0;
     m_values.clear();
+    m_list.drop();
     const Params& params = *cmd->m_params;
     const size_t count = params.size();
-    ListCollector lists;
     size_t current = 0;
     Arguments args(arguments);
     for (ByteView arg; args.next(arg);) {
@@ -146,13 +148,11 @@ Error::Info ScpiParser::processArguments(const Command* cmd, ByteView arguments)
             return Error::Info(Error::UnexpectedNumberOfParameters);
         }
         Parameter* parameter = params[current];
-        Error::Info info =
-            convertArgument(parameter, arg, m_byteOrder == MN::Swapped, m_values, lists);
-        const bool list = isListType(parameter->getType());
-        // Only a block conversion tells how many bytes follow. The count is taken also when the
-        // conversion failed, so that the data still to come are dropped and not read as text.
-        if (list && isBlock(arg) && parameter->MoreBytesExpected() > 0) {
-            m_bytesExpected = static_cast<uint32_t>(parameter->MoreBytesExpected());
+        uint32_t rest = 0;
+        Error::Info info = convertArgument(parameter, arg, m_byteOrder == MN::Swapped, m_values,
+                                           m_list, m_indices, rest);
+        if (rest > 0) {
+            m_bytesExpected = rest;
             if (current + 1 != count && info.m_errnumber == Error::NoError) {
                 info = Error::Info(Error::SyntaxError, "Too few DBL data");
             }
@@ -160,10 +160,12 @@ Error::Info ScpiParser::processArguments(const Command* cmd, ByteView arguments)
         if (info.m_errnumber != Error::NoError) {
             return info;
         }
-        if (!list) {
+        if (!isListType(parameter->getType())) {
             ++current;
         }
     }
-    lists.appendTo(m_values);
+    if (m_bytesExpected == 0 && !m_list.empty()) {
+        m_values.emplace_back(m_list.take());
+    }
     return Error::Info();
 }

@@ -53,8 +53,8 @@ std::string_view asText(ByteView bytes) {
 
 // ---- Units ----
 
-ScpiParser::Units::Units(ByteView text, ByteView received)
-    : m_text(text), m_received(received), m_pos(skipSpaces(text, 0)) {
+ScpiParser::Units::Units(ByteView text, ByteView received, std::string_view path)
+    : m_text(text), m_received(received), m_pos(skipSpaces(text, 0)), m_path(path) {
     while (m_pos < m_text.size() && m_text[m_pos] == ';') {
         ++m_pos;
     }

@@ -8,13 +8,19 @@
 // run to the end of the received entry and end the message.
 class ScpiParser::Units {
 public:
-    // text: the message trimmed of its ending; received: the whole entry, without its zero byte.
-    Units(ByteView text, ByteView received);
+    // text: the message trimmed of its ending; received: the whole entry, without its zero byte;
+    // path: the header path the first relative header hangs below.
+    Units(ByteView text, ByteView received, std::string_view path = std::string_view());
     Units(const Units&) = delete;
     Units& operator=(const Units&) = delete;
 
     // The next unit; false when the message has no more.
     bool next(Request& unit);
+    // What the units not yet read take of the entry, and of its trimmed text; the header path
+    // they hang below.
+    ByteView restReceived() const { return m_done ? ByteView() : m_received.substr(m_pos); }
+    size_t restTextLength() const { return m_done ? 0 : m_text.size() - m_pos; }
+    std::string_view path() const { return m_path; }
 
 private:
     std::string_view header(ByteView written);
@@ -28,8 +34,9 @@ private:
     bool m_done = false;
     // The part of the last absolute header in front of its last ':', in the message.
     std::string_view m_path;
-    // A relative header with the path in front: path, ':', header, each shorter than a line.
-    char m_relative[2 * maxMessageLength];
+    // A relative header with the path in front: path, ':', header. Path and header are parts of
+    // the same message with at least a ';' between them, so together they are shorter than it.
+    char m_relative[maxMessageLength];
 };
 
 // The arguments of a unit, one at a time, split at ',' outside quotes and trimmed of spaces. Two

@@ -76,6 +76,9 @@ void ScpiParser::parse(Commands& commands, ByteView message, Response& response)
     }
     if (m_moreAnswer) {
         continueAnswer(response);
+        if (!m_moreAnswer) {
+            finishLine(commands, response);
+        }
         return;
     }
     if (message.size() > maxMessageLength) {
@@ -83,28 +86,56 @@ void ScpiParser::parse(Commands& commands, ByteView message, Response& response)
         return;
     }
     Error::Info info;
-    const bool query = executeUnits(commands, trimEnd(received), received, response, info);
-    signalError(info);
-    // A line that holds a query answers one line, also when the query failed or did not run,
-    // so that a client reading after each query never waits in vain.
-    if (query && !m_moreAnswer) {
-        response.push_back('\n');
-    }
+    Units units(trimEnd(received), received);
+    endLine(executeUnits(commands, units, response, info), info, response);
 }
 
-bool ScpiParser::executeUnits(Commands& commands, ByteView text, ByteView received,
-                              Response& response, Error::Info& info) {
-    Units units(text, received);
+bool ScpiParser::executeUnits(Commands& commands, Units& units, Response& response,
+                              Error::Info& info) {
     bool query = false;
     for (Request unit; units.next(unit);) {
         query = query || unit.isQuery;
         if (info.m_errnumber == Error::NoError) {
             info = executeUnit(commands, unit, response);
+            if (m_moreAnswer) {
+                // The rest of the line waits for the answer, copied: the entry goes.
+                const std::string_view path = units.path();
+                const ByteView rest = units.restReceived();
+                m_deferred.assign(path.begin(), path.end());
+                m_deferred.insert(m_deferred.end(), rest.begin(), rest.end());
+                m_deferredPath = path.size();
+                m_deferredText = units.restTextLength();
+                return query;
+            }
         } else if (query) {
             break;
         }
     }
     return query;
+}
+
+// A line that holds a query answers one line, also when the query failed or did not run, so
+// that a client reading after each query never waits in vain.
+void ScpiParser::endLine(bool query, const Error::Info& info, Response& response) {
+    signalError(info);
+    if (query && !m_moreAnswer) {
+        response.push_back('\n');
+    }
+}
+
+// The deferred units are taken out first: one of them may defer the units behind it in turn.
+void ScpiParser::finishLine(Commands& commands, Response& response) {
+    std::vector<unsigned char> deferred;
+    deferred.swap(m_deferred);
+    Error::Info info;
+    if (deferred.size() > m_deferredPath) {
+        const std::string_view path(reinterpret_cast<const char*>(deferred.data()), m_deferredPath);
+        const ByteView received = ByteView(deferred.data(), deferred.size()).substr(m_deferredPath);
+        Units units(received.substr(0, m_deferredText), received, path);
+        executeUnits(commands, units, response, info);
+    }
+    // The line held the query whose answer has just ended.
+    endLine(true, info, response);
 }
 
 Error::Info ScpiParser::executeUnit(Commands& commands, const Request& unit, Response& response) {
@@ -119,13 +150,20 @@ Error::Info ScpiParser::executeUnit(Commands& commands, const Request& unit, Res
         return Error::Info(Error::HeaderSuffixOutOfRange);
     }
     Error::Info info = processArguments(cmd, unit.arguments);
-    if (info.m_errnumber == Error::NoError) {
-        info = unit.isQuery ? executeQuery(cmd, response) : executeSet(cmd, unit.arguments);
+    if (info.m_errnumber == Error::NoError && !unit.isQuery) {
+        return executeSet(cmd);
     }
+    if (info.m_errnumber == Error::NoError) {
+        info = executeQuery(cmd, response);
+    }
+    // A block's data still to come are counted and dropped.
+    m_list.drop();
     return info;
 }
 
-Error::Info ScpiParser::executeSet(const Command* cmd, ByteView arguments) {
+// The values go once the set function has taken them, the list's room with them, unless a
+// block continues in later entries.
+Error::Info ScpiParser::executeSet(const Command* cmd) {
     if (!cmd->m_setfunc) {
         return Error::Info(Error::SyntaxError, "Set not allowed");
     }
@@ -139,9 +177,12 @@ Error::Info ScpiParser::executeSet(const Command* cmd, ByteView arguments) {
         return Error::Info(Error::UnexpectedNumberOfParameters);
     }
     if (m_bytesExpected != 0) {
-        return holdBlock(cmd, arguments);
+        return holdBlock(cmd);
     }
-    return cmd->m_setfunc(cmd->m_params, m_indices, m_values);
+    const Error::Info info = cmd->m_setfunc(cmd->m_params, m_indices, m_values);
+    m_values.clear();
+    m_list.drop();
+    return info;
 }
 
 Error::Info ScpiParser::executeQuery(const Command* cmd, Response& response) {
@@ -181,6 +222,10 @@ Error::Info ScpiParser::executeQuery(const Command* cmd, Response& response) {
 }
 
 void ScpiParser::continueAnswer(Response& response) {
+    if (m_listAnswer.type != ParaType::Unknown) {
+        continueListAnswer(response);
+        return;
+    }
     StmAssert::Assert(static_cast<bool>(m_GetfuncForMoreBytes), __func__, __LINE__,
                       "m_GetfuncForMoreBytes", FatalCode::ParameterModel);
     std::any answer;
@@ -204,40 +249,26 @@ void ScpiParser::clearState() {
     m_bytesExpected = 0;
     m_moreAnswer = false;
     m_GetfuncForMoreBytes = nullptr;
+    m_listAnswer = ListAnswer();
+    std::vector<unsigned char>().swap(m_deferred);
 }
 
 // ---- Block data in later entries ----
 
-Error::Info ScpiParser::holdBlock(const Command* cmd, ByteView arguments) {
-    // The block is the last argument.
-    ByteView block;
-    Arguments args(arguments);
-    for (ByteView arg; args.next(arg);) {
-        block = arg;
-    }
-    const size_t digits = block.size() > 1 ? block[1] - '0' : 0;
-    if (block.size() < 2 + digits) {
-        return Error::Info(Error::SyntaxError);
-    }
-    const size_t present = block.size() - 2 - digits;
-    if (present + m_bytesExpected > maxBlockBytes) {
-        return Error::Info(Error::TooMuchData);
-    }
+Error::Info ScpiParser::holdBlock(const Command* cmd) {
     m_blockCommand = cmd;
-    m_moreParams = cmd->m_params;
     m_moreIndices = m_indices;
-    // Taken at once, not grown by doubling as the data come.
-    m_blockText.reserve(arguments.size() + m_bytesExpected);
-    m_blockText.assign(arguments.begin(), arguments.end());
+    m_blockError = Error::Info();
     return Error::Info();
 }
 
-// Without a held command (the unit failed, or it was a query) the bytes are counted and dropped,
-// so that block data are never read as commands.
+// The bytes are converted into the list as they come. Without a held command (the unit failed,
+// or it was a query) they are counted and dropped, so that block data are never read as
+// commands; after the first element that fails, the rest of the block is dropped the same way.
 size_t ScpiParser::continueBlock(ByteView data) {
     const size_t taken = std::min<size_t>(data.size(), m_bytesExpected);
-    if (m_blockCommand != nullptr) {
-        m_blockText.insert(m_blockText.end(), data.begin(), data.begin() + taken);
+    if (m_blockCommand != nullptr && m_blockError.m_errnumber == Error::NoError) {
+        m_blockError = m_list.appendBlockData(data.substr(0, taken));
     }
     m_bytesExpected -= static_cast<uint32_t>(taken);
     if (m_bytesExpected == 0) {
@@ -249,25 +280,24 @@ size_t ScpiParser::continueBlock(ByteView data) {
     return taken;
 }
 
-// The block is complete: the unit's arguments are converted again, now with all their bytes,
-// and the command takes the whole list at once.
+// The block is complete: the command takes the whole list at once.
 Error::Info ScpiParser::finishBlock() {
     const Command* cmd = m_blockCommand;
     m_blockCommand = nullptr;
-    m_indices = m_moreIndices;
-    Error::Info info = processArguments(cmd, ByteView(m_blockText.data(), m_blockText.size()));
-    // The converted list is all the command needs: the block text goes before it is stored.
-    dropBlock();
-    if (info.m_errnumber == Error::NoError && m_bytesExpected == 0) {
-        info = executeSet(cmd, ByteView());
+    if (m_blockError.m_errnumber != Error::NoError) {
+        return m_blockError;
     }
-    m_bytesExpected = 0;
-    return info;
+    m_indices = m_moreIndices;
+    if (!m_list.empty()) {
+        m_values.emplace_back(m_list.take());
+    }
+    return executeSet(cmd);
 }
 
 void ScpiParser::dropBlock() {
     m_blockCommand = nullptr;
-    std::vector<unsigned char>().swap(m_blockText);
+    m_values.clear();
+    m_list.drop();
 }
 
 // ---- FORMat ----

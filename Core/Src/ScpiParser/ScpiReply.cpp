@@ -69,16 +69,42 @@ std::string_view realText(double value, char (&buffer)[kRealTextSize]) {
     return std::string_view(buffer, static_cast<size_t>(length));
 }
 
-// A list value, or the parameter's default list when the value is empty.
+template <typename T> using Shared = std::shared_ptr<const std::vector<T>>;
+
+// A list answer: the list the value holds (a SharedList, or a list of its own), or the
+// parameter's default list when it holds none or an empty one; null for a value of another
+// type. shared keeps the list, when it is one held in common.
 template <typename T, typename P>
-const std::vector<T>* listOf(Parameter* parameter, const std::any& value,
-                             std::vector<T>& defaults) {
-    const auto* list = std::any_cast<std::vector<T>>(&value);
-    if (list == nullptr || !list->empty()) {
-        return list;
+const std::vector<T>* listOf(Parameter* parameter, const std::any& value, Shared<T>& shared) {
+    const std::vector<T>* list = nullptr;
+    if (const auto* held = std::any_cast<Shared<T>>(&value)) {
+        shared = *held;
+        list = shared.get();
+    } else if ((list = std::any_cast<std::vector<T>>(&value)) == nullptr) {
+        return nullptr;
     }
-    defaults = static_cast<P*>(parameter)->getDefault();
-    return &defaults;
+    if (list == nullptr || list->empty()) {
+        shared = static_cast<P*>(parameter)->sharedDefault();
+        list = shared.get();
+    }
+    return list;
+}
+
+template <typename Wire> void appendWire(Wire wire, bool swapped, std::vector<unsigned char>& out) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &wire, sizeof wire);
+    for (size_t i = 0; i < sizeof wire; ++i) {
+        const size_t shift = swapped ? sizeof wire - 1 - i : i;
+        out.push_back(static_cast<unsigned char>(bits >> (8 * shift)));
+    }
+}
+
+std::string_view elementText(long value, char (&buffer)[kRealTextSize]) {
+    return integerText(value, buffer);
+}
+
+std::string_view elementText(double value, char (&buffer)[kRealTextSize]) {
+    return realText(value, buffer);
 }
 
 } // namespace
@@ -106,19 +132,64 @@ void ScpiParser::appendBlockHeader(size_t length, Response& response) const {
     response.insert(response.end(), digits, end);
 }
 
-// Elements of sizeof(Wire) bytes, least significant byte first unless the byte order is
-// swapped.
+// Packed: elements of sizeof(Wire) bytes, least significant byte first unless the byte order is
+// swapped. ASCII: items, each after a ',' but the answer's first.
 template <typename Wire, typename T>
-void ScpiParser::appendPackedList(const std::vector<T>& list, Response& response) const {
-    appendBlockHeader(list.size() * sizeof(Wire), response);
-    for (const T& element : list) {
-        const Wire wire = static_cast<Wire>(element);
-        uint64_t bits = 0;
-        std::memcpy(&bits, &wire, sizeof wire);
-        for (size_t i = 0; i < sizeof wire; ++i) {
-            const size_t shift = m_byteOrder == MN::Swapped ? sizeof wire - 1 - i : i;
-            response.push_back(static_cast<unsigned char>(bits >> (8 * shift)));
+size_t ScpiParser::appendListPart(const std::vector<T>& list, size_t first,
+                                  Response& response) const {
+    const bool packed = m_dataFormat == MN::Packed;
+    const size_t start = response.size();
+    if (packed && first == 0) {
+        appendBlockHeader(list.size() * sizeof(Wire), response);
+    }
+    char buffer[kRealTextSize];
+    size_t next = first;
+    for (; next < list.size() && response.size() - start < answerPartBytes; ++next) {
+        if (packed) {
+            appendWire(static_cast<Wire>(list[next]), m_byteOrder == MN::Swapped, response);
+            continue;
         }
+        if (next > 0 || response.size() > m_responseStart) {
+            response.push_back(',');
+        }
+        const std::string_view text = elementText(list[next], buffer);
+        response.insert(response.end(), text.begin(), text.end());
+    }
+    return next;
+}
+
+template <typename Wire, typename T, typename P>
+Error::Info ScpiParser::formatListAnswer(Parameter* answerParam, const std::any& value,
+                                         Response& response) {
+    Shared<T> shared;
+    const std::vector<T>* list = listOf<T, P>(answerParam, value, shared);
+    if (list == nullptr) {
+        return unhandled();
+    }
+    const size_t next = appendListPart<Wire>(*list, 0, response);
+    if (next < list->size()) {
+        m_listAnswer.list = shared ? shared : std::make_shared<const std::vector<T>>(*list);
+        m_listAnswer.type = answerParam->getType();
+        m_listAnswer.next = next;
+        m_moreAnswer = true;
+    }
+    return Error::Info();
+}
+
+template <typename Wire, typename T> void ScpiParser::continueListAnswer(Response& response) {
+    const std::vector<T>& list = **std::any_cast<Shared<T>>(&m_listAnswer.list);
+    m_listAnswer.next = appendListPart<Wire>(list, m_listAnswer.next, response);
+    if (m_listAnswer.next == list.size()) {
+        m_listAnswer = ListAnswer();
+        m_moreAnswer = false;
+    }
+}
+
+void ScpiParser::continueListAnswer(Response& response) {
+    if (m_listAnswer.type == ParaType::IntList) {
+        continueListAnswer<int32_t, long>(response);
+    } else {
+        continueListAnswer<double, double>(response);
     }
 }
 
@@ -163,43 +234,15 @@ Error::Info ScpiParser::formatReply(Parameter* answerParam, const std::any& valu
 
 Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value,
                                    Response& response) {
-    const bool packed = m_dataFormat == MN::Packed;
-    char buffer[kRealTextSize];
     switch (answerParam->getType()) {
-    case ParaType::IntList: {
-        std::vector<long> defaults;
-        const auto* list = listOf<long, IntListParameter>(answerParam, value, defaults);
-        if (list == nullptr) {
-            return unhandled();
-        }
-        if (packed) {
-            appendPackedList<int32_t>(*list, response);
-        } else {
-            for (long element : *list) {
-                appendItem(integerText(element, buffer), response);
-            }
-        }
-        return Error::Info();
-    }
-    case ParaType::DoubleList: {
-        std::vector<double> defaults;
-        const auto* list = listOf<double, DoubleListParameter>(answerParam, value, defaults);
-        if (list == nullptr) {
-            return unhandled();
-        }
-        if (packed) {
-            appendPackedList<double>(*list, response);
-        } else {
-            for (double element : *list) {
-                appendItem(realText(element, buffer), response);
-            }
-        }
-        return Error::Info();
-    }
+    case ParaType::IntList:
+        return formatListAnswer<int32_t, long, IntListParameter>(answerParam, value, response);
+    case ParaType::DoubleList:
+        return formatListAnswer<double, double, DoubleListParameter>(answerParam, value, response);
     case ParaType::MnemonicList: {
-        std::vector<long> defaults;
+        Shared<long> shared;
         auto* parameter = static_cast<MnemonicListParameter*>(answerParam);
-        const auto* list = listOf<long, MnemonicListParameter>(answerParam, value, defaults);
+        const auto* list = listOf<long, MnemonicListParameter>(answerParam, value, shared);
         if (list == nullptr) {
             return unhandled();
         }
@@ -209,9 +252,9 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         return Error::Info();
     }
     case ParaType::StringList: {
-        std::vector<std::string> defaults;
+        Shared<std::string> shared;
         auto* parameter = static_cast<StringListParameter*>(answerParam);
-        const auto* list = listOf<std::string, StringListParameter>(answerParam, value, defaults);
+        const auto* list = listOf<std::string, StringListParameter>(answerParam, value, shared);
         if (list == nullptr) {
             return unhandled();
         }
@@ -221,18 +264,16 @@ Error::Info ScpiParser::formatList(Parameter* answerParam, const std::any& value
         return Error::Info();
     }
     case ParaType::ByteList: {
-        std::vector<unsigned char> defaults;
-        const auto* list = listOf<unsigned char, ByteListParameter>(answerParam, value, defaults);
+        Shared<unsigned char> shared;
+        const auto* list = listOf<unsigned char, ByteListParameter>(answerParam, value, shared);
         if (list == nullptr) {
             return unhandled();
         }
-        if (m_moreAnswer) {
+        if (!m_moreAnswer) {
             // A get function that answers in parts writes the one block header itself.
-            response.insert(response.end(), list->begin(), list->end());
-        } else {
             appendBlockHeader(list->size(), response);
-            response.insert(response.end(), list->begin(), list->end());
         }
+        response.insert(response.end(), list->begin(), list->end());
         return Error::Info();
     }
     default:

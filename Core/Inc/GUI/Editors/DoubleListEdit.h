@@ -1,12 +1,15 @@
-// The pulse-train list editor: the durations as rows of "number unit", four at a time with a
-// slider, one selected; insert duplicates the selected entry, delete removes it, edit changes
-// it through the real-value editor. Confirm stores the list; close leaves it as it was. Both
-// return as confirmed, so that the screen below shows the list as it now stands.
+// The pulse-train list editor: the durations as rows of "number unit" in the list's display
+// unit, four at a time with a slider, one selected; insert duplicates the selected entry,
+// delete removes it, edit changes it through the real-value editor. Confirm stores the list;
+// close leaves it as it was. Both return as confirmed, so that the screen below shows the list
+// as it now stands. A list longer than the editor may grow to is shown read-only, from where it
+// is stored: a copy of it to change might not fit the heap.
 #pragma once
 
 #include "Button.h"
 #include "Editor.h"
 #include "Labels.h"
+#include "ListParameters.h"
 #include "ListRows.h"
 #include "ParamDesc.h"
 #include "Presenter.h"
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,8 @@ class Screenset;
 class DoubleListEditView : public EditorView {
 public:
     static constexpr int kRows = 4;
-    // Insert stops there, so that taps cannot grow the list without bound.
+    // Insert stops there, so that taps cannot grow the list without bound; a longer list is
+    // shown read-only.
     static constexpr size_t kMaxEntries = 128;
 
     static constexpr tWidgetId kCloseId = 5;
@@ -45,11 +50,17 @@ public:
     void show() override;
 
     void setCaption(const std::string& caption);
-    // The entries from the top, the first one selected.
-    void setList(const std::vector<std::string>& entries);
+    // The first count entries of the stored list, the first one selected; they are copied only
+    // once the user changes them. format makes an entry's text in its row.
+    void setList(DoubleListParameter::SharedList stored, size_t count,
+                 std::function<std::string(double)> format);
+    // Without insert, delete, edit and confirm; set before setup.
+    void setReadOnly(bool on) { readOnly = on; }
     // What insert adds to an empty list.
-    void setNewEntry(const std::string& entry) { newEntry = entry; }
-    const std::vector<std::string>& getList() const { return items; }
+    void setNewEntry(double entry) { newEntry = entry; }
+    // The entries as they stand, and as their rows show them.
+    std::vector<double> getList() const;
+    std::vector<std::string> texts() const;
     int getIndex() const { return index; }
     int getFirst() const { return first; }
     // Slider shown only with more than four entries, the rows filled as far as the list
@@ -65,12 +76,22 @@ private:
     void deleteEntry();
     void selectRow(int row);
     bool selectionInView() const { return index >= first && index <= first + kRows - 1; }
-    int entries() const { return static_cast<int>(items.size()); }
+    int entries() const { return static_cast<int>(count); }
+    double entry(size_t i) const { return edited ? own[i] : (*stored)[i]; }
+    // The entries as the view's own, to change them.
+    std::vector<double>& changeable();
+    // The buttons that change the list, and close.
+    std::vector<Widget*> buttons();
 
-    std::vector<std::string> items;
-    std::string newEntry;
+    DoubleListParameter::SharedList stored;
+    std::vector<double> own;
+    bool edited = false;
+    size_t count = 0;
+    std::function<std::string(double)> format;
+    double newEntry = 0;
     int index = 0;
     int first = 0;
+    bool readOnly = false;
 
     CaptionLabel title;
     MenuButton closeButton;
@@ -87,21 +108,22 @@ public:
     // Opens the real-value editor on the entry that edit chose, at the first tick after it.
     NavCmd handleWidgetEvent(unsigned long x, unsigned long y, Touchscreen::tTapState tap,
                              Widget* widget) override;
-    // Opening: the stored durations up to the first negative one. A confirmed value editor
+    // Opening: the stored durations up to the first negative one, read-only beyond the
+    // editor's bound (without a copy of the list). A confirmed value editor
     // replaces the entry it was opened on; a closed one changes nothing.
     void setup(long value, ScreenCallArgs args) override;
-    // Stores every entry, converted from its own unit.
+    // Stores the entries.
     void viewOk() override;
-    // The entry to edit (a string of the view's list); the value editor starts on its value.
+    // The entry to edit (a double of the view's list); the value editor starts on its value.
     bool viewEdit(void* item) override;
 
 private:
     DoubleListEditView& listView() const { return *static_cast<DoubleListEditView*>(view); }
-    // The value parameter's value as an entry: display unit, its format, " ", the unit.
-    std::string valueEntry() const;
+    // Fills the view from the stored list.
+    void openOn(const std::string& caption);
 
     ParamDesc listDesc;
     ParamDesc valueDesc;
     ParamDesc valueUnitDesc;
-    std::string* editItem = nullptr;
+    double* editItem = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "Button.h"
 #include "VSlider.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ void deselect(PushButton* rows, int count);
 // Row i shows entry first + i, nothing past the end of the list; drawn when redraw.
 void fill(PushButton* rows, int count, const std::vector<std::string>& entries, int first,
           bool redraw);
+// The same for a list of entries whose texts textOf makes as their rows show them.
+void fill(PushButton* rows, int count, size_t entries,
+          const std::function<std::string(size_t)>& textOf, int first, bool redraw);
 // The entry for the top row at the slider's position: rounded, from 0 to entries - count.
 int topAt(const VSlider& slider, int entries, int count);
 

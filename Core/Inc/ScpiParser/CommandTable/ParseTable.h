@@ -6,8 +6,7 @@
 
 #include "Commands.h"
 #include "ParseTableSettings.h"
-
-class ScpiParser;
+#include "ScpiParser.h"
 
 class AppDatabase;
 
@@ -34,15 +33,21 @@ public:
 
     // Capacities, chosen so that every list and text at its capacity, a generation pass and a
     // save or recall of the settings fit the heap together (bench/memory measures it).
-    // Durations of all eight pulse trains together (a channel may hold them all): as many as
-    // 8 KiB of saved settings text hold beside the other settings at their longest, 23 bytes
-    // each (a copy of the saved settings holds 16 368, SavedSettings::textCapacity);
-    // direct-programming data of one write: the start index and 100 pairs (a pattern of up to
-    // 3999 entries is written in appends); the characters of a UART text and of a bit string
-    // per channel.
-    static constexpr size_t kPulsetrainCapacity = 180;
+    // Durations of all eight pulse trains together (a channel may hold them all), 32 KiB of
+    // doubles; a list being built may take kPulsetrainSpare more beside the lists it replaces
+    // (one channel's share of the eight), and a longer one makes the list it replaces go first.
+    // The saved settings hold about 700 durations at their longest texts (23 bytes each), 2 700
+    // at short ones: a save of more is refused with -254. Direct-programming data
+    // of one write: the start index and 100 pairs (a pattern of up to 3999 entries is written
+    // in appends). The characters of a UART text and of a bit string per channel, which one
+    // SCPI line carries.
+    static constexpr size_t kPulsetrainCapacity = 4096;
+    static constexpr size_t kPulsetrainSpare = kPulsetrainCapacity / kChannels;
     static constexpr size_t kDpDataCapacity = 1 + 2 * 100;
     static constexpr size_t kTextCapacity = 255;
+    // A block of every duration a list may hold is one no command refuses as too large.
+    static_assert(kPulsetrainCapacity * sizeof(double) <= ScpiParser::maxBlockBytes,
+                  "the longest list's block");
 
 private:
     // Options of the parameters that their constructors do not take (optional, capacity, id).

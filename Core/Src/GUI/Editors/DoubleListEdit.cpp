@@ -6,7 +6,6 @@
 #include "GuiColors.h"
 #include "ListParameters.h"
 #include "ScalarParameters.h"
-#include "TextUtils.h"
 #include "ValueFormat.h"
 
 #include <algorithm>
@@ -18,17 +17,6 @@ constexpr int16_t kRowEnd = 416;
 // "number unit", the number in the display unit rendered with the display format.
 std::string entryText(const std::string& format, double shown, const std::string& unit) {
     return formatValue(format, shown) + " " + unit;
-}
-
-// The stored value of an entry: its number converted from its own unit by the list's
-// conversion. False for a text that is no entry.
-bool entryValue(const DoubleListParameter& list, const std::string& entry, double& stored) {
-    const std::vector<std::string> pieces = split(entry, ' ', false);
-    double number = 0.0;
-    if (pieces.empty() || !isFloat(pieces[0], &number)) {
-        return false;
-    }
-    return list.convertIn(number, pieces.size() > 1 ? pieces[1] : std::string(), stored);
 }
 
 } // namespace
@@ -46,10 +34,41 @@ DoubleListEditView::DoubleListEditView(Screenset*)
 
 void DoubleListEditView::setCaption(const std::string& caption) { title.setText(caption, false); }
 
-void DoubleListEditView::setList(const std::vector<std::string>& entries) {
-    items = entries;
+void DoubleListEditView::setList(DoubleListParameter::SharedList list, size_t entries,
+                                 std::function<std::string(double)> formatEntry) {
+    stored = std::move(list);
+    count = entries;
+    std::vector<double>().swap(own);
+    edited = false;
+    format = std::move(formatEntry);
     index = 0;
     first = 0;
+}
+
+std::vector<double> DoubleListEditView::getList() const {
+    std::vector<double> entries;
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        entries.push_back(entry(i));
+    }
+    return entries;
+}
+
+std::vector<std::string> DoubleListEditView::texts() const {
+    std::vector<std::string> rows;
+    for (size_t i = 0; i < count; ++i) {
+        rows.push_back(format(entry(i)));
+    }
+    return rows;
+}
+
+std::vector<double>& DoubleListEditView::changeable() {
+    if (!edited) {
+        own = getList();
+        stored.reset();
+        edited = true;
+    }
+    return own;
 }
 
 void DoubleListEditView::setup(long value, ScreenCallArgs args) {
@@ -58,8 +77,7 @@ void DoubleListEditView::setup(long value, ScreenCallArgs args) {
     for (PushButton& row : rowButtons) {
         registerWidget(&row);
     }
-    for (Widget* widget : std::initializer_list<Widget*>{
-             &closeButton, &confirmButton, &insertButton, &deleteButton, &editButton}) {
+    for (Widget* widget : buttons()) {
         registerWidget(widget);
     }
     slider.setValue(first, false);
@@ -71,12 +89,18 @@ void DoubleListEditView::show() {
     Touchscreen::setBackgroundColor(GuiColor::Black);
     Touchscreen::fill();
     title.draw();
-    for (Widget* widget : std::initializer_list<Widget*>{
-             &closeButton, &confirmButton, &insertButton, &deleteButton, &editButton}) {
+    for (Widget* widget : buttons()) {
         widget->draw();
     }
     ErrorButton::Draw(this);
     update(true);
+}
+
+std::vector<Widget*> DoubleListEditView::buttons() {
+    if (readOnly) {
+        return {&closeButton};
+    }
+    return {&closeButton, &confirmButton, &insertButton, &deleteButton, &editButton};
 }
 
 void DoubleListEditView::update(bool redraw) {
@@ -99,7 +123,9 @@ void DoubleListEditView::update(bool redraw) {
     }
     deselectButton();
     selectButton();
-    ListRows::fill(rowButtons.data(), kRows, items, first, redraw);
+    ListRows::fill(
+        rowButtons.data(), kRows, count, [this](size_t i) { return format(entry(i)); }, first,
+        redraw);
 }
 
 void DoubleListEditView::selectButton() {
@@ -158,7 +184,7 @@ void DoubleListEditView::handleRelease(tWidgetId id) {
         break;
     case kEditId:
         if (index < entries()) {
-            presenter->viewEdit(&items[static_cast<size_t>(index)]);
+            presenter->viewEdit(&changeable()[static_cast<size_t>(index)]);
         }
         break;
     default:
@@ -170,22 +196,22 @@ void DoubleListEditView::handleRelease(tWidgetId id) {
 }
 
 void DoubleListEditView::insertEntry() {
-    if (items.empty()) {
+    if (count == 0) {
         // An empty list is no dead end: insert starts it anew.
-        if (!newEntry.empty()) {
-            items.push_back(newEntry);
-            index = 0;
-            first = 0;
-            update(true);
-        }
+        changeable().push_back(newEntry);
+        count = 1;
+        index = 0;
+        first = 0;
+        update(true);
         return;
     }
-    if (!selectionInView() || items.size() >= kMaxEntries) {
+    if (!selectionInView() || count >= kMaxEntries) {
         return;
     }
     deselectButton();
-    const std::string copy = items[static_cast<size_t>(index)];
-    items.insert(items.begin() + index, copy);
+    std::vector<double>& list = changeable();
+    list.insert(list.begin() + index, list[static_cast<size_t>(index)]);
+    ++count;
     ++index; // the selection moves to the second of the two equal entries
     if (index - first > kRows - 1) {
         ++first;
@@ -194,11 +220,13 @@ void DoubleListEditView::insertEntry() {
 }
 
 void DoubleListEditView::deleteEntry() {
-    if (items.empty() || !selectionInView()) {
+    if (count == 0 || !selectionInView()) {
         return;
     }
     deselectButton();
-    items.erase(items.begin() + index);
+    std::vector<double>& list = changeable();
+    list.erase(list.begin() + index);
+    --count;
     if (index > 0 && index >= entries()) {
         --index;
     }
@@ -236,61 +264,48 @@ NavCmd DoubleListEditPresenter::handleWidgetEvent(unsigned long, unsigned long,
     return cmd;
 }
 
-std::string DoubleListEditPresenter::valueEntry() const {
-    DoubleParameter& real = DbUtil::getParameter<DoubleParameter>(valueDesc.id);
-    const double value = real.getValue(valueDesc.index, 0);
-    double shown = value;
-    real.convertOut(value, shown);
-    return entryText(real.getFormat(), shown, real.getUnitOut());
+void DoubleListEditPresenter::openOn(const std::string& caption) {
+    DoubleListParameter& list = DbUtil::getParameter<DoubleListParameter>(listDesc.id);
+    DoubleListParameter::SharedList stored = list.share(listDesc.index);
+    // A negative duration ends the train.
+    const size_t length = static_cast<size_t>(
+        std::find_if(stored->begin(), stored->end(), [](double d) { return d < 0; }) -
+        stored->begin());
+    const bool readOnly = length > DoubleListEditView::kMaxEntries;
+    listView().setReadOnly(readOnly);
+    listView().setCaption(readOnly ? caption + " (view only)" : caption);
+    listView().setList(std::move(stored), length, [&list](double value) {
+        double shown = value;
+        list.convertOut(value, shown);
+        return entryText(list.getFormat(), shown, list.getUnitOut());
+    });
+    listView().setNewEntry(
+        DbUtil::getParameter<DoubleParameter>(valueDesc.id).getValue(valueDesc.index, 0));
 }
 
 void DoubleListEditPresenter::setup(long value, ScreenCallArgs args) {
     if (value == EditorValue::confirmed(valueDesc.id) && editItem != nullptr) {
-        *editItem = valueEntry();
+        *editItem =
+            DbUtil::getParameter<DoubleParameter>(valueDesc.id).getValue(valueDesc.index, 0);
     } else if (EditorValue::isOpening(value) && args.params.size() >= 3) {
         listDesc = args.params[0];
         valueDesc = args.params[1];
         valueUnitDesc = args.params[2];
-        DoubleListParameter& list = DbUtil::getParameter<DoubleListParameter>(listDesc.id);
-        const std::string format = list.getFormat();
-        std::vector<std::string> entries;
-        for (double stored : list.getValue(listDesc.index)) {
-            if (stored < 0) {
-                break; // a negative duration ends the train
-            }
-            double shown = stored;
-            list.convertOut(stored, shown);
-            entries.push_back(entryText(format, shown, list.getUnitOut()));
-        }
-        listView().setCaption(args.text);
-        listView().setList(entries);
-        listView().setNewEntry(valueEntry());
+        openOn(args.text);
     }
     editItem = nullptr;
 }
 
+// The value editor opens on the entry the user chose, not on what it edited last.
 bool DoubleListEditPresenter::viewEdit(void* item) {
-    editItem = static_cast<std::string*>(item);
-    if (editItem == nullptr || valueDesc.id == 0) {
-        return true;
-    }
-    // The value editor opens on the entry the user chose, not on what it edited last.
-    const DoubleListParameter& list = DbUtil::getParameter<DoubleListParameter>(listDesc.id);
-    double stored = 0.0;
-    if (entryValue(list, *editItem, stored)) {
-        DbUtil::getParameter<DoubleParameter>(valueDesc.id).setValue(valueDesc.index, stored, 0);
+    editItem = static_cast<double*>(item);
+    if (editItem != nullptr && valueDesc.id != 0) {
+        DbUtil::getParameter<DoubleParameter>(valueDesc.id).setValue(valueDesc.index, *editItem, 0);
     }
     return true;
 }
 
 void DoubleListEditPresenter::viewOk() {
-    DoubleListParameter& list = DbUtil::getParameter<DoubleListParameter>(listDesc.id);
-    std::vector<double> values;
-    for (const std::string& entry : listView().getList()) {
-        double stored = 0.0;
-        if (entryValue(list, entry, stored)) {
-            values.push_back(stored);
-        }
-    }
-    list.setValue(listDesc.index, values);
+    DbUtil::getParameter<DoubleListParameter>(listDesc.id)
+        .setValue(listDesc.index, listView().getList());
 }

@@ -27,9 +27,16 @@ void deselect(PushButton* rows, int count) {
 
 void fill(PushButton* rows, int count, const std::vector<std::string>& entries, int first,
           bool redraw) {
+    fill(
+        rows, count, entries.size(), [&entries](size_t entry) { return entries[entry]; }, first,
+        redraw);
+}
+
+void fill(PushButton* rows, int count, size_t entries,
+          const std::function<std::string(size_t)>& textOf, int first, bool redraw) {
     for (int i = 0; i < count; ++i) {
         const size_t entry = static_cast<size_t>(first + i);
-        rows[i].setText(entry < entries.size() ? entries[entry] : std::string(), false);
+        rows[i].setText(entry < entries ? textOf(entry) : std::string(), false);
         if (redraw) {
             rows[i].draw();
         }

@@ -126,7 +126,7 @@ void ParseTable::configureParameters() {
     dpdata.setCapacity(kDpDataCapacity);
     chanuartstring.setCapacity(kTextCapacity);
     chanbitstreamstring.setCapacity(kTextCapacity);
-    chanpulsetraindurations.setCapacity(kPulsetrainCapacity);
+    chanpulsetraindurations.setCapacity(kPulsetrainCapacity, kPulsetrainSpare);
     byteorder.setId(ScpiParser::byteOrderId);
     dataformat.setId(ScpiParser::dataFormatId);
 }
