@@ -144,6 +144,7 @@ void Cpu::runFirmwareCalls() {
     }
     for (auto& call : calls) {
         ++m_activity;
+        ++m_events;
         call();
         dispatch();
     }
@@ -166,6 +167,7 @@ void Cpu::drainPosted() {
     dispatch();
     for (auto& event : events) {
         ++m_activity;
+        ++m_events;
         event();
         dispatch();
     }
@@ -204,6 +206,7 @@ void Cpu::dispatch(bool mayHoldBack) {
         if (m_vector[exception] != nullptr) {
             HandlerContext context(exception);
             ++m_activity;
+            ++m_events;
             m_vector[exception]();
         }
         m_activeException = 0;
@@ -339,11 +342,17 @@ void Cpu::waitForInterrupt(Nanos tickSlack) {
     interruptPoint();
 }
 
+// The chip's main loop never sleeps. The board lets it wait for the next interrupt only after a
+// pass in which nothing happened: a handler that ran during the pass may have left work that the
+// pass had looked for already (a USB packet queued behind the command service), and the next
+// pass must find it at once, not a tick slack later.
 void Cpu::endOfPass() {
     ++m_passes;
     constexpr Nanos kPassCost = 10 * kMicrosecond;
     charge(kPassCost);
-    if (!m_hasPosted) {
+    const bool eventful = m_events != m_eventsAtPassEnd;
+    m_eventsAtPassEnd = m_events;
+    if (!m_hasPosted && !eventful) {
         waitForInterrupt(kTickSlack);
     }
 }

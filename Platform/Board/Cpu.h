@@ -160,6 +160,10 @@ private:
     // Counts what the firmware can observe happening (handlers, events, peripheral accesses);
     // a tick read compares it with its value at the previous tick read.
     uint64_t m_activity = 0;
+    // Interrupt handlers run, events and firmware calls taken, and how many at the last pass's
+    // end.
+    uint64_t m_events = 0;
+    uint64_t m_eventsAtPassEnd = 0;
     uint64_t m_activityAtTickRead = ~uint64_t{0};
     int m_idleTickReads = 0; // tick reads in a row with nothing else in between
     std::function<void(size_t, size_t)> m_heapCrossingReporter;

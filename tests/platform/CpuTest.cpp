@@ -143,6 +143,27 @@ TEST_F(CpuTest, LoopPollingTheTickSeesEveryTickInFewReads) {
     EXPECT_LT(reads, 100 * 2 * sim::Cpu::kTickPollRun);
 }
 
+// A pass in which a handler ran may have left work behind the main loop's look for it (a packet
+// queued after the command service): the next pass follows at once. Only after a pass in which
+// nothing happened does the CPU wait for the next interrupt, here the next millisecond's tick.
+TEST_F(CpuTest, APassWaitsForAnInterruptOnlyWhenNothingHappenedInIt) {
+    cpu->setHandler(16 + SysTick_IRQn, advanceTick);
+    HAL_Init();
+    HAL_NVIC_EnableIRQ(TIM3_IRQn);
+    cpu->endOfPass();
+    cpu->endOfPass(); // quiet, if the first was not: it ends at a tick
+    const uint32_t tick = HAL_GetTick();
+    cpu->setPending(TIM3_IRQn);
+    __NOP();
+    ASSERT_EQ(g_log, "A");
+    const sim::Nanos before = cpu->now();
+    cpu->endOfPass();
+    EXPECT_LT(cpu->now() - before, 100 * sim::kMicrosecond);
+    EXPECT_EQ(HAL_GetTick(), tick);
+    cpu->endOfPass();
+    EXPECT_EQ(HAL_GetTick(), tick + 1);
+}
+
 TEST_F(CpuTest, CallNeverRunsInsideACriticalSection) {
     sim::Board& board = sim::Board::instance();
     board.powerOn([] {
