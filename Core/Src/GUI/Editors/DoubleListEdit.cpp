@@ -273,7 +273,7 @@ void DoubleListEditPresenter::openOn(const std::string& caption) {
         stored->begin());
     const bool readOnly = length > DoubleListEditView::kMaxEntries;
     listView().setReadOnly(readOnly);
-    listView().setCaption(readOnly ? caption + " (view only)" : caption);
+    listView().setCaption(readOnly ? caption + " (view)" : caption);
     listView().setList(std::move(stored), length, [&list](double value) {
         double shown = value;
         list.convertOut(value, shown);
