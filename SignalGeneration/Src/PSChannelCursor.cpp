@@ -117,13 +117,13 @@ void PSChannelCursor::setTickRate(double tickRate) {
 void PSChannelCursor::restart() {
     m_position = m_firstDuration;
     m_cycleStart = 0;
-    m_time = TickArithmetic::Product{0, 0};
+    m_time = m_scale.edgeTime(0);
 }
 
 void PSChannelCursor::nextCycle() {
     m_position = m_firstDuration;
     m_cycleStart += m_extent.units;
-    m_time = m_scale.scaled(m_cycleStart);
+    m_time = m_scale.edgeTime(m_cycleStart);
 }
 
 bool PSChannelCursor::nextRun(bool& high, uint64_t& units) {
