@@ -118,8 +118,9 @@ private:
     uint32_t m_bitCount = 0;                  // Bits
     uint64_t m_bitUnits = 1;                  // units per bit
 
-    uint32_t m_position = 0;    // next segment, duration or bit
-    uint32_t m_positionEnd = 0; // past the cycle's last
-    uint64_t m_cycleStart = 0;  // units from the start of the sequence to the cycle's start
+    uint32_t m_position = 0;                   // next segment, duration or bit
+    uint32_t m_positionEnd = 0;                // past the cycle's last
+    TickArithmetic::Product m_cycleTime{0, 0}; // the cycle's start as an edge time
+    TickArithmetic::Product m_cycleStep{0, 0}; // and the cycle's length as an edge step
     TickArithmetic::Product m_time{0, 0}; // to the end of the segment read last, as an edge time
 };

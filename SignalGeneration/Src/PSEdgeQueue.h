@@ -41,23 +41,54 @@ public:
 
 private:
     static constexpr uint64_t kEmpty = UINT64_MAX;
-    static constexpr int kLevels = 3; // kSize is 2^kLevels
 
     // Keys: the end in the upper half; below it the arrival (times kSize) and the track. Node 1
     // is the smallest key, node n the smaller of nodes 2n and 2n + 1; the tracks' keys are the
     // leaves from node kSize on.
     uint64_t leaf(int track) const { return m_keys[static_cast<size_t>(kSize + track)]; }
 
+    // The track's key, and the smallest keys above it. Each track's path through the tree is
+    // known when compiled, so that every node is a fixed place: a load, a comparison and a
+    // store per level.
     [[gnu::always_inline]] void replace(int track, uint64_t key) {
-        size_t node = static_cast<size_t>(kSize + track);
-        m_keys[node] = key;
-        for (int level = 0; level < kLevels; ++level) {
-            const uint64_t sibling = m_keys[node ^ 1];
-            key = sibling < key ? sibling : key;
-            node >>= 1;
-            m_keys[node] = key;
+        switch (track) {
+        case 0:
+            replaceAt<0>(key);
+            break;
+        case 1:
+            replaceAt<1>(key);
+            break;
+        case 2:
+            replaceAt<2>(key);
+            break;
+        case 3:
+            replaceAt<3>(key);
+            break;
+        case 4:
+            replaceAt<4>(key);
+            break;
+        case 5:
+            replaceAt<5>(key);
+            break;
+        case 6:
+            replaceAt<6>(key);
+            break;
+        default:
+            replaceAt<7>(key);
+            break;
         }
     }
+    template <int kTrack> [[gnu::always_inline]] void replaceAt(uint64_t key) {
+        static_assert(kSize == 8, "a path of three levels");
+        constexpr size_t kLeaf = kSize + kTrack;
+        m_keys[kLeaf] = key;
+        key = smaller(key, m_keys[kLeaf ^ 1]);
+        m_keys[kLeaf >> 1] = key;
+        key = smaller(key, m_keys[(kLeaf >> 1) ^ 1]);
+        m_keys[kLeaf >> 2] = key;
+        m_keys[1] = smaller(key, m_keys[(kLeaf >> 2) ^ 1]);
+    }
+    static uint64_t smaller(uint64_t a, uint64_t b) { return b < a ? b : a; }
 
     // Before the arrival numbers wrap around: the queued tracks numbered anew from 0, in their
     // order.
