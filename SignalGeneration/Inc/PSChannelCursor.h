@@ -83,9 +83,7 @@ private:
         uint64_t bits = 0;
         std::memcpy(&bits, &duration, sizeof bits);
         if (bits != m_lastDuration) {
-            m_lastDuration = bits;
-            const uint64_t picoseconds = picosecondsOf(duration);
-            m_lastStep = m_scale.edgeStep(picoseconds < kMinPicoseconds ? 0 : picoseconds);
+            convertDuration(bits);
         }
         m_time = TickArithmetic::add(m_time, m_lastStep);
         end = m_scale.edgeTick(m_time);
@@ -93,6 +91,9 @@ private:
         ++m_position;
         return true;
     }
+    // The duration of those bits as the last one read, and its step. Not inline: the merge
+    // then reads the step where it is kept, whether converted or not.
+    [[gnu::noinline]] void convertDuration(uint64_t bits);
     // The next run of one level in units of a short pattern or a bit source; false at the end
     // of the cycle.
     bool nextRun(bool& high, uint64_t& units);

@@ -30,8 +30,18 @@ struct Product {
 }
 
 [[gnu::always_inline]] inline Product add(Product a, Product b) {
+#if defined(__arm__) && defined(__thumb2__)
+    // One chain of four additions with carry: the compiler would compute the middle carry
+    // apart, and the merge adds once per edge.
+    __asm__("adds %Q0, %Q0, %Q2\n\tadcs %R0, %R0, %R2\n\tadcs %Q1, %Q1, %Q3\n\tadc %R1, %R1, %R3"
+            : "+r"(a.low), "+r"(a.high)
+            : "r"(b.low), "r"(b.high)
+            : "cc");
+    return a;
+#else
     const uint64_t low = a.low + b.low;
     return Product{a.high + b.high + (low < a.low ? 1 : 0), low};
+#endif
 }
 
 // p << shift for 0 <= shift < 128, the bits above 2^128 dropped.

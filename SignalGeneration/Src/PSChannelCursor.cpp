@@ -127,6 +127,14 @@ void PSChannelCursor::nextCycle() {
     m_time = m_cycleTime;
 }
 
+void PSChannelCursor::convertDuration(uint64_t bits) {
+    m_lastDuration = bits;
+    double duration = 0;
+    std::memcpy(&duration, &bits, sizeof duration);
+    const uint64_t picoseconds = picosecondsOf(duration);
+    m_lastStep = m_scale.edgeStep(picoseconds < kMinPicoseconds ? 0 : picoseconds);
+}
+
 bool PSChannelCursor::nextRun(bool& high, uint64_t& units) {
     switch (m_source) {
     case Source::Short:
