@@ -24,9 +24,10 @@ inline bool PSMerge::advance(Track& track, int32_t now, uint8_t& state, uint32_t
     }
     track.start = now;
     state = static_cast<uint8_t>((state & ~track.mask) | level);
-    const uint32_t sequence = static_cast<uint32_t>(m_sequence);
+    // No end lies beyond the sequence: it is the longest channel's, and a channel's edges are
+    // the ticks of times within its own.
     const bool last = track.cyclesLeft <= 0 && track.cursor->atCycleEnd();
-    edge = last || end > sequence ? sequence : end;
+    edge = last ? static_cast<uint32_t>(m_sequence) : end;
     return true;
 }
 
