@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class PSEdgeQueue {
 public:
@@ -30,14 +31,50 @@ public:
     bool before(int a, int b) const { return leaf(a) < leaf(b); }
 
     // Sets the track's end (below kNoEdge), behind every track given the same end before.
-    [[gnu::always_inline]] void set(int track, uint32_t edge) {
-        replace(track, (uint64_t{edge} << 32) | m_arrival | static_cast<uint32_t>(track));
+    template <int kTrack> [[gnu::always_inline]] void set(uint32_t edge) {
+        replace<kTrack>((uint64_t{edge} << 32) | m_arrival | uint32_t{kTrack});
         m_arrival += kSize;
         if (m_arrival == 0) {
             renumber();
         }
     }
-    [[gnu::always_inline]] void remove(int track) { replace(track, kEmpty); }
+    template <int kTrack> [[gnu::always_inline]] void remove() { replace<kTrack>(kEmpty); }
+    void set(int track, uint32_t edge) {
+        withTrack(track, [this, edge](auto constant) { set<decltype(constant)::value>(edge); });
+    }
+
+    // Calls work with the track as a constant (std::integral_constant) of the compiler's: each
+    // track's path through the tree is then a row of fixed places, a load, a comparison and a
+    // store per level, and so is whatever work does with the track.
+    template <typename Work> [[gnu::always_inline]] static void withTrack(int track, Work work) {
+        static_assert(kSize == 8, "one case per track");
+        switch (track) {
+        case 0:
+            work(std::integral_constant<int, 0>());
+            break;
+        case 1:
+            work(std::integral_constant<int, 1>());
+            break;
+        case 2:
+            work(std::integral_constant<int, 2>());
+            break;
+        case 3:
+            work(std::integral_constant<int, 3>());
+            break;
+        case 4:
+            work(std::integral_constant<int, 4>());
+            break;
+        case 5:
+            work(std::integral_constant<int, 5>());
+            break;
+        case 6:
+            work(std::integral_constant<int, 6>());
+            break;
+        default:
+            work(std::integral_constant<int, 7>());
+            break;
+        }
+    }
 
 private:
     static constexpr uint64_t kEmpty = UINT64_MAX;
@@ -47,38 +84,8 @@ private:
     // leaves from node kSize on.
     uint64_t leaf(int track) const { return m_keys[static_cast<size_t>(kSize + track)]; }
 
-    // The track's key, and the smallest keys above it. Each track's path through the tree is
-    // known when compiled, so that every node is a fixed place: a load, a comparison and a
-    // store per level.
-    [[gnu::always_inline]] void replace(int track, uint64_t key) {
-        switch (track) {
-        case 0:
-            replaceAt<0>(key);
-            break;
-        case 1:
-            replaceAt<1>(key);
-            break;
-        case 2:
-            replaceAt<2>(key);
-            break;
-        case 3:
-            replaceAt<3>(key);
-            break;
-        case 4:
-            replaceAt<4>(key);
-            break;
-        case 5:
-            replaceAt<5>(key);
-            break;
-        case 6:
-            replaceAt<6>(key);
-            break;
-        default:
-            replaceAt<7>(key);
-            break;
-        }
-    }
-    template <int kTrack> [[gnu::always_inline]] void replaceAt(uint64_t key) {
+    // The track's key, and the smallest keys above it.
+    template <int kTrack> [[gnu::always_inline]] void replace(uint64_t key) {
         static_assert(kSize == 8, "a path of three levels");
         constexpr size_t kLeaf = kSize + kTrack;
         m_keys[kLeaf] = key;
@@ -87,6 +94,9 @@ private:
         key = smaller(key, m_keys[(kLeaf >> 1) ^ 1]);
         m_keys[kLeaf >> 2] = key;
         m_keys[1] = smaller(key, m_keys[(kLeaf >> 2) ^ 1]);
+    }
+    void replace(int track, uint64_t key) {
+        withTrack(track, [this, key](auto constant) { replace<decltype(constant)::value>(key); });
     }
     static uint64_t smaller(uint64_t a, uint64_t b) { return b < a ? b : a; }
 

@@ -52,7 +52,7 @@ PSMerge::PSMerge(PSTOOLS::Cursors& cursors, const PSTOOLS::ChannelSums& reps, in
     }
 }
 
-inline bool PSMerge::append(PSTickTransitionlist& out, uint8_t state, int32_t ticks,
+inline bool PSMerge::append(PSTickTransitionlist& out, uint8_t state, int32_t now, int32_t ticks,
                             PSTOOLS::ChunkDownloadFunc download) {
     if (out.full()) {
         if (out.transitionCount() + out.m_length > PSTOOLS::kMaxTransitions) {
@@ -63,19 +63,22 @@ inline bool PSMerge::append(PSTickTransitionlist& out, uint8_t state, int32_t ti
         if (download == nullptr || !download(out)) {
             TraceTrace(TraceLevel::Error, "generatePulsePattern failed");
         }
-        out.wraparound();
+        out.wraparound(now - m_chunkStart);
+        m_chunkStart = now;
     }
     return out.append(state, ticks);
 }
 
 inline void PSMerge::advanceFirst(int32_t now, uint8_t& state) {
-    const int index = m_queue.first();
-    uint32_t edge = 0;
-    if (advance(m_tracks[static_cast<size_t>(index)], now, state, edge)) {
-        m_queue.set(index, edge);
-    } else {
-        m_queue.remove(index);
-    }
+    PSEdgeQueue::withTrack(m_queue.first(), [this, now, &state](auto constant) {
+        constexpr int kTrack = decltype(constant)::value;
+        uint32_t edge = 0;
+        if (advance(m_tracks[kTrack], now, state, edge)) {
+            m_queue.set<kTrack>(edge);
+        } else {
+            m_queue.remove<kTrack>();
+        }
+    });
 }
 
 bool PSMerge::run(PSTickTransitionlist& out, PSTOOLS::ChunkDownloadFunc download,
@@ -83,6 +86,7 @@ bool PSMerge::run(PSTickTransitionlist& out, PSTOOLS::ChunkDownloadFunc download
     int32_t now = 0;
     int64_t counted = -1; // from the first transition beyond the limit on
     uint8_t state = m_state;
+    m_chunkStart = -out.duration(0, out.m_count); // the chunk's entries before the merge's
     while (now < m_sequence) {
         if (busy != nullptr) {
             busy();
@@ -94,7 +98,7 @@ bool PSMerge::run(PSTickTransitionlist& out, PSTOOLS::ChunkDownloadFunc download
         if (end - now < PSTOOLS::kMinSegmentTicks) {
             return counted >= 0 ? tooMany(counted, false) : tooShort(now, end);
         }
-        if (counted < 0 && !append(out, state, end - now, download)) {
+        if (counted < 0 && !append(out, state, now, end - now, download)) {
             counted = out.transitionCount();
         }
         if (counted >= 0 && ++counted > kCountLimit) {

@@ -38,8 +38,9 @@ private:
     [[gnu::always_inline]] bool advance(Track& track, int32_t now, uint8_t& state, uint32_t& edge);
     // The track that ends first, advanced: queued by its new end, or out.
     [[gnu::always_inline]] void advanceFirst(int32_t now, uint8_t& state);
-    [[gnu::always_inline]] bool append(PSTickTransitionlist& out, uint8_t state, int32_t ticks,
-                                       PSTOOLS::ChunkDownloadFunc download);
+    // Appends the segment from now on; a full chunk goes to download first.
+    [[gnu::always_inline]] bool append(PSTickTransitionlist& out, uint8_t state, int32_t now,
+                                       int32_t ticks, PSTOOLS::ChunkDownloadFunc download);
     // Reports the segment from now to end, shorter than 2 ticks, and the channels it comes from.
     bool tooShort(int32_t now, int32_t end) const;
     // The playing track that comes first in the order of the ends among those accepted; null
@@ -49,9 +50,10 @@ private:
     bool tooMany(int64_t needed, bool bounded) const;
 
     std::array<Track, PSTOOLS::kChannels> m_tracks;
-    int m_count = 0;     // tracks of channels that play
-    PSEdgeQueue m_queue; // the tracks still playing, by their ends
-    uint8_t m_state = 0; // every channel's level at the start
+    int m_count = 0;          // tracks of channels that play
+    PSEdgeQueue m_queue;      // the tracks still playing, by their ends
+    uint8_t m_state = 0;      // every channel's level at the start
+    int64_t m_chunkStart = 0; // the tick the chunk's first entry starts on
     int32_t m_sequence;
     double m_tickRate;
 };

@@ -60,9 +60,11 @@ int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
 
 void PSTickTransitionlist::finish() { m_totalduration += duration(0, m_count); }
 
-void PSTickTransitionlist::wraparound() {
+void PSTickTransitionlist::wraparound() { wraparound(duration(0, m_count)); }
+
+void PSTickTransitionlist::wraparound(int64_t chunkTicks) {
     ++m_wraps;
-    finish();
+    m_totalduration += chunkTicks;
     m_count = 0;
 }
 
