@@ -42,9 +42,9 @@ public:
     int64_t ticksAt(uint64_t units) const { return m_scale.ticksAt(units); }
 
     // The next segment of the cycle: its state (the channel's mask or 0) and the tick its end
-    // falls on, counted from the start of the sequence; false at the end of the cycle. Inline:
-    // the merge asks for every segment.
-    [[gnu::always_inline]] bool next(uint8_t& state, int64_t& end) {
+    // falls on, counted from the start of the sequence (below 2^32, as within a sequence);
+    // false at the end of the cycle. Inline: the merge asks for every segment.
+    [[gnu::always_inline]] bool next(uint8_t& state, uint32_t& end) {
         if (m_source == Source::Durations) {
             return nextDuration(state, end);
         }
@@ -53,8 +53,8 @@ public:
         if (!nextRun(high, units)) {
             return false;
         }
-        m_time = TickArithmetic::add(m_time, m_scale.scaled(units));
-        end = m_scale.ticksOf(m_time);
+        m_time = TickArithmetic::add(m_time, m_scale.edgeStep(units));
+        end = m_scale.edgeTick(m_time);
         state = high ? m_mask : 0;
         return true;
     }
@@ -75,7 +75,7 @@ private:
     // duration, low for the next, and so on; a later duration below a nanosecond is a segment
     // of no time. A duration equal to the one before (trains often repeat their values) is not
     // converted again.
-    [[gnu::always_inline]] bool nextDuration(uint8_t& state, int64_t& end) {
+    [[gnu::always_inline]] bool nextDuration(uint8_t& state, uint32_t& end) {
         if (m_position >= m_durationCount) {
             return false;
         }
@@ -83,16 +83,17 @@ private:
         uint64_t bits = 0;
         std::memcpy(&bits, &duration, sizeof bits);
         if (bits != m_lastDuration) {
-            m_lastDuration = bits;
-            const uint64_t picoseconds = picosecondsOf(duration);
-            m_lastStep = m_scale.scaled(picoseconds < kMinPicoseconds ? 0 : picoseconds);
+            convertDuration(bits);
         }
         m_time = TickArithmetic::add(m_time, m_lastStep);
-        end = m_scale.ticksOf(m_time);
+        end = m_scale.edgeTick(m_time);
         state = (m_position & 1) == 0 ? m_mask : 0;
         ++m_position;
         return true;
     }
+    // The duration of those bits as the last one read, and its step. Not inline: the merge
+    // then reads the step where it is kept, whether converted or not.
+    [[gnu::noinline]] void convertDuration(uint64_t bits);
     // The next run of one level in units of a short pattern or a bit source; false at the end
     // of the cycle.
     bool nextRun(bool& high, uint64_t& units);
@@ -114,12 +115,13 @@ private:
     uint32_t m_durationCount = 0;
     uint32_t m_firstDuration = 0;             // 1 when the train starts low
     uint64_t m_lastDuration = 0;              // the bits of the last duration read
-    TickArithmetic::Product m_lastStep{0, 0}; // and its time, scaled
+    TickArithmetic::Product m_lastStep{0, 0}; // and its time, as an edge step
     uint32_t m_bitCount = 0;                  // Bits
     uint64_t m_bitUnits = 1;                  // units per bit
 
-    uint32_t m_position = 0;    // next segment, duration or bit
-    uint32_t m_positionEnd = 0; // past the cycle's last
-    uint64_t m_cycleStart = 0;  // units from the start of the sequence to the cycle's start
-    TickArithmetic::Product m_time{0, 0}; // to the end of the segment read last, scaled
+    uint32_t m_position = 0;                   // next segment, duration or bit
+    uint32_t m_positionEnd = 0;                // past the cycle's last
+    TickArithmetic::Product m_cycleTime{0, 0}; // the cycle's start as an edge time
+    TickArithmetic::Product m_cycleStep{0, 0}; // and the cycle's length as an edge step
+    TickArithmetic::Product m_time{0, 0}; // to the end of the segment read last, as an edge time
 };

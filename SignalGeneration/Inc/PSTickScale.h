@@ -30,8 +30,29 @@ struct Product {
 }
 
 [[gnu::always_inline]] inline Product add(Product a, Product b) {
+#if defined(__arm__) && defined(__thumb2__)
+    // One chain of four additions with carry: the compiler would compute the middle carry
+    // apart, and the merge adds once per edge.
+    __asm__("adds %Q0, %Q0, %Q2\n\tadcs %R0, %R0, %R2\n\tadcs %Q1, %Q1, %Q3\n\tadc %R1, %R1, %R3"
+            : "+r"(a.low), "+r"(a.high)
+            : "r"(b.low), "r"(b.high)
+            : "cc");
+    return a;
+#else
     const uint64_t low = a.low + b.low;
     return Product{a.high + b.high + (low < a.low ? 1 : 0), low};
+#endif
+}
+
+// p << shift for 0 <= shift < 128, the bits above 2^128 dropped.
+inline Product shiftLeft(Product p, int shift) {
+    if (shift == 0) {
+        return p;
+    }
+    if (shift >= 64) {
+        return Product{p.low << (shift - 64), 0};
+    }
+    return Product{(p.high << shift) | (p.low >> (64 - shift)), p.low << shift};
 }
 
 // (p + 2^(shift - 1)) >> shift for 2 <= shift < 128, or limit when that does not fit below it.
@@ -102,6 +123,20 @@ public:
         return static_cast<int64_t>(TickArithmetic::shiftRounded(p, m_shift, kMaxTicks));
     }
 
+    // Times as the merge adds them up segment by segment, for ticks below 2^32: the scaled time
+    // with the rounding half added, shifted up so that the tick is the upper word (shifted down
+    // further only at rates so slow that the product's binary point lies above it). The ticks
+    // are those of ticksOf, and taking one is a single load.
+    TickArithmetic::Product edgeTime(uint64_t units) const {
+        return TickArithmetic::shiftLeft(TickArithmetic::add(scaled(units), m_half), m_edgeShift);
+    }
+    TickArithmetic::Product edgeStep(uint64_t units) const {
+        return TickArithmetic::shiftLeft(scaled(units), m_edgeShift);
+    }
+    [[gnu::always_inline]] uint32_t edgeTick(TickArithmetic::Product time) const {
+        return static_cast<uint32_t>(time.high >> 32) >> m_edgeTickShift;
+    }
+
 private:
     static constexpr uint64_t kMaxTicks = uint64_t{1} << 62;
 
@@ -110,4 +145,8 @@ private:
     // For a shift above 65: the shift of the product's upper half and its rounding half.
     int m_highShift = 0;
     uint64_t m_highHalf = 0;
+    // The edge times: the rounding half, and the shifts that put the tick in the upper word.
+    TickArithmetic::Product m_half{0, 0};
+    int m_edgeShift = 0;
+    int m_edgeTickShift = 0;
 };

@@ -75,6 +75,8 @@ public:
     void finish();
     // Counts a full chunk that has been downloaded and starts the next one.
     void wraparound();
+    // The same for a chunk whose entries are known to last that many ticks in all.
+    void wraparound(int64_t chunkTicks);
     bool isActiveChannel(long channel) const;
     // Entries in this chunk plus the full chunks downloaded before it.
     int32_t transitionCount() const { return m_count + m_length * m_wraps; }

@@ -111,19 +111,28 @@ double PSChannelCursor::periodSeconds() const {
 void PSChannelCursor::setTickRate(double tickRate) {
     m_scale = PSTickScale(tickRate, static_cast<double>(m_unitsPerSecond));
     m_lastDuration = ~uint64_t{0}; // the steps are scaled anew
+    m_cycleStep = m_scale.edgeStep(m_extent.units);
     restart();
 }
 
 void PSChannelCursor::restart() {
     m_position = m_firstDuration;
-    m_cycleStart = 0;
-    m_time = TickArithmetic::Product{0, 0};
+    m_cycleTime = m_scale.edgeTime(0);
+    m_time = m_cycleTime;
 }
 
 void PSChannelCursor::nextCycle() {
     m_position = m_firstDuration;
-    m_cycleStart += m_extent.units;
-    m_time = m_scale.scaled(m_cycleStart);
+    m_cycleTime = TickArithmetic::add(m_cycleTime, m_cycleStep); // edge times add up exactly
+    m_time = m_cycleTime;
+}
+
+void PSChannelCursor::convertDuration(uint64_t bits) {
+    m_lastDuration = bits;
+    double duration = 0;
+    std::memcpy(&duration, &bits, sizeof duration);
+    const uint64_t picoseconds = picosecondsOf(duration);
+    m_lastStep = m_scale.edgeStep(picoseconds < kMinPicoseconds ? 0 : picoseconds);
 }
 
 bool PSChannelCursor::nextRun(bool& high, uint64_t& units) {

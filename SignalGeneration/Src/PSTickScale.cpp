@@ -22,4 +22,8 @@ PSTickScale::PSTickScale(double tickRate, double unitsPerSecond) {
         m_highShift = m_shift - 64;
         m_highHalf = uint64_t{1} << (m_shift - 65);
     }
+    m_half = TickArithmetic::shiftLeft(TickArithmetic::Product{0, 1}, m_shift - 1);
+    constexpr int kTickWord = 96; // the upper word's lowest bit
+    m_edgeShift = m_shift < kTickWord ? kTickWord - m_shift : 0;
+    m_edgeTickShift = m_shift > kTickWord ? m_shift - kTickWord : 0;
 }

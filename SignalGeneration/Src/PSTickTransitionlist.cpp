@@ -46,8 +46,9 @@ int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
         begin = std::clamp<int32_t>(begin, 0, m_length);
         end = std::clamp<int32_t>(end, 0, m_length);
         int64_t total = 0;
-        for (int32_t i = begin; i < end; ++i) {
-            total += m_items[static_cast<size_t>(i)].m_ticks;
+        const PSTickTransition* const last = m_items.data() + end;
+        for (const PSTickTransition* entry = m_items.data() + begin; entry < last; ++entry) {
+            total += entry->m_ticks;
         }
         return total;
     };
@@ -59,9 +60,11 @@ int64_t PSTickTransitionlist::duration(int32_t from, int32_t to) const {
 
 void PSTickTransitionlist::finish() { m_totalduration += duration(0, m_count); }
 
-void PSTickTransitionlist::wraparound() {
+void PSTickTransitionlist::wraparound() { wraparound(duration(0, m_count)); }
+
+void PSTickTransitionlist::wraparound(int64_t chunkTicks) {
     ++m_wraps;
-    finish();
+    m_totalduration += chunkTicks;
     m_count = 0;
 }
 

@@ -38,8 +38,8 @@ inline TickSegments cycleOf(PSChannel& channel, double tickRate, bool* periodic 
     }
     cursor.setTickRate(tickRate);
     uint8_t state = 0;
-    int64_t start = 0;
-    int64_t end = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
     while (cursor.next(state, end)) {
         segments.emplace_back(state, static_cast<int32_t>(end - start));
         start = end;
