@@ -126,14 +126,22 @@ const std::map<std::string, const char*>& descriptions() {
         {"[:SOURce]:CHANnel<chan>:UART:BPS", "UART mode: bit rate."},
         {"[:SOURce]:CHANnel<chan>:UART:CRC", "UART mode: parity bit after the data bits."},
         {"[:SOURce]:CHANnel<chan>:UART:STRing",
-         "UART mode: the text sent, one frame per character, without gaps."},
+         "UART mode: the text sent, one frame per character, without gaps; at most 255 "
+         "characters, which one line of 319 carries under the long header."},
         {"[:SOURce]:CHANnel<chan>:BITStream:TBIT", "Bitstream mode: time of one bit."},
         {"[:SOURce]:CHANnel<chan>:BITStream:STRing",
          "Bitstream mode: the bits, one character each: \"1\" is high, any other character "
-         "low."},
+         "low; at most 255 characters."},
         {"[:SOURce]:CHANnel<chan>:PTRain:DURations",
          "Pulse-train mode: durations of alternating segments, the first high; a first duration "
-         "of 0 makes the train start low."},
+         "of 0 makes the train start low. The eight channels hold 4 096 durations together, one "
+         "channel all of them (a block of 32 768 bytes): a longer list is refused with -223, "
+         "one that does not fit beside the other channels' lists with -225, and the channel "
+         "keeps its list. While a list arrives the channel's old one is still held, with room "
+         "for 512 durations more; a longer one makes the old list go first, so that a list "
+         "then refused for a value leaves the channel without one. A *SAV of more durations than "
+         "the EEPROM holds (about 700 beside the "
+         "other settings at their longest) is refused with -254."},
         {"[:SOURce]:CHANnel<chan>:NUMBer:VALue", "Number mode: the binary word sent."},
         {"[:SOURce]:CHANnel<chan>:NUMBer:BITS", "Number mode: how many bits of the word."},
         {"[:SOURce]:CHANnel<chan>:NUMBer:LSBFirst[:STATe]",
