@@ -5,11 +5,14 @@ namespace {
 using sim::UsbStatus;
 
 // The firmware booted but its main loop not yet running: the host enumerates the device as soon
-// as it connects, during the splash.
+// as it connects, during the splash. The clock is the real one, so that the splash lasts its
+// seconds for the host too: under the virtual clock it passes as fast as the host runs it, and
+// a loaded host would find the main loop running already.
 class StartUpFixture : public UsbFirmwareFixture {
 protected:
     void SetUp() override {
         FirmwareFixture::SetUp();
+        configure([](sim::BoardConfig& config) { config.clock = sim::ClockMode::Real; });
         boot();
     }
     uint64_t mainLoopPasses() { return board().cpu().passCount(); }
@@ -27,6 +30,7 @@ TEST_F(StartUpFixture, LinesReceivedDuringStartUpRunOnceTheMainLoopDoes) {
               (Bytes{0x01, 0x00}));
     ASSERT_EQ(write("*SRE?\n").status, UsbStatus::Ok);
     EXPECT_EQ(mainLoopPasses(), 0u) << "all of it arrived during start-up";
+    waitForMainLoop();
     EXPECT_EQ(cdcRead(2), "5\n");
     EXPECT_EQ(readMessage(), "7\n");
     EXPECT_EQ(errors(), "");

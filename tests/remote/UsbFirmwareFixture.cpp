@@ -76,11 +76,15 @@ Response parseResponse(const Bytes& transfer) {
 void UsbFirmwareFixture::SetUp() {
     FirmwareFixture::SetUp();
     boot();
+    waitForMainLoop();
+    ASSERT_TRUE(host().enumerate());
+}
+
+void UsbFirmwareFixture::waitForMainLoop() {
     for (int i = 0; i < 2000 && board().cpu().passCount() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GT(board().cpu().passCount(), 0u) << "the main loop runs";
-    ASSERT_TRUE(host().enumerate());
 }
 
 void UsbFirmwareFixture::passes(unsigned count) {

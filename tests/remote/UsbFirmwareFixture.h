@@ -55,6 +55,8 @@ protected:
     }
 
     sim::UsbHost& host() { return board().usbHost(); }
+    // Waits (host time) until the firmware's main loop runs.
+    void waitForMainLoop();
     // Waits for count more passes of the main loop: what has been received is served.
     void passes(unsigned count = 2);
     // Waits until duration of simulated time has passed.
