@@ -227,6 +227,9 @@ TEST_F(UsbFixture, AnEndpointStalledWhileTheHostWaitsAnswersStall) {
     sim::UsbTransfer read;
     read.endpoint = 0x82;
     read.length = 64;
+    // Without a time-out: under the virtual clock an idle device's second passes as fast as
+    // the CPU thread runs, and a loaded host would see the read expire before the stall.
+    read.timeout = 0;
     host().submit(read, [&](const sim::UsbResult& r) { waiting.set_value(r); });
     ASSERT_EQ(host().control(standard(0x80, 0x00, 0, 0, 2)).status, UsbStatus::Ok)
         << "meanwhile the read has been answered NAK";
