@@ -24,21 +24,10 @@ protected:
         rebuild([](sim::BoardConfig&) {});
     }
 
-    // A new board with the configuration changed by edit, brought up as after a reset: the
-    // HAL handles, which live on in this process, start cleared as the MCU's RAM would.
+    // A new board with the configuration changed by edit, brought up as after a reset.
     template <typename Edit> void rebuild(Edit edit) {
         configure(edit);
-        hiwdg = {};
-        hrtc = {};
-        htim3 = {};
-        htim4 = {};
-        htim13 = {};
-        htim14 = {};
-        huart3 = {};
-        huart4 = {};
-        hi2c1 = {};
-        hspi2 = {};
-        hdma_spi2_tx = {};
+        clearHalHandles();
         bringUp();
     }
 

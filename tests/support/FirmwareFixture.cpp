@@ -33,6 +33,21 @@ void FirmwareFixture::SetUp() {
         config.irqStressSeed = std::strtoull(seed, nullptr, 0);
     }
     m_board = &sim::Board::create(config);
+    clearHalHandles();
+}
+
+void FirmwareFixture::clearHalHandles() {
+    hiwdg = {};
+    hrtc = {};
+    htim3 = {};
+    htim4 = {};
+    htim13 = {};
+    htim14 = {};
+    huart3 = {};
+    huart4 = {};
+    hi2c1 = {};
+    hspi2 = {};
+    hdma_spi2_tx = {};
 }
 
 void FirmwareFixture::TearDown() {

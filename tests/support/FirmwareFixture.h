@@ -25,6 +25,9 @@ protected:
     void resetInto(const sim::BootState& boot) {
         m_board = &sim::Board::create(m_board->config(), boot);
     }
+    // The HAL handles, which live on in this process from one board to the next, cleared as the
+    // MCU's RAM is at a start; every board starts with them so.
+    static void clearHalHandles();
 
     // Board bring-up as main() does it, up to the start-up sequence, on the test thread.
     void bringUp();
