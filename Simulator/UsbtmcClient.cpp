@@ -1,17 +1,13 @@
 #include "UsbtmcClient.h"
 
 #include "UsbtmcSocketBridge.h"
+#include "UsbtmcWire.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint8_t kBulkOut = 0x01;
-constexpr uint8_t kBulkIn = 0x81;
-constexpr uint8_t kDevDepMsgIn = 2;
-constexpr uint8_t kEndOfMessage = 0x01;
-constexpr size_t kHeader = 12;
-constexpr uint32_t kInTransfer = 4096;
+using namespace usbtmcwire;
 
 uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
     return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |

@@ -1,6 +1,7 @@
 #include "UsbtmcSocketBridge.h"
 
 #include "LoopbackListener.h"
+#include "UsbtmcWire.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,15 +16,8 @@ namespace sim {
 namespace {
 
 constexpr const char* kVariable = "KELVO_SIM_USBTMC_FD";
-constexpr uint8_t kBulkOut = 0x01;
-constexpr uint8_t kBulkIn = 0x81;
-constexpr uint8_t kDevDepMsgOut = 1;
-constexpr uint8_t kDevDepMsgIn = 2;
-constexpr size_t kHeader = 12;
-constexpr uint8_t kEom = 0x01;
+using namespace usbtmcwire;
 constexpr size_t kReceiveChunk = 64 * 1024;
-// A bulk-IN transfer of the whole transmit FIFO at most.
-constexpr uint32_t kInTransfer = 4096;
 constexpr uint8_t kToEndpoint = 0xA2;
 constexpr uint8_t kInitiateAbortBulkIn = 3;
 constexpr uint8_t kCheckAbortBulkInStatus = 4;
@@ -177,7 +171,7 @@ void UsbtmcSocketBridge::respond(int client) {
                 result.data[4] | result.data[5] << 8 | result.data[6] << 16 | result.data[7] << 24);
             const size_t payload = std::min<size_t>(size, result.data.size() - kHeader);
             sendAll(client, result.data.data() + kHeader, payload);
-            if ((result.data[8] & kEom) != 0) {
+            if ((result.data[8] & kEndOfMessage) != 0) {
                 std::lock_guard<std::mutex> lock(m_answerMutex);
                 if (m_owed > 0) {
                     --m_owed;
